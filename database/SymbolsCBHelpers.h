@@ -7,7 +7,9 @@
 // (TSymbolsDatabaseCB::Lock) for as long as it uses the tables. Guarded takes
 // it; operations that do not go through Guarded take a TSymbolsLock.
 #include <mutex>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/Exception.h"
 #include "base/Formatting.h"
@@ -97,6 +99,56 @@ void DeleteRows(TCBTable& t, Pick&& pick) {
   t.Pack();
   t.SetFiltered(filtered);
   t.First();
+}
+
+// Replaces the rows that `keep` does not keep by `count` new ones, row i
+// appended and posted by `append(i)`, as one change: the new rows go in
+// beside the old ones, which are marked deleted only once all are in.
+// Whatever the engine refuses on the way (text that does not fit is refused,
+// not cut) leaves the table as it was and reaches the caller. A pack the
+// engine refuses (another handle on the table) leaves the deleted rows
+// hidden until a later pack.
+template <class Keep, class Append>
+void ReplaceRows(TCBTable& t, Keep&& keep, std::size_t count, Append&& append) {
+  OpenTable(t);
+  t.SetFiltered(false);
+  std::vector<std::uint32_t> old, added;
+  for (t.First(); !t.Eof(); t.Next())
+    if (!keep(t)) old.push_back(t.RecNo());
+  auto mark = [&t](const std::vector<std::uint32_t>& rows, bool deleted) {
+    for (std::uint32_t r : rows) {
+      if (!t.Go(r)) continue;
+      if (deleted) t.Delete();
+      else t.Recall();
+    }
+  };
+  // The tables' own setting (the engine's default) comes back afterwards.
+  t.SetTextLoss(platform::dtlRaise);
+  try {
+    for (std::size_t i = 0; i < count; ++i) {
+      try {
+        append(i);
+      } catch (...) {
+        CancelPending(t);
+        throw;
+      }
+      added.push_back(t.RecNo());
+    }
+    mark(old, true);
+  } catch (...) {
+    t.SetTextLoss(platform::dtlReport);
+    const bool show = t.ShowDeleted();
+    t.SetShowDeleted(true);
+    mark(added, true);
+    mark(old, false);
+    t.SetShowDeleted(show);
+    throw;
+  }
+  t.SetTextLoss(platform::dtlReport);
+  try {
+    t.Pack();
+  } catch (const std::exception&) {
+  }
 }
 
 }  // namespace mivo::symbols_cb

@@ -11,6 +11,7 @@
 #include "database/ClientExchangeUnit.h"
 #include "platform/dbase/DbfTypes.h"
 #include "database/MivoDatabaseTables.h"
+#include "database/SymbolsCBHelpers.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 
@@ -758,8 +759,6 @@ std::int32_t TdmSymbolsCB::MergeRemoteSymbols() {
 
 void TdmSymbolsCB::RebuildStockClasses() {
   if (!EnsureOpen()) return;
-  EmptyTable(cbtblStockClasses);
-  EmptyTable(cbtblStockSubClasses);
   TCBTable& t = cbtblSymbols;
   const std::string today = platform::DtosText(SymbolsToday());
   t.SetFilter("INSTRUMENT='Stock' .AND. ((DTOS(EXP_DATE)>='" + today + "') .OR. (DTOS(EXP_DATE)='" +
@@ -776,21 +775,21 @@ void TdmSymbolsCB::RebuildStockClasses() {
     if (seenClasses.insert(cls).second) classes.push_back(cls);
     if (seenPairs.insert({sub, cls}).second) pairs.emplace_back(sub, cls);
   }
-  cbtblStockClasses.BeginUpdate();
-  for (const std::string& cls : classes) {
-    cbtblStockClasses.Append();
-    cbtblStockClasses.FieldByName("CLASS").SetAsString(cls);
-    cbtblStockClasses.Post();
-  }
-  cbtblStockClasses.EndUpdate();
-  cbtblStockSubClasses.BeginUpdate();
-  for (const auto& [sub, cls] : pairs) {
-    cbtblStockSubClasses.Append();
-    cbtblStockSubClasses.FieldByName("SUBCLASS").SetAsString(sub);
-    cbtblStockSubClasses.FieldByName("CLASS").SetAsString(cls);
-    cbtblStockSubClasses.Post();
-  }
-  cbtblStockSubClasses.EndUpdate();
+  // The lists are replaced whole, so a refused pack never leaves them empty.
+  auto none = [](TCBTable&) { return false; };
+  TCBTable& c = cbtblStockClasses;
+  symbols_cb::ReplaceRows(c, none, classes.size(), [&](std::size_t i) {
+    c.Append();
+    c.FieldByName("CLASS").SetAsString(classes[i]);
+    c.Post();
+  });
+  TCBTable& s = cbtblStockSubClasses;
+  symbols_cb::ReplaceRows(s, none, pairs.size(), [&](std::size_t i) {
+    s.Append();
+    s.FieldByName("SUBCLASS").SetAsString(pairs[i].first);
+    s.FieldByName("CLASS").SetAsString(pairs[i].second);
+    s.Post();
+  });
 }
 
 }  // namespace mivo

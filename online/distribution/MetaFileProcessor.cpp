@@ -1,6 +1,8 @@
 #include "online/distribution/MetaFileProcessor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <iterator>
 #include <sstream>
 #include <string_view>
@@ -10,7 +12,6 @@
 #include "base/Exception.h"
 #include "base/Formatting.h"
 #include "base/MainThreadDispatcher.h"
-#include "base/TextCodec.h"
 #include "core/GeneralUtils.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
@@ -160,11 +161,17 @@ bool TExchangeListFileProcessor::Finish() {
 }
 
 // ---------------------------------------------------------------------------
-// "ServerList"
+// Files that replace a table's rows
 
-bool TServerListFileProcessor::Process(std::istream& stream, const bool& Cancel, const TProcessPump& Pump) {
+TTableReplacingFileProcessor::TTableReplacingFileProcessor(std::vector<TColumn> columns, std::string damaged,
+                                                           bool symbolsTable)
+    : columns_(std::move(columns)), damagedText_(std::move(damaged)), symbolsTable_(symbolsTable) {
+  for (const TColumn& c : columns_) fields_ = std::max(fields_, c.Field);
+}
+
+bool TTableReplacingFileProcessor::Process(std::istream& stream, const bool& Cancel, const TProcessPump& Pump) {
   // The records the document holds, so that a reader stopping early (at an
-  // empty line, say) is not taken for the end of the list.
+  // empty line, say) is not taken for the end of the file.
   std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
   std::vector<std::string_view> lines;
   for (std::size_t from = 0; from < text.size();) {
@@ -181,133 +188,135 @@ bool TServerListFileProcessor::Process(std::istream& stream, const bool& Cancel,
   return TMetaFileProcessor::Process(whole, Cancel, Pump);
 }
 
-bool TServerListFileProcessor::Prepare() {
-  servers_.clear();
+bool TTableReplacingFileProcessor::Prepare() {
+  rows_.clear();
   damage_.clear();
   damageReason_.clear();
-  if (!dmMain) return false;
-  TCBTable& t = dmMain->cbtblServers;
-  t.Open();
-  if (!t.Active()) return false;
-  orderWidth_ = t.FieldByName("ORDER").Width();
-  addressWidth_ = t.FieldByName("ADDRESS").Width();
-  descriptionWidth_ = t.FieldByName("DESC").Width();
-  return true;
+  table_ = OpenTable();
+  return table_ && table_->Active();
 }
 
-std::string TServerListFileProcessor::Refusal(TCSVInputFilter& reader, TServer& server) const {
-  if (reader.GetFieldCount() < 3) return "the record has fewer than 3 fields";
-  if (!TryStrToInt(Trim(reader.GetField(1)), server.Order)) return "the order is not a whole number";
-  if (static_cast<int>(std::to_string(server.Order).size()) > orderWidth_)
-    return "the order has more than " + std::to_string(orderWidth_) + " digits";
-  server.Address = reader.GetField(2);
-  server.Description = reader.GetField(3);
-  if (static_cast<int>(Utf8ToCp1252(server.Address).size()) > addressWidth_)
-    return "the address is longer than " + std::to_string(addressWidth_) + " characters";
-  if (static_cast<int>(Utf8ToCp1252(server.Description).size()) > descriptionWidth_)
-    return "the description is longer than " + std::to_string(descriptionWidth_) + " characters";
-  return std::string();
-}
-
-void TServerListFileProcessor::Damaged(const std::string& line, const std::string& why) {
+void TTableReplacingFileProcessor::Damaged(const std::string& line, const std::string& why) {
   if (!damageReason_.empty()) return;
   damage_ = line;
   damageReason_ = why;
 }
 
-bool TServerListFileProcessor::ProcessRecord(TCSVInputFilter& reader) {
-  ShowSecurity("Server " + reader.GetField(1));
-  TServer server;
-  const std::string why = Refusal(reader, server);
-  if (!why.empty()) {
-    Damaged(reader.CurrentLine(), why);
+bool TTableReplacingFileProcessor::ProcessRecord(TCSVInputFilter& reader) {
+  ShowRecord(reader);
+  if (reader.GetFieldCount() < fields_) {
+    Damaged(reader.CurrentLine(), "the record has fewer than " + std::to_string(fields_) + " fields");
     return false;
   }
-  servers_.push_back(std::move(server));
+  TRow row{reader.CurrentLine(), {}};
+  for (const TColumn& c : columns_) {
+    std::string value = reader.GetField(c.Field);
+    if (c.Kind == ckInteger) {
+      std::int64_t n = 0;
+      if (!TryStrToInt(Trim(value), n)) {
+        Damaged(row.Line, std::string("the ") + c.Name + " is not a whole number");
+        return false;
+      }
+      value = std::to_string(n);
+    }
+    row.Values.push_back(std::move(value));
+  }
+  rows_.push_back(std::move(row));
   return true;
 }
 
-bool TServerListFileProcessor::Finish() {
-  if (expected_ < 0) Damaged("", "the list has no header line");
-  else if (RecordCount < expected_)
-    Damaged("", "the list ends at an empty line before its record " + std::to_string(RecordCount + 1));
-  if (!damageReason_.empty()) {
-    LogError({"Damaged server list, the servers are kept", damage_, damageReason_});
-    return false;
+void TTableReplacingFileProcessor::WriteRow(TCBTable& t, const TRow& row) const {
+  t.Append();
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const TColumn& c = columns_[i];
+    if (c.Kind == ckBoolean) t.FieldByName(c.Name).SetAsBoolean(TextToBoolean(row.Values[i]));
+    else t.FieldByName(c.Name).SetAsString(row.Values[i]);
   }
-  // The new rows go in beside the old ones, which are marked deleted only
-  // once all are in: whatever the engine refuses on the way, the table holds
-  // either the old servers or the new ones, never fewer.
-  TCBTable& t = dmMain->cbtblServers;
-  symbols_cb::OpenTable(t);
-  t.SetFiltered(false);
-  std::vector<std::uint32_t> old, added;
-  for (t.First(); !t.Eof(); t.Next()) old.push_back(t.RecNo());
-  auto mark = [&t](const std::vector<std::uint32_t>& rows, bool deleted) {
-    for (std::uint32_t r : rows) {
-      if (!t.Go(r)) continue;
-      if (deleted) t.Delete();
-      else t.Recall();
-    }
-  };
+  CompleteRow(t);
+  t.Post();
+}
+
+// A refusal of the table is reported with the record it refused; the table stays as it was.
+void TTableReplacingFileProcessor::ReplaceRows(TCBTable& t) {
+  std::size_t current = rows_.size();  // the record being written, none between
   try {
-    for (const TServer& s : servers_) {
-      t.Append();
-      try {
-        t.FieldByName("ORDER").SetAsInteger(s.Order);
-        t.FieldByName("ADDRESS").SetAsString(s.Address);
-        t.FieldByName("DESC").SetAsString(s.Description);
-        t.Post();
-      } catch (...) {
-        symbols_cb::CancelPending(t);
-        throw;
-      }
-      added.push_back(t.RecNo());
-    }
-    mark(old, true);
+    symbols_cb::ReplaceRows(
+        t, [this](TCBTable& row) { return Keeps(row); }, rows_.size(),
+        [&](std::size_t i) {
+          current = i;
+          WriteRow(t, rows_[i]);
+          current = rows_.size();
+        });
   } catch (const std::exception& e) {
-    const bool show = t.ShowDeleted();
-    t.SetShowDeleted(true);
-    mark(added, true);
-    mark(old, false);
-    t.SetShowDeleted(show);
-    LogError({"Damaged server list, the servers are kept", "", e.what()});
-    return false;
-  }
-  // Packing needs the table to itself; refused, the deleted rows stay hidden
-  // until a later pack.
-  try {
-    t.Pack();
-  } catch (const std::exception&) {
+    Damaged(current < rows_.size() ? rows_[current].Line : std::string(), e.what());
+    return;
   }
   Reopen(t);
+}
+
+bool TTableReplacingFileProcessor::Finish() {
+  if (expected_ < 0) Damaged("", "the file has no header line");
+  else if (RecordCount < expected_)
+    Damaged("", "the file ends at an empty line before its record " + std::to_string(RecordCount + 1));
+  if (damageReason_.empty()) {
+    std::unique_lock<std::recursive_mutex> lock;
+    if (symbolsTable_) lock = std::unique_lock<std::recursive_mutex>(TSymbolsDatabaseCB::Lock());
+    ReplaceRows(*table_);
+  }
+  if (!damageReason_.empty()) {
+    LogError({damagedText_, damage_, damageReason_});
+    return false;
+  }
+  Replaced();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// "ServerList"
+
+TServerListFileProcessor::TServerListFileProcessor()
+    : TTableReplacingFileProcessor({{"ORDER", 1, ckInteger}, {"ADDRESS", 2, ckText}, {"DESC", 3, ckText}},
+                                   "Damaged server list, the servers are kept", false) {}
+
+TCBTable* TServerListFileProcessor::OpenTable() {
+  if (!dmMain) return nullptr;
+  dmMain->cbtblServers.Open();
+  return &dmMain->cbtblServers;
+}
+
+void TServerListFileProcessor::ShowRecord(TCSVInputFilter& reader) { ShowSecurity("Server " + reader.GetField(1)); }
+
+void TServerListFileProcessor::Replaced() {
   // The readers of the rows follow on the main thread, once this file has
   // let go of the table.
   TMainThreadDispatcher::Instance().Post([] { ServersChanged(); });
-  return true;
 }
 
 // ---------------------------------------------------------------------------
 // "Classifications"
 
-bool TClassificationFileProcessor::Prepare() {
+TClassificationFileProcessor::TClassificationFileProcessor()
+    : TTableReplacingFileProcessor({{"ORDER", 1, ckInteger},
+                                    {"CLASS_ID", 2, ckInteger},
+                                    {"CLASS_TYPE", 3, ckText},
+                                    {"CLASS_CODE", 4, ckText},
+                                    {"FIELD_DESC", 5, ckText},
+                                    {"FIELD_DATA", 6, ckText}},
+                                   "Damaged classifications file, the classifications are kept", true) {}
+
+TCBTable* TClassificationFileProcessor::OpenTable() {
   TdmSymbolsCB* dm = SymbolsOfDefaultDatabase();
-  if (!dm) return false;
+  if (!dm) return nullptr;
   TSymbolsLock lock(TSymbolsDatabaseCB::Lock());
-  TCBTable& t = dm->cbtblClassify;
-  symbols_cb::DeleteRows(t, [](TCBTable& row) { return symbols_cb::Integer(row, "CLASS_ID") > 0; });
-  Reopen(t);
-  return true;
+  symbols_cb::OpenTable(dm->cbtblClassify);
+  return &dm->cbtblClassify;
 }
 
-bool TClassificationFileProcessor::ProcessRecord(TCSVInputFilter& reader) {
-  return SymbolsDatabase && SymbolsDatabase->AddClassificationRow(Items(reader, 6));
+bool TClassificationFileProcessor::Keeps(TCBTable& row) const {
+  return symbols_cb::Integer(row, "CLASS_ID") <= 0;
 }
 
-bool TClassificationFileProcessor::Finish() {
-  RefreshSymbolTables({{&TdmSymbolsCB::cbtblClassify, 1}});
-  return true;
-}
+void TClassificationFileProcessor::Replaced() { RefreshSymbolTables({{&TdmSymbolsCB::cbtblClassify, 1}}); }
 
 // ---------------------------------------------------------------------------
 // "CrossRatesData"
@@ -338,49 +347,41 @@ bool TCrossRatesDataFileProcessor::ProcessRecord(TCSVInputFilter& reader) {
 // ---------------------------------------------------------------------------
 // "FuturesRoot1"
 
-bool TFuturesRootFileProcessor::Prepare() {
+namespace {
+
+std::vector<TTableReplacingFileProcessor::TColumn> FuturesRootColumns() {
+  using P = TTableReplacingFileProcessor;
+  static const char* const texts[] = {"ROOTSYMBOL", "DESC",       "EXCHANGE",  "CLASS",      "GROUP",     "MINFLUC",
+                                      "VALMINFLUC", "CURMINFLUC", "UNITS",     "EXPCALC",    "MTH_OFFSET",
+                                      "OCCURENCE",  "DAYOFWEEK",  "DAYOFMONTH", "BUSDAYOFF", "DAYOFF"};
+  static const char* const months[] = {"MONTH1", "MONTH2", "MONTH3",  "MONTH4",  "MONTH5",  "MONTH6",
+                                       "MONTH7", "MONTH8", "MONTH9", "MONTH10", "MONTH11", "MONTH12"};
+  std::vector<P::TColumn> columns;
+  for (int i = 0; i < 16; ++i) columns.push_back({texts[i], i + 1, P::ckText});
+  for (int m = 0; m < 12; ++m) columns.push_back({months[m], 17 + m, P::ckBoolean});
+  columns.push_back({"OPTION_EXP", 29, P::ckText});
+  return columns;
+}
+
+}  // namespace
+
+TFuturesRootFileProcessor::TFuturesRootFileProcessor()
+    : TTableReplacingFileProcessor(FuturesRootColumns(), "Damaged futures roots file, the futures roots are kept",
+                                   true) {}
+
+TCBTable* TFuturesRootFileProcessor::OpenTable() {
   TdmSymbolsCB* dm = SymbolsOfDefaultDatabase();
-  if (!dm) return false;
+  if (!dm) return nullptr;
   TSymbolsLock lock(TSymbolsDatabaseCB::Lock());
-  dm->EmptyTable(dm->cbtblFuturesRoot);
-  return true;
+  symbols_cb::OpenTable(dm->cbtblFuturesRoot);
+  return &dm->cbtblFuturesRoot;
 }
 
-bool TFuturesRootFileProcessor::ProcessRecord(TCSVInputFilter& reader) {
-  const std::string root = reader.GetField(1);
-  ShowSecurity(root);
-  if (!SymbolsDatabase) return false;
-  TFuturesInfo info;
-  info.RootSymbol = root;
-  info.Description = reader.GetField(2);
-  info.Exchange = reader.GetField(3);
-  info.Class = reader.GetField(4);
-  info.Group = reader.GetField(5);
-  info.MinimumFluctuation = reader.GetField(6);
-  info.ValueOfMinimumFluctuation = reader.GetField(7);
-  info.CurrencyOfMinimumFluctuation = reader.GetField(8);
-  info.Units = reader.GetField(9);
-  info.ExpiryCalculation = reader.GetField(10);
-  info.MonthOffset = reader.GetField(11);
-  info.Occurence = reader.GetField(12);
-  info.DayOfWeek = reader.GetField(13);
-  info.DayOfMonth = reader.GetField(14);
-  info.BusinessDayOffset = reader.GetField(15);
-  info.DayOffset = reader.GetField(16);
-  for (int m = 0; m < 12; ++m) info.Months[static_cast<std::size_t>(m)] = TextToBoolean(reader.GetField(17 + m));
-  info.OptionExpiry = reader.GetField(29);
-  try {
-    SymbolsDatabase->AddFuturesRoot(info);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
+void TFuturesRootFileProcessor::ShowRecord(TCSVInputFilter& reader) { ShowSecurity(reader.GetField(1)); }
 
-bool TFuturesRootFileProcessor::Finish() {
-  RefreshSymbolTables({{&TdmSymbolsCB::cbtblFuturesRoot, 4}});
-  return true;
-}
+void TFuturesRootFileProcessor::CompleteRow(TCBTable& t) const { t.FieldByName("OCCURRENCE").SetAsInteger(1); }
+
+void TFuturesRootFileProcessor::Replaced() { RefreshSymbolTables({{&TdmSymbolsCB::cbtblFuturesRoot, 4}}); }
 
 // ---------------------------------------------------------------------------
 // "MasterSymbol"

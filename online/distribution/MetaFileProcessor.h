@@ -83,40 +83,79 @@ private:
   bool openedHere_ = false;
 };
 
-// "ServerList": the Servers table. The rows are replaced only once the whole
-// file has been read to its last line and every record fits the table (an
-// integer ORDER within its width, an address and a description within
-// theirs); until then the old servers stay, so a cut-off or damaged file
-// never leaves the program without servers. The first record it cannot take
-// is reported once. A list with its header and no record empties the table.
-class TServerListFileProcessor : public TMetaFileProcessor {
+// A file whose records replace rows of one table as a single change. The
+// rows are replaced only once the whole file has been read to its last line
+// and every record fits the table (every field of the layout present, whole
+// numbers where the columns want them, every value within its column); until
+// then the old rows stay, so a cut-off or damaged file never leaves the table
+// emptied or cut. The new rows go in beside the old ones, which are marked
+// deleted only when all are in; a pack the engine refuses leaves them hidden
+// until a later pack. The first record it cannot take is reported once. A
+// file with its header and no record removes the rows it replaces.
+class TTableReplacingFileProcessor : public TMetaFileProcessor {
 public:
   bool Process(std::istream& stream, const bool& Cancel, const TProcessPump& Pump = {}) override;
   bool Prepare() override;
   bool ProcessRecord(TCSVInputFilter& reader) override;
   bool Finish() override;
 
-private:
-  struct TServer {
-    std::int64_t Order = 0;
-    std::string Address;
-    std::string Description;
+  enum TColumnKind { ckText, ckInteger, ckBoolean };
+  struct TColumn {
+    const char* Name;
+    int Field;  // the record's field, from 1
+    TColumnKind Kind;
   };
-  // Why the record cannot be taken; empty when it can.
-  std::string Refusal(TCSVInputFilter& reader, TServer& server) const;
+
+protected:
+  TTableReplacingFileProcessor(std::vector<TColumn> columns, std::string damaged, bool symbolsTable);
+  // The table, open; nullptr when it cannot be had (the file is not taken).
+  virtual TCBTable* OpenTable() = 0;
+  // The old rows that stay beside the new ones.
+  virtual bool Keeps(TCBTable&) const { return false; }
+  virtual void ShowRecord(TCSVInputFilter&) {}
+  // Columns of a new row that no field fills.
+  virtual void CompleteRow(TCBTable&) const {}
+  // After the rows were replaced.
+  virtual void Replaced() {}
+
+private:
+  struct TRow {
+    std::string Line;
+    std::vector<std::string> Values;  // one per column
+  };
   void Damaged(const std::string& line, const std::string& why);
-  std::vector<TServer> servers_;
+  void WriteRow(TCBTable& t, const TRow& row) const;
+  void ReplaceRows(TCBTable& t);
+  std::vector<TColumn> columns_;
+  std::string damagedText_;  // the report's first field
+  bool symbolsTable_;
+  int fields_ = 0;  // the fields a record needs
+  TCBTable* table_ = nullptr;
+  std::vector<TRow> rows_;
   std::string damage_, damageReason_;  // the first record not taken, and why
   int expected_ = -1;                  // records after the header; -1: no header
-  int orderWidth_ = 0, addressWidth_ = 0, descriptionWidth_ = 0;
+};
+
+// "ServerList": the Servers table (ORDER a whole number).
+class TServerListFileProcessor : public TTableReplacingFileProcessor {
+public:
+  TServerListFileProcessor();
+
+protected:
+  TCBTable* OpenTable() override;
+  void ShowRecord(TCSVInputFilter& reader) override;
+  void Replaced() override;
 };
 
 // "Classifications": Classify rows; rows with CLASS_ID 0 or less are kept.
-class TClassificationFileProcessor : public TMetaFileProcessor {
+class TClassificationFileProcessor : public TTableReplacingFileProcessor {
 public:
-  bool Prepare() override;
-  bool ProcessRecord(TCSVInputFilter& reader) override;
-  bool Finish() override;
+  TClassificationFileProcessor();
+
+protected:
+  TCBTable* OpenTable() override;
+  bool Keeps(TCBTable& row) const override;
+  void Replaced() override;
 };
 
 // "CrossRatesData": CrossRates rows by base and cross currency.
@@ -127,12 +166,16 @@ public:
   bool Finish() override { return true; }
 };
 
-// "FuturesRoot1": the FuturesRoot table, rebuilt.
-class TFuturesRootFileProcessor : public TMetaFileProcessor {
+// "FuturesRoot1": the FuturesRoot table, rebuilt (every row OCCURRENCE 1).
+class TFuturesRootFileProcessor : public TTableReplacingFileProcessor {
 public:
-  bool Prepare() override;
-  bool ProcessRecord(TCSVInputFilter& reader) override;
-  bool Finish() override;
+  TFuturesRootFileProcessor();
+
+protected:
+  TCBTable* OpenTable() override;
+  void ShowRecord(TCSVInputFilter& reader) override;
+  void CompleteRow(TCBTable& t) const override;
+  void Replaced() override;
 };
 
 // "MasterSymbol": Symbols rows, or the remote-symbols row of a symbol held there.

@@ -242,8 +242,15 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
   });
   connect(brokerage_box_, &QLineEdit::textEdited, this, [this] { BrokerageTyped(); });
   connect(brokerage_box_, &QLineEdit::returnPressed, this, [this] { OpenBrokerage(); });
-  connect(type_, &QComboBox::currentIndexChanged, this, [this] { Recalculate(); });
+  connect(type_, &QComboBox::currentIndexChanged, this, [this] {
+    ProposeAllocation();
+    Recalculate();
+  });
   connect(entryExit_, &QComboBox::currentIndexChanged, this, [this] { Recalculate(); });
+  // The user's own choice of entry or exit, or of the trade, stands.
+  connect(entryExit_, &QComboBox::activated, this, [this] { proposing_ = false; });
+  for (QRadioButton* r : {newTrade_, noTrade_, existingTrade_})
+    connect(r, &QRadioButton::clicked, this, [this] { proposing_ = false; });
   connect(broker_, &QComboBox::activated, this, [this] {
     brokerageEdited_ = false;
     Recalculate();
@@ -270,6 +277,7 @@ TfrmEditTransaction::TfrmEditTransaction(QWidget* parent) : QDialog(parent) {
     }
     if (SameSymbol(s, symbolRec_) && s.Instrument == symbolRec_.Instrument) return;
     ApplySymbol(s);
+    ProposeAllocation();
     Recalculate();
   };
   connect(ok_, &QPushButton::clicked, this, [this] {
@@ -456,10 +464,35 @@ void TfrmEditTransaction::SelectOption() {
   Recalculate();
 }
 
+void TfrmEditTransaction::ProposeAllocation() {
+  if (!proposing_) return;
+  const int direction = type_->currentText() == "Sell" ? 1 : -1;
+  const std::int32_t holding =
+      IsValidSymbolRec(symbolRec_) && portfolioId_ > 0 ? OpenTradeOf(portfolioId_, symbolRec_, direction) : 0;
+  if (holding > 0) {
+    entryExit_->setCurrentIndex(1);
+    if (allocationAllowed_) {
+      trade_->setText(QString::number(holding));
+      existingTrade_->setChecked(true);
+    }
+    proposed_ = true;
+  } else if (proposed_) {
+    // Nothing held to close any more: back to a new entry.
+    entryExit_->setCurrentIndex(0);
+    if (allocationAllowed_) {
+      trade_->setText(givenTrade_ > 0 ? QString::number(givenTrade_) : QString());
+      (givenTrade_ > 0 ? existingTrade_ : newTrade_)->setChecked(true);
+    }
+    proposed_ = false;
+  }
+  UpdateEnableStates();
+}
+
 void TfrmEditTransaction::SelectTrade() {
   TfrmTradeSelection dialog(this);
   dialog.LoadTrades(portfolioId_, symbolRec_, underlying_);
   if (dialog.exec() == QDialog::Accepted) {
+    proposing_ = false;
     trade_->setText(QString::number(dialog.SelectedTradeID));
     existingTrade_->setEnabled(true);
     existingTrade_->setChecked(true);
@@ -577,6 +610,7 @@ void TfrmEditTransaction::ToggleDetails() {
 void TfrmEditTransaction::LoadFrom(const TPortfolioDialog& d) {
   const TPersistedTransactionBase& v = d.Values;
   setWindowTitle(d.NewMode ? "Enter Transaction" : "Edit Transaction");
+  proposing_ = false;
   allocationAllowed_ = d.ChooseTrade;
   portfolioId_ = v.PortfolioID;
   if (v.Currency.empty()) {
@@ -628,6 +662,11 @@ void TfrmEditTransaction::LoadFrom(const TPortfolioDialog& d) {
   }
   SetOptionMode(optionKind);
   ApplySymbol(v.Symbol);
+  // An option leg or an exit the caller fixed is no proposal.
+  proposing_ = d.NewMode && !d.OptionMode && d.EntryExitEnabled && !v.Exit;
+  proposed_ = false;
+  givenTrade_ = v.TradeID > 0 ? v.TradeID : 0;
+  ProposeAllocation();
   // A stored price wins over the latest one the symbol brought.
   const double stored = order ? v.OrderPrice : v.FillPrice;
   if (!d.NewMode || stored != 0) price_->setText(FormatFloat("0.###", stored).c_str());

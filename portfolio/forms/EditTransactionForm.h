@@ -76,6 +76,9 @@ private:
   void OpenBrokerage();
   void UpdateEnableStates();
   std::string PriceFormat() const;
+  // A new Sell of a security held long (a Buy of one held short) is
+  // proposed as an exit of the trade holding it, until the user chooses.
+  void ProposeAllocation();
 
   TFrameSymbolLookup* symbol_;
   QComboBox* type_;
@@ -129,6 +132,9 @@ private:
   bool allocationAllowed_ = false;
   bool recalculating_ = false;
   bool expanded_ = false;
+  bool proposing_ = false;  // a new entry whose entry/exit and trade the user has not chosen
+  bool proposed_ = false;   // the exit shown is the proposal
+  std::int32_t givenTrade_ = 0;  // the trade the caller named, 0 none
 };
 
 // Puts the dialog in front of the installed dialog provider; every other

@@ -100,14 +100,21 @@ bool TfrmTradeSelection::Select() {
   return AutoAllocate();
 }
 
-bool TfrmTradeSelection::AutoAllocate() {
+std::int32_t OpenTradeOf(std::int32_t portfolioId, const TSymbolRec& symbol, int direction) {
   TTradeList fresh;
-  LoadFor(fresh, portfolioId_, symbol_);
-  for (int i = 0; i < fresh.Count(); ++i)
-    if (std::fabs(fresh.GetTrade(i)->GetNetQuantity()) > 0) {
-      SelectedTradeID = fresh.GetTrade(i)->TradeID;
-      return true;
-    }
+  LoadFor(fresh, portfolioId, symbol);
+  for (int i = 0; i < fresh.Count(); ++i) {
+    const double net = fresh.GetTrade(i)->GetNetQuantity();
+    if (direction > 0 ? net > 0 : direction < 0 ? net < 0 : std::fabs(net) > 0) return fresh.GetTrade(i)->TradeID;
+  }
+  return 0;
+}
+
+bool TfrmTradeSelection::AutoAllocate() {
+  if (const std::int32_t open = OpenTradeOf(portfolioId_, symbol_)) {
+    SelectedTradeID = open;
+    return true;
+  }
   switch (MessageDlg("There are no open trades for symbol " + symbol_.Symbol + ".\rDo you want to create a new trade?",
                      mtConfirmation, {mbYes, mbNo, mbCancel})) {
     case mrYes: SelectedTradeID = NewTradeID; return true;

@@ -13,6 +13,10 @@ class QTreeWidget;
 
 namespace mivo {
 
+// The first trade of the portfolio holding the symbol with a net quantity
+// of the direction's sign (any direction when it is 0); 0 when none does.
+std::int32_t OpenTradeOf(std::int32_t portfolioId, const TSymbolRec& symbol, int direction = 0);
+
 class TfrmTradeSelection : public QDialog {
 public:
   explicit TfrmTradeSelection(QWidget* parent = nullptr);

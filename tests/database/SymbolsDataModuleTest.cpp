@@ -286,6 +286,28 @@ TEST_F(SymbolsModuleTest, StockClassesFromUnexpiredStocks) {
   // In the order of the INST_CLASS tag: Banks before Mining.
   EXPECT_EQ(classes, (std::vector<std::string>{"Banks", "Mining"}));
   EXPECT_EQ(subs, (std::vector<std::string>{"Retail/Banks", "Gold/Mining", "Iron/Mining"}));
+
+  // Another handle on the class list: the pack is refused, the list is
+  // still the new one, never emptied.
+  AddLocal({"G", "ASX", 1, "Stock", "", 0, 0, "", "Oil", "Energy"});
+  const std::filesystem::path folder = c.FileName().parent_path();
+  const std::string name = c.FileName().stem().string();
+  c.Close();
+  c.platform::TDbfTable::Open(folder, name, platform::domShared);
+  {
+    platform::TDbfTable other;
+    other.Open(folder, name, platform::domShared);
+    try {
+      symbols->RebuildStockClasses();
+    } catch (const platform::EDbfError& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+  classes.clear();
+  c.Close();
+  c.Open();
+  for (c.SetTag(""), c.First(); !c.Eof(); c.Next()) classes.push_back(c.FieldByName("CLASS").AsString());
+  EXPECT_EQ(classes, (std::vector<std::string>{"Banks", "Energy", "Mining"}));
 }
 
 }  // namespace

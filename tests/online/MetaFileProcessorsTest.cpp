@@ -278,6 +278,98 @@ TEST_F(MetaFiles, AServerListIsTakenWholeOrNotAtAll) {
   }
 }
 
+// The server list's siblings take a file whole or not at all in the same
+// way: a record the table cannot take, a missing field or a file cut at an
+// empty line leave the rows as they were, reported once; a table that
+// refuses the pack still ends with the new rows, the old ones hidden.
+TEST_F(MetaFiles, ClassificationsAndFuturesRootsAreTakenWholeOrNotAtAll) {
+  const std::string wide(41, 'w');
+  std::string wideRoot = FuturesRootLine("ES");
+  wideRoot.replace(0, 2, std::string(11, 'R'));
+  std::string textUnits = FuturesRootLine("YM");
+  textUnits.replace(textUnits.find("|50|"), 4, "|fifty|");
+  const std::string cutRoot = FuturesRootLine("NQ").substr(0, FuturesRootLine("NQ").rfind('|'));
+  const struct TKind {
+    const char* kind;
+    TCBTable* table;
+    std::vector<std::string> fields;
+    std::string old;               // the file the table holds first
+    std::vector<std::string> kept;  // its rows
+    std::string damaged;           // the report's first field
+    std::string good;              // a record the table takes
+    std::string goodRow;
+    std::vector<std::pair<const char*, std::string>> bad;  // what, record refused
+  } kinds[] = {
+      {"Classifications", &symbols->cbtblClassify, {"ORDER", "CLASS_ID", "FIELD_DESC"},
+       "1|12|Sector|FIN|Financials|F\r\n2|12|Sector|FIN|Banks|B\r\n",
+       {"|0|keep", "1|12|Financials", "2|12|Banks"},
+       "Damaged classifications file, the classifications are kept",
+       "3|14|Sector|MIN|Mining|M", "3|14|Mining",
+       {{"description too long", "3|14|Sector|MIN|" + wide + "|M"},
+        {"missing field", "3|14|Sector|MIN|Mining"},
+        {"order not a whole number", "x|14|Sector|MIN|Mining|M"},
+        {"order too wide", "123456789012|14|Sector|MIN|Mining|M"}}},
+      {"FuturesRoot1", &symbols->cbtblFuturesRoot, {"ROOTSYMBOL", "UNITS", "OCCURRENCE"},
+       FuturesRootLine("OLD") + "\r\n" + FuturesRootLine("GC") + "\r\n", {"OLD|50|1", "GC|50|1"},
+       "Damaged futures roots file, the futures roots are kept",
+       FuturesRootLine("ES"), "ES|50|1",
+       {{"root too long", wideRoot}, {"missing field", cutRoot}, {"text for a number", textUnits}}},
+  };
+  for (const TKind& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    const std::string header = std::string("Type=") + k.kind + "\r\n";
+    auto start = [&] {
+      if (std::string(k.kind) == "Classifications") {
+        TCBTable& c = *k.table;
+        c.Open();
+        c.SetFiltered(false);
+        for (c.First(); !c.Eof(); c.First()) c.Delete();
+        c.Append();
+        c.FieldByName("CLASS_ID").SetAsInteger(0);
+        c.FieldByName("FIELD_DESC").SetAsString("keep");
+        c.Post();
+      }
+      ASSERT_TRUE(Process(k.kind, header + k.old));
+      ASSERT_EQ(Rows(*k.table, k.fields), k.kept);
+      errors.clear();
+    };
+    std::vector<std::pair<std::string, std::string>> files;  // what, file text
+    for (const auto& [what, record] : k.bad) files.push_back({what, header + k.good + "\r\n" + record + "\r\n"});
+    files.push_back({"empty line inside", header + k.good + "\r\n\r\n" + k.good + "\r\n"});
+    for (const auto& [what, text] : files) {
+      SCOPED_TRACE(what);
+      start();
+      Process(k.kind, text);
+      EXPECT_EQ(Rows(*k.table, k.fields), k.kept);
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0][0], k.damaged);
+      EXPECT_FALSE(errors[0][2].empty());
+    }
+    // Cancelled: nothing changes, nothing is reported.
+    start();
+    EXPECT_FALSE(Process(k.kind, header + k.good + "\r\n", true));
+    EXPECT_EQ(Rows(*k.table, k.fields), k.kept);
+    EXPECT_TRUE(errors.empty());
+    // A second handle on the table: the pack and the re-index are refused,
+    // the new rows are in all the same.
+    start();
+    TCBTable& t = *k.table;
+    const std::string name = UpperCase(t.FileName().stem().string());
+    t.Close();
+    t.platform::TDbfTable::Open(SymbolsFolder(), name, platform::domShared);
+    {
+      platform::TDbfTable other;
+      other.Open(SymbolsFolder(), name, platform::domShared);
+      EXPECT_THROW(Process(k.kind, header + k.good + "\r\n"), platform::EDbfError);
+    }
+    std::vector<std::string> taken = {k.goodRow};
+    if (std::string(k.kind) == "Classifications") taken.insert(taken.begin(), "|0|keep");
+    EXPECT_EQ(Rows(t, k.fields), taken);
+    EXPECT_TRUE(errors.empty());
+    t.Close();
+  }
+}
+
 TEST_F(MetaFiles, TheEngineRefusingExclusiveUseReachesTheCaller) {
   // A second handle on the table: packing is refused.
   TCBTable& f = symbols->cbtblFuturesRoot;

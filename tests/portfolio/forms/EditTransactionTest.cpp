@@ -20,6 +20,7 @@
 #include "portfolio/forms/PointInfoForm.h"
 #include "portfolio/forms/TradeSelectionForm.h"
 #include "tests/portfolio/forms/DetailWindowFixture.h"
+#include "tests/portfolio/forms/DialogPicture.h"
 #include "tests/support/WhenModal.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
@@ -86,6 +87,77 @@ TEST_F(EditTransactionTest, BuySellFromTheActionMenuShowsTotalsAndStoresTheRow) 
   w.Action("actEquities")->trigger();
   QApplication::processEvents();
   EXPECT_EQ(w.Tree(2)->model()->rowCount(), 1);
+}
+
+// Buy 100 MSFT at 25, then sell them in two lots of 50 at 28, brokerage 10
+// each time, from the window's Buy/Sell as a user enters them: each Sell of
+// the holding is proposed as an exit of the trade holding it, so the window
+// ends with the holding closed and 270.00 realised, as the stock holding
+// report counts it. Once nothing is held a Sell is a new entry again.
+TEST_F(EditTransactionTest, ASellOfAHoldingIsProposedAsAnExitOfItsTrade) {
+  AddLocal({"MSFT", "ASX", 1, "Stock", "Microsoft"});
+  TfrmPortfolioDetail& w = Open();
+  struct TEntry {
+    const char* type;
+    const char* quantity;
+    const char* price;
+    bool accept;
+    std::string entryExit;  // what the dialog proposes
+    bool existing;          // "Existing Trade" with the holding's trade
+  };
+  const TEntry entries[] = {
+      {"Buy", "100", "25", true, "Entry", false},
+      {"Sell", "50", "28", true, "Exit", true},
+      {"Sell", "50", "28", true, "Exit", true},
+      {"Sell", "10", "28", false, "Entry", false},
+  };
+  std::vector<std::string> trades;  // the trade box of each proposal
+  for (const TEntry& e : entries) {
+    SCOPED_TRACE(std::string(e.type) + " " + e.quantity);
+    std::string entryExit;
+    bool existing = false;
+    OnNextModal([&](QDialog* d) {
+      TypeSymbol(d, "msft");
+      auto* type = d->findChild<QComboBox*>("cbxType");
+      type->setCurrentIndex(type->findText(e.type));
+      Type(d, "edtQuantity", e.quantity);
+      Type(d, "edtPrice", e.price);
+      Type(d, "edtBrokerage", "10");
+      entryExit = d->findChild<QComboBox*>("cbxEntryExit")->currentText().toStdString();
+      existing = d->findChild<QRadioButton*>("rbExistingTrade")->isChecked();
+      if (existing) trades.push_back(Text(d, "edtTrade"));
+      if (e.existing && trades.size() == 1) {
+        Click(d, "btnDetails");
+        KeepWidgetPicture(*d, "sell-of-a-holding-proposed-as-exit.png");
+      }
+      if (e.accept) d->findChild<QPushButton*>("btnOK")->click();
+      else d->reject();
+    });
+    w.Action("actEquities")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(entryExit, e.entryExit);
+    EXPECT_EQ(existing, e.existing);
+  }
+  // No position left open; the one trade holds all three, 270.00 realised.
+  auto column = [](TVirtualStringTree* t, int c) {
+    std::vector<std::string> texts;
+    for (int r = 0; r < t->model()->rowCount(); ++r) texts.push_back(t->model()->index(r, c).data().toString().toStdString());
+    return texts;
+  };
+  auto header = [](TVirtualStringTree* t, const char* caption) {
+    for (int c = 0; c < t->model()->columnCount(); ++c)
+      if (t->model()->headerData(c, Qt::Horizontal).toString() == caption) return c;
+    ADD_FAILURE() << caption;
+    return 0;
+  };
+  EXPECT_EQ(column(w.Tree(0), 0), std::vector<std::string>{"Total"});
+  TVirtualStringTree* tradesPage = w.Tree(1);
+  const std::vector<std::string> tradeIds = column(tradesPage, 0);
+  ASSERT_EQ(tradeIds.size(), 1u);
+  EXPECT_EQ(trades, (std::vector<std::string>{tradeIds[0], tradeIds[0]}));
+  EXPECT_EQ(column(tradesPage, header(tradesPage, "Qty")), std::vector<std::string>{"0"});
+  EXPECT_EQ(column(tradesPage, header(tradesPage, "Profit/Loss")), std::vector<std::string>{"$ 270.00"});
+  EXPECT_EQ(column(w.Tree(2), 0), (std::vector<std::string>{"Buy (Entry)", "Sell (Exit)", "Sell (Exit)"}));
 }
 
 TEST_F(EditTransactionTest, ChecksRunInOrderAndTheFirstFailureKeepsTheDialogOpen) {
