@@ -30,38 +30,65 @@ void TDailyInfo::SetValue(int Index, double Value) {
 }
 
 int TDailyInfoList::IndexOfDate(double Date) const {
-  auto it = std::lower_bound(Index_.begin(), Index_.end(), std::make_pair(Date, -1));
-  return it != Index_.end() && it->first == Date ? it->second : -1;
+  if (!Store_) return -1;
+  const auto& index = Store_->Index;
+  auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(Date, -1));
+  // Records past this list's count belong to a later list sharing the store.
+  return it != index.end() && it->first == Date && it->second < Count_ ? it->second : -1;
+}
+
+TDailyInfoList::TStore& TDailyInfoList::Writable(int Changing) {
+  if (!Store_) Store_ = std::make_shared<TStore>();
+  TStore& s = *Store_;
+  if (Store_.use_count() == 1) {
+    // No other list sees the store: records past this list's count go.
+    if (static_cast<int>(s.Items.size()) > Count_) {
+      s.Items.resize(static_cast<std::size_t>(Count_));
+      std::erase_if(s.Index, [&](const auto& e) { return e.second >= Count_; });
+    }
+    s.Shared = 0;
+    return s;
+  }
+  if (static_cast<int>(s.Items.size()) == Count_ && Changing >= s.Shared) return s;
+  auto own = std::make_shared<TStore>();
+  own->Items.assign(s.Items.begin(), s.Items.begin() + Count_);
+  own->Index.reserve(static_cast<std::size_t>(Count_));
+  for (const auto& e : s.Index)
+    if (e.second < Count_) own->Index.push_back(e);
+  Store_ = std::move(own);
+  return *Store_;
 }
 
 TDailyInfo* TDailyInfoList::FindOrAdd(double Date) {
-  auto it = std::lower_bound(Index_.begin(), Index_.end(), std::make_pair(Date, -1));
-  if (it != Index_.end() && it->first == Date) return &Items_[static_cast<std::size_t>(it->second)];
+  const int at = IndexOfDate(Date);
+  if (at >= 0) return &Writable(at).Items[static_cast<std::size_t>(at)];
+  TStore& s = Writable(Count_);
   TDailyInfo info;
   info.Date = Date;
-  Items_.push_back(info);
-  const int added = Count() - 1;
-  Index_.insert(it, {Date, added});
-  return &Items_.back();
+  s.Items.push_back(info);
+  auto it = std::lower_bound(s.Index.begin(), s.Index.end(), std::make_pair(Date, -1));
+  s.Index.insert(it, {Date, Count_});
+  ++Count_;
+  return &s.Items.back();
 }
 
 double TDailyInfoList::GetValue(int Index, double Date) const {
   const int at = IndexOfDate(Date);
-  return at < 0 ? 0 : Items_[static_cast<std::size_t>(at)].GetValue(Index);
+  return at < 0 ? 0 : Store_->Items[static_cast<std::size_t>(at)].GetValue(Index);
 }
 
 void TDailyInfoList::SetValue(int Index, double Value, double Date) { FindOrAdd(Date)->SetValue(Index, Value); }
 
 void TDailyInfoList::Clear() {
-  Items_.clear();
-  Index_.clear();
+  Store_.reset();
+  Count_ = 0;
 }
 
 void TDailyInfoList::CopyFrom(const TDailyInfoList& Source) {
   if (&Source == this) return;
-  // A list holds each date once, so the copy is the list itself.
-  Items_ = Source.Items_;
-  Index_ = Source.Index_;
+  Store_ = Source.Store_;
+  Count_ = Source.Count_;
+  if (Store_) Store_->Shared = std::max(Store_->Shared, Count_);
 }
 
 // --- the wave ------------------------------------------------------------------------------

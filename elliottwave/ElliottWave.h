@@ -85,13 +85,22 @@ public:
 };
 
 // At most one record per date, in the order the dates first came; dates are
-// matched exactly.
+// matched exactly. A copy shares the records it was made from: counts only
+// append band values day by day, so every snapshot of a count is a prefix of
+// one store, and a record is copied out only when one that another list
+// still sees is changed.
 class TDailyInfoList {
 public:
-  int Count() const { return static_cast<int>(Items_.size()); }
-  // nullptr out of range; valid until the next record is added.
-  TDailyInfo* GetItem(int Index) const {
-    return Index >= 0 && Index < Count() ? &Items_[static_cast<std::size_t>(Index)] : nullptr;
+  TDailyInfoList() = default;
+  TDailyInfoList(const TDailyInfoList& Source) { CopyFrom(Source); }
+  TDailyInfoList& operator=(const TDailyInfoList& Source) {
+    CopyFrom(Source);
+    return *this;
+  }
+  int Count() const { return Count_; }
+  // nullptr out of range; valid until the list is next changed.
+  const TDailyInfo* GetItem(int Index) const {
+    return Index >= 0 && Index < Count_ ? &Store_->Items[static_cast<std::size_t>(Index)] : nullptr;
   }
   int IndexOfDate(double Date) const;
   TDailyInfo* FindOrAdd(double Date);
@@ -102,9 +111,16 @@ public:
   void CopyFrom(const TDailyInfoList& Source);
 
 private:
-  // Kept by value and copied whole: every snapshot of a count copies them.
-  mutable std::vector<TDailyInfo> Items_;
-  std::vector<std::pair<double, int>> Index_;  // (date, position) by date
+  struct TStore {
+    std::vector<TDailyInfo> Items;
+    std::vector<std::pair<double, int>> Index;  // (date, position) by date
+    int Shared = 0;  // records below this are seen by another list
+  };
+  std::shared_ptr<TStore> Store_;
+  int Count_ = 0;
+  // The store, made this list's own when Changing (a position) lies in
+  // what another list sees or the store holds records beyond this list's.
+  TStore& Writable(int Changing);
 };
 
 class TElliottWave {
