@@ -253,7 +253,7 @@ void RunTwenty(benchmark::State& state, TTulipRoutine routine, int (*start)(cons
       return;
     }
   }
-  for (auto _ : state) benchrounds::Report(state, What, benchrounds::Interleave(7, ours, tulip), 2);
+  for (auto _ : state) benchrounds::Report(state, What, benchrounds::Interleave(7, ours, tulip), 1.5);
   kind.SetSeriesData(nullptr);
 }
 void BM_TwentySimpleOnSeriesBesideTulip(benchmark::State& s) {

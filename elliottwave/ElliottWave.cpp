@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "elliottwave/ElliottWaveRules.h"
 
@@ -241,6 +242,33 @@ void TElliottWaves::Sort() {
 // --- walk-backwards snapshots --------------------------------------------------------------
 
 TWalkBackwardsWave::TWalkBackwardsWave(const TElliottWave& Wave_, double Date_) : Date(Date_), Wave(Wave_.Clone()) {}
+TWalkBackwardsWave::TWalkBackwardsWave(std::shared_ptr<TElliottWave> Wave_, double Date_)
+    : Date(Date_), Wave(std::move(Wave_)) {}
+
+namespace {
+// Whether a snapshot of Wave would hold what Snapshot holds (a snapshot's
+// points start with Complex false; the compressor is the working count's
+// own and is not read from snapshots).
+bool SameSnapshot(const TElliottWave& Snapshot, const TElliottWave& Wave) {
+  if (Snapshot.Owner != Wave.Owner || Snapshot.SeriesData != Wave.SeriesData || Snapshot.Score != Wave.Score ||
+      Snapshot.OscillatorHigh != Wave.OscillatorHigh || Snapshot.OscillatorLow != Wave.OscillatorLow ||
+      Snapshot.Trend != Wave.Trend || Snapshot.CompressedSwing != Wave.CompressedSwing ||
+      Snapshot.LostWave3Price != Wave.LostWave3Price || Snapshot.PointCount() != Wave.PointCount() ||
+      !Snapshot.DailyInfo.SharesAll(Wave.DailyInfo))
+    return false;
+  auto fields = [](const TElliottWavePoint& p) {
+    return std::make_tuple(p.AreaValue, p.PlacedDate, p.Direction, p.Length, p.OscillatorMax, p.OscillatorMin,
+                           p.OscillatorValue, p.PointDate, p.Status, p.WaveBars, p.BarsSince, p.StdDevSlope1,
+                           p.StdDevSlope2, p.StdDevUpper1, p.StdDevUpper2, p.StdDevLower1, p.StdDevLower2, p.Value,
+                           p.VolValue, p.Retracement, p.ConfirmBars);
+  };
+  for (int i = 0; i < Wave.PointCount(); ++i) {
+    const TElliottWavePoint& a = *Snapshot.Point(i);
+    if (a.Complex || fields(a) != fields(*Wave.Point(i))) return false;
+  }
+  return true;
+}
+}  // namespace
 
 int TWalkBackwardsList::IndexOfDate(double Date) const {
   // Dates never decrease along the list: the last entry not after the date.
@@ -258,6 +286,10 @@ int TWalkBackwardsList::IndexOfDate(double Date) const {
 int TWalkBackwardsList::AddSnapshot(const TElliottWave& Wave, double Date) {
   const int at = IndexOfDate(Date);
   if (at >= 0) return at;
+  if (Count() > 0) {
+    const std::shared_ptr<TElliottWave>& last = GetItem(Count() - 1)->Wave;
+    if (last && SameSnapshot(*last, Wave)) return Add(std::make_unique<TWalkBackwardsWave>(last, Date));
+  }
   return Add(std::make_unique<TWalkBackwardsWave>(Wave, Date));
 }
 
@@ -265,7 +297,11 @@ void TWalkBackwardsList::UpdateSnapshot(const TElliottWave& Wave, double Date) {
   const int at = IndexOfDate(Date);
   if (at < 0) return;
   TWalkBackwardsWave* s = GetItem(at);
-  if (s->Wave) s->Wave->Assign(&Wave);
+  if (!s->Wave) return;
+  if (s->Wave.use_count() > 1)
+    s->Wave = Wave.Clone();
+  else
+    s->Wave->Assign(&Wave);
 }
 
 void TWalkBackwardsList::DeleteFrom(double Date) {

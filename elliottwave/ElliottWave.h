@@ -109,6 +109,8 @@ public:
   void SetValue(int Index, double Value, double Date);
   void Clear();
   void CopyFrom(const TDailyInfoList& Source);
+  // The same records, shared.
+  bool SharesAll(const TDailyInfoList& Other) const { return Store_ == Other.Store_ && Count_ == Other.Count_; }
 
 private:
   struct TStore {
@@ -194,13 +196,15 @@ public:
   static int CompareScore(const TElliottWave& A, const TElliottWave& B);
 };
 
-// The working count as it stood on one date.
+// The working count as it stood on one date. Days on which the count did
+// not change share one wave, which is never changed while shared.
 class TWalkBackwardsWave {
 public:
   TWalkBackwardsWave(const TElliottWave& Wave, double Date);
+  TWalkBackwardsWave(std::shared_ptr<TElliottWave> Wave, double Date);
   TABCPointDescList PointDescs;
   double Date = 0;
-  std::unique_ptr<TElliottWave> Wave;
+  std::shared_ptr<TElliottWave> Wave;
   bool Settled = true;
 };
 
