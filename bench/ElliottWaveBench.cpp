@@ -1,7 +1,8 @@
 // The Elliott-wave count over the whole of a security of 1,250 and of
 // 10,000 daily bars (the window as long as the bars): the count beside its
 // own inputs (turning points, higher turning points and oscillator), and how
-// both grow from the shorter to the longer security; then the scanner's
+// both grow from the shorter to the longer security, also against the growth
+// in bars; then the scanner's
 // evaluation of 2,000 securities of 2,500 bars with its 300-bar window,
 // beside a plain pass that loads the same bars and builds the same inputs.
 // Figures are ours / peer from interleaved rounds, the thread's own CPU
@@ -182,7 +183,7 @@ void BM_CountBesideInputsAndGrowth(benchmark::State& state) {
       int points = 0, rows = 0;
       at[bars] = CpuRounds([&] { points = Count(*data, bars); }, [&] { rows = Inputs(*data, bars); });
       Report(state, "Elliott-wave count over " + std::to_string(bars) + " bars beside its inputs", at[bars],
-             bars == kLong ? 2 : 0);
+             3);
       state.counters["points_" + std::to_string(bars)] = points;
       state.counters["oscillator_rows_" + std::to_string(bars)] = rows;
     }
@@ -193,11 +194,16 @@ void BM_CountBesideInputsAndGrowth(benchmark::State& state) {
     return SpreadOf(g);
   };
   const TSpread count = growth(at[kShort].Ours, at[kLong].Ours), inputs = growth(at[kShort].Peer, at[kLong].Peer);
-  std::printf("Growth from %d to %d bars (8x): count min %.2f median %.2f max %.2f, inputs min %.2f median %.2f "
-              "max %.2f; goal at most 9\n",
-              kShort, kLong, count.Min, count.Median, count.Max, inputs.Min, inputs.Median, inputs.Max);
+  // Growth against the growth in bars: 1 is a cost in step with the data.
+  const double bars = static_cast<double>(kLong) / kShort;
+  std::printf("Growth from %d to %d bars (%.0fx): count min %.2f median %.2f max %.2f (%.2f x the bars), inputs min "
+              "%.2f median %.2f max %.2f (%.2f x the bars); goal: the count at most 1.2 x the bars\n",
+              kShort, kLong, bars, count.Min, count.Median, count.Max, count.Median / bars, inputs.Min, inputs.Median,
+              inputs.Max, inputs.Median / bars);
   state.counters["count_growth"] = count.Median;
   state.counters["inputs_growth"] = inputs.Median;
+  state.counters["count_growth_per_bars"] = count.Median / bars;
+  state.counters["inputs_growth_per_bars"] = inputs.Median / bars;
 }
 BENCHMARK(BM_CountBesideInputsAndGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
 

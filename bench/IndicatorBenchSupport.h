@@ -47,6 +47,8 @@ void RunIndicatorBench(benchmark::State& state, TIndicatorKind& indicator, const
     indicator.CalculateRange(records, kIndicatorBenchBars - 1);
     const TPlot& plot = *indicator.Plots.GetItem(0);
     benchmark::DoNotOptimize(plot.SlotValue(plot.SlotCount() - 1));
+    // Signals are evaluated when first read: reading them keeps them timed.
+    benchmark::DoNotOptimize(indicator.Signals.GetLastEventDate());
   }
   state.SetItemsProcessed(state.iterations() * kIndicatorBenchBars);
 }
@@ -74,6 +76,8 @@ void RunSeriesBench(benchmark::State& state, TIndicatorKind& indicator, TSeriesD
     indicator.Recalculate();
     const TPlot& plot = *indicator.Plots.GetItem(0);
     benchmark::DoNotOptimize(plot.SlotValue(plot.SlotCount() - 1));
+    // Signals are evaluated when first read: reading them keeps them timed.
+    benchmark::DoNotOptimize(indicator.Signals.GetLastEventDate());
   }
   state.SetItemsProcessed(state.iterations() * kIndicatorBenchBars);
   indicator.SetSeriesData(nullptr);

@@ -208,8 +208,11 @@ template <typename TKind>
 void RunTwenty(benchmark::State& state, TTulipRoutine routine, int (*start)(const double*), const char* What) {
   TKind kind;
   kind.AverageCount = kMultipleAverageCount;
-  for (int i = 0; i < kMultipleAverageCount; ++i)
+  // All twenty shown: a chart calculates only the averages it shows.
+  for (int i = 0; i < kMultipleAverageCount; ++i) {
     kind.Parameters.Find("Periods" + std::to_string(i + 1))->Value = kTwentyPeriods[i];
+    kind.Plots.GetItem(i)->Visible = true;
+  }
   TSeriesData& data = AverageSeries();
   const int close = data.IndexOfField("Close");
   std::vector<double> closes;
@@ -250,7 +253,7 @@ void RunTwenty(benchmark::State& state, TTulipRoutine routine, int (*start)(cons
       return;
     }
   }
-  for (auto _ : state) benchrounds::Report(state, What, benchrounds::Interleave(7, ours, tulip), 2);
+  for (auto _ : state) benchrounds::Report(state, What, benchrounds::Interleave(7, ours, tulip), 1.5);
   kind.SetSeriesData(nullptr);
 }
 void BM_TwentySimpleOnSeriesBesideTulip(benchmark::State& s) {

@@ -6,6 +6,7 @@
 #include "elliottwave/ElliottWavePlacement.h"
 #include "elliottwave/ElliottWaveRules.h"
 #include "hilites/TurningPointHiLite.h"
+#include "elliottwave/WaveData.h"
 
 namespace mivo {
 
@@ -67,7 +68,7 @@ void TCorrectiveSearch::MoveToExtreme(TElliottWavePoint& Point, double Before, b
   TSeriesData* d = Price();
   if (!d || !d->LocateOnOrAfter(Point.PointDate)) return;
   for (; !d->Eof() && CurrentDay(*d) < Before; d->Next()) {
-    const double v = d->GetValueByName(Lowest ? "Low" : "High");
+    const double v = (Lowest ? wavedata::ByName<"Low">(*d) : wavedata::ByName<"High">(*d));
     if (Lowest ? v < Point.Value : v > Point.Value) {
       Point.Value = v;
       Point.PointDate = CurrentDay(*d);
@@ -297,7 +298,7 @@ bool TCorrectiveSearch::IsComplexBetween(const TElliottWave& Wave, int Index) co
   const double from = Wave.Point(Index - 1)->PointDate, to = Wave.Point(Index)->PointDate;
   if (!LocateAfter(*tp, from)) return false;
   for (; !tp->Eof() && CurrentDay(*tp) < to; tp->Next())
-    if (tp->GetValueByName("Status") >= ComplexLevel) return true;
+    if (wavedata::ByName<"Status">(*tp) >= ComplexLevel) return true;
   return false;
 }
 
@@ -307,16 +308,16 @@ void TCorrectiveSearch::BuildCandidatePoints(TWavePoints& Points, bool SplitFirs
   TSeriesData* htp = Owner_.GetHigherTurningPoints();
   if (!htp || htp->RecordCount() == 0 || !Price()) return;
   double e = 0, f = 0;
-  if (htp->LocateOnOrAfter(StartDate)) e = htp->GetValueByName("Value1");
-  if (htp->LocateOnOrBefore(EndDate)) f = htp->GetValueByName("Value1");
+  if (htp->LocateOnOrAfter(StartDate)) e = wavedata::ByName<"Value1">(*htp);
+  if (htp->LocateOnOrBefore(EndDate)) f = wavedata::ByName<"Value1">(*htp);
 
   auto p0 = std::make_unique<TElliottWavePoint>(StartDate);
   p0->Direction = 2;
   p0->Value = BarValue(StartDate, "Low");
   double g = -1;
   if (htp->Locate(StartDate)) {
-    p0->Direction = htp->GetValueByName("Direction1");
-    p0->Value = htp->GetValueByName("Value1");
+    p0->Direction = wavedata::ByName<"Direction1">(*htp);
+    p0->Value = wavedata::ByName<"Value1">(*htp);
     g = p0->Direction;
     htp->Next();
   } else if (!htp->LocateOnOrAfter(StartDate)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "elliottwave/ElliottWaveRules.h"
 
@@ -30,38 +31,65 @@ void TDailyInfo::SetValue(int Index, double Value) {
 }
 
 int TDailyInfoList::IndexOfDate(double Date) const {
-  auto it = std::lower_bound(Index_.begin(), Index_.end(), std::make_pair(Date, -1));
-  return it != Index_.end() && it->first == Date ? it->second : -1;
+  if (!Store_) return -1;
+  const auto& index = Store_->Index;
+  auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(Date, -1));
+  // Records past this list's count belong to a later list sharing the store.
+  return it != index.end() && it->first == Date && it->second < Count_ ? it->second : -1;
+}
+
+TDailyInfoList::TStore& TDailyInfoList::Writable(int Changing) {
+  if (!Store_) Store_ = std::make_shared<TStore>();
+  TStore& s = *Store_;
+  if (Store_.use_count() == 1) {
+    // No other list sees the store: records past this list's count go.
+    if (static_cast<int>(s.Items.size()) > Count_) {
+      s.Items.resize(static_cast<std::size_t>(Count_));
+      std::erase_if(s.Index, [&](const auto& e) { return e.second >= Count_; });
+    }
+    s.Shared = 0;
+    return s;
+  }
+  if (static_cast<int>(s.Items.size()) == Count_ && Changing >= s.Shared) return s;
+  auto own = std::make_shared<TStore>();
+  own->Items.assign(s.Items.begin(), s.Items.begin() + Count_);
+  own->Index.reserve(static_cast<std::size_t>(Count_));
+  for (const auto& e : s.Index)
+    if (e.second < Count_) own->Index.push_back(e);
+  Store_ = std::move(own);
+  return *Store_;
 }
 
 TDailyInfo* TDailyInfoList::FindOrAdd(double Date) {
-  auto it = std::lower_bound(Index_.begin(), Index_.end(), std::make_pair(Date, -1));
-  if (it != Index_.end() && it->first == Date) return &Items_[static_cast<std::size_t>(it->second)];
+  const int at = IndexOfDate(Date);
+  if (at >= 0) return &Writable(at).Items[static_cast<std::size_t>(at)];
+  TStore& s = Writable(Count_);
   TDailyInfo info;
   info.Date = Date;
-  Items_.push_back(info);
-  const int added = Count() - 1;
-  Index_.insert(it, {Date, added});
-  return &Items_.back();
+  s.Items.push_back(info);
+  auto it = std::lower_bound(s.Index.begin(), s.Index.end(), std::make_pair(Date, -1));
+  s.Index.insert(it, {Date, Count_});
+  ++Count_;
+  return &s.Items.back();
 }
 
 double TDailyInfoList::GetValue(int Index, double Date) const {
   const int at = IndexOfDate(Date);
-  return at < 0 ? 0 : Items_[static_cast<std::size_t>(at)].GetValue(Index);
+  return at < 0 ? 0 : Store_->Items[static_cast<std::size_t>(at)].GetValue(Index);
 }
 
 void TDailyInfoList::SetValue(int Index, double Value, double Date) { FindOrAdd(Date)->SetValue(Index, Value); }
 
 void TDailyInfoList::Clear() {
-  Items_.clear();
-  Index_.clear();
+  Store_.reset();
+  Count_ = 0;
 }
 
 void TDailyInfoList::CopyFrom(const TDailyInfoList& Source) {
   if (&Source == this) return;
-  // A list holds each date once, so the copy is the list itself.
-  Items_ = Source.Items_;
-  Index_ = Source.Index_;
+  Store_ = Source.Store_;
+  Count_ = Source.Count_;
+  if (Store_) Store_->Shared = std::max(Store_->Shared, Count_);
 }
 
 // --- the wave ------------------------------------------------------------------------------
@@ -214,6 +242,33 @@ void TElliottWaves::Sort() {
 // --- walk-backwards snapshots --------------------------------------------------------------
 
 TWalkBackwardsWave::TWalkBackwardsWave(const TElliottWave& Wave_, double Date_) : Date(Date_), Wave(Wave_.Clone()) {}
+TWalkBackwardsWave::TWalkBackwardsWave(std::shared_ptr<TElliottWave> Wave_, double Date_)
+    : Date(Date_), Wave(std::move(Wave_)) {}
+
+namespace {
+// Whether a snapshot of Wave would hold what Snapshot holds (a snapshot's
+// points start with Complex false; the compressor is the working count's
+// own and is not read from snapshots).
+bool SameSnapshot(const TElliottWave& Snapshot, const TElliottWave& Wave) {
+  if (Snapshot.Owner != Wave.Owner || Snapshot.SeriesData != Wave.SeriesData || Snapshot.Score != Wave.Score ||
+      Snapshot.OscillatorHigh != Wave.OscillatorHigh || Snapshot.OscillatorLow != Wave.OscillatorLow ||
+      Snapshot.Trend != Wave.Trend || Snapshot.CompressedSwing != Wave.CompressedSwing ||
+      Snapshot.LostWave3Price != Wave.LostWave3Price || Snapshot.PointCount() != Wave.PointCount() ||
+      !Snapshot.DailyInfo.SharesAll(Wave.DailyInfo))
+    return false;
+  auto fields = [](const TElliottWavePoint& p) {
+    return std::make_tuple(p.AreaValue, p.PlacedDate, p.Direction, p.Length, p.OscillatorMax, p.OscillatorMin,
+                           p.OscillatorValue, p.PointDate, p.Status, p.WaveBars, p.BarsSince, p.StdDevSlope1,
+                           p.StdDevSlope2, p.StdDevUpper1, p.StdDevUpper2, p.StdDevLower1, p.StdDevLower2, p.Value,
+                           p.VolValue, p.Retracement, p.ConfirmBars);
+  };
+  for (int i = 0; i < Wave.PointCount(); ++i) {
+    const TElliottWavePoint& a = *Snapshot.Point(i);
+    if (a.Complex || fields(a) != fields(*Wave.Point(i))) return false;
+  }
+  return true;
+}
+}  // namespace
 
 int TWalkBackwardsList::IndexOfDate(double Date) const {
   // Dates never decrease along the list: the last entry not after the date.
@@ -231,6 +286,10 @@ int TWalkBackwardsList::IndexOfDate(double Date) const {
 int TWalkBackwardsList::AddSnapshot(const TElliottWave& Wave, double Date) {
   const int at = IndexOfDate(Date);
   if (at >= 0) return at;
+  if (Count() > 0) {
+    const std::shared_ptr<TElliottWave>& last = GetItem(Count() - 1)->Wave;
+    if (last && SameSnapshot(*last, Wave)) return Add(std::make_unique<TWalkBackwardsWave>(last, Date));
+  }
   return Add(std::make_unique<TWalkBackwardsWave>(Wave, Date));
 }
 
@@ -238,7 +297,11 @@ void TWalkBackwardsList::UpdateSnapshot(const TElliottWave& Wave, double Date) {
   const int at = IndexOfDate(Date);
   if (at < 0) return;
   TWalkBackwardsWave* s = GetItem(at);
-  if (s->Wave) s->Wave->Assign(&Wave);
+  if (!s->Wave) return;
+  if (s->Wave.use_count() > 1)
+    s->Wave = Wave.Clone();
+  else
+    s->Wave->Assign(&Wave);
 }
 
 void TWalkBackwardsList::DeleteFrom(double Date) {

@@ -85,13 +85,22 @@ public:
 };
 
 // At most one record per date, in the order the dates first came; dates are
-// matched exactly.
+// matched exactly. A copy shares the records it was made from: counts only
+// append band values day by day, so every snapshot of a count is a prefix of
+// one store, and a record is copied out only when one that another list
+// still sees is changed.
 class TDailyInfoList {
 public:
-  int Count() const { return static_cast<int>(Items_.size()); }
-  // nullptr out of range; valid until the next record is added.
-  TDailyInfo* GetItem(int Index) const {
-    return Index >= 0 && Index < Count() ? &Items_[static_cast<std::size_t>(Index)] : nullptr;
+  TDailyInfoList() = default;
+  TDailyInfoList(const TDailyInfoList& Source) { CopyFrom(Source); }
+  TDailyInfoList& operator=(const TDailyInfoList& Source) {
+    CopyFrom(Source);
+    return *this;
+  }
+  int Count() const { return Count_; }
+  // nullptr out of range; valid until the list is next changed.
+  const TDailyInfo* GetItem(int Index) const {
+    return Index >= 0 && Index < Count_ ? &Store_->Items[static_cast<std::size_t>(Index)] : nullptr;
   }
   int IndexOfDate(double Date) const;
   TDailyInfo* FindOrAdd(double Date);
@@ -100,11 +109,20 @@ public:
   void SetValue(int Index, double Value, double Date);
   void Clear();
   void CopyFrom(const TDailyInfoList& Source);
+  // The same records, shared.
+  bool SharesAll(const TDailyInfoList& Other) const { return Store_ == Other.Store_ && Count_ == Other.Count_; }
 
 private:
-  // Kept by value and copied whole: every snapshot of a count copies them.
-  mutable std::vector<TDailyInfo> Items_;
-  std::vector<std::pair<double, int>> Index_;  // (date, position) by date
+  struct TStore {
+    std::vector<TDailyInfo> Items;
+    std::vector<std::pair<double, int>> Index;  // (date, position) by date
+    int Shared = 0;  // records below this are seen by another list
+  };
+  std::shared_ptr<TStore> Store_;
+  int Count_ = 0;
+  // The store, made this list's own when Changing (a position) lies in
+  // what another list sees or the store holds records beyond this list's.
+  TStore& Writable(int Changing);
 };
 
 class TElliottWave {
@@ -178,13 +196,15 @@ public:
   static int CompareScore(const TElliottWave& A, const TElliottWave& B);
 };
 
-// The working count as it stood on one date.
+// The working count as it stood on one date. Days on which the count did
+// not change share one wave, which is never changed while shared.
 class TWalkBackwardsWave {
 public:
   TWalkBackwardsWave(const TElliottWave& Wave, double Date);
+  TWalkBackwardsWave(std::shared_ptr<TElliottWave> Wave, double Date);
   TABCPointDescList PointDescs;
   double Date = 0;
-  std::unique_ptr<TElliottWave> Wave;
+  std::shared_ptr<TElliottWave> Wave;
   bool Settled = true;
 };
 

@@ -11,6 +11,7 @@
 #include "elliottwave/ElliottWaveHiLite.h"
 #include "elliottwave/ElliottWavePlacement.h"
 #include "elliottwave/ElliottWaveRules.h"
+#include "elliottwave/WaveData.h"
 
 namespace mivo {
 
@@ -239,7 +240,7 @@ void TElliottWaveHiLite::MeasureFinishedCount(TElliottWave& w) {
 void TElliottWaveHiLite::TrackOscillator(double Day, bool First) {
   TSeriesData* o = Inputs_.OscillatorData();
   if (!o || o->RecordCount() == 0 || !o->Locate(Day)) return;
-  const double v = o->GetValueByName("OscillatorValue");
+  const double v = wavedata::ByName<"OscillatorValue">(*o);
   TElliottWave& w = *WorkWave_;
   if (First) {
     w.OscillatorHigh = w.OscillatorLow = v;
@@ -260,7 +261,7 @@ void TElliottWaveHiLite::RePlacePoint1() {
   double bestDate = -1, best = 0;
   if (LocateAfter(d, p0.PointDate))
     for (; !d.Eof() && Whole(d.CurrentDate()) < p2Date; d.Next()) {
-      const double v = d.GetValueByName(up ? "High" : "Low");
+      const double v = (up ? wavedata::ByName<"High">(d) : wavedata::ByName<"Low">(d));
       if (bestDate == -1 || (up ? v > best : v < best)) {
         best = v;
         bestDate = Whole(d.CurrentDate());
@@ -282,10 +283,10 @@ void TElliottWaveHiLite::RestartAfterBreak(double Start, double Day, double End)
   bool found = false;
   if (htp && htp->RecordCount() > 0 && LocateAfter(*htp, Start))
     for (; !htp->Eof() && Whole(htp->CurrentDate()) < Day; htp->Next()) {
-      if (htp->GetValueByName("Status") <= 0) continue;
+      if (wavedata::ByName<"Status">(*htp) <= 0) continue;
       const double date = Whole(htp->CurrentDate());
       if (d.LocateOnOrAfter(date)) {
-        w.Trend = htp->GetValueByName("Direction1") == 0 ? 1 : 0;
+        w.Trend = wavedata::ByName<"Direction1">(*htp) == 0 ? 1 : 0;
         found = true;
       }
       break;

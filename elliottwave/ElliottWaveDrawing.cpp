@@ -13,6 +13,7 @@
 #include "elliottwave/ElliottWaveHiLite.h"
 #include "platform/qt/Canvas.h"
 #include "platform/qt/SystemColors.h"
+#include "elliottwave/WaveData.h"
 
 namespace mivo {
 
@@ -130,10 +131,10 @@ void TElliottWaveHiLite::WriteCountRecords(TElliottWave& w) {
     TElliottWavePoint& p0 = *w.Point(0);
     if (price.Locate(p0.PointDate)) {
       if (p0.Value < w.Point(1)->Value) {
-        p0.Value = price.GetValueByName("Low");
+        p0.Value = wavedata::ByName<"Low">(price);
         p0.Direction = 0;
       } else {
-        p0.Value = price.GetValueByName("High");
+        p0.Value = wavedata::ByName<"High">(price);
         p0.Direction = 1;
       }
     }
@@ -154,13 +155,13 @@ void TElliottWaveHiLite::WriteCountRecords(TElliottWave& w) {
     double previous = -1;
     bool firstOne = true;
     for (; !htp->Eof() && !(Whole(htp->CurrentDate()) > lastDate); htp->Next()) {
-      if (htp->GetValueByName("Type") != 1) continue;
-      const double dir = htp->GetValueByName("Direction1");
+      if (wavedata::ByName<"Type">(*htp) != 1) continue;
+      const double dir = wavedata::ByName<"Direction1">(*htp);
       if (!firstOne && dir == previous) continue;
       firstOne = false;
       previous = dir;
       const double date = Whole(htp->CurrentDate());
-      if (!(label == 7 && out.Locate(date))) AddWaveDataRow({dir, static_cast<double>(label), htp->GetValueByName("Value1")}, date);
+      if (!(label == 7 && out.Locate(date))) AddWaveDataRow({dir, static_cast<double>(label), wavedata::ByName<"Value1">(*htp)}, date);
       label = label == 9 ? 7 : label + 1;
     }
     return;
@@ -280,18 +281,18 @@ void TElliottWaveHiLite::DrawBar(IChartCanvas& Canvas, int LeftX, int X, double 
   }
   if (PointStyle == -1) return;
   const double s = ScaleFactor();
-  const double price = w.GetValueByName("Price1");
+  const double price = wavedata::ByName<"Price1">(w);
   if (price != 0) {
-    const int code = static_cast<int>(w.GetValueByName("WavePoint1"));
+    const int code = static_cast<int>(wavedata::ByName<"WavePoint1">(w));
     const int y = PriceToY(price);
-    const bool current = code >= 2 && code <= 6 && code == static_cast<int>(w.GetValueByName("WavePoints"));
+    const bool current = code >= 2 && code <= 6 && code == static_cast<int>(wavedata::ByName<"WavePoints">(w));
     TColor colour = code >= 7 ? AbcColor : (current ? clAqua : EwpColor);
     const bool alt = PointStyle == 2 && current;
     const QImage* bitmap = LabelBitmap(code, alt);
     if (bitmap && !bitmap->isNull()) {
       QImage work = RecolourBitmap(*bitmap, colour);
       const int bw = static_cast<int>(std::lround(work.width() * s)), bh = static_cast<int>(std::lround(work.height() * s));
-      const int bottom = w.GetValueByName("WaveTrend1") != 0 ? y - static_cast<int>(std::lround(5 * s))
+      const int bottom = wavedata::ByName<"WaveTrend1">(w) != 0 ? y - static_cast<int>(std::lround(5 * s))
                                                             : y + bh + static_cast<int>(std::lround(5 * s));
       const TRect dest{X - bw / 2, bottom - bh, X - bw / 2 + bw, bottom};
       const TColor transparent = PointStyle == 2 && code < 7 ? kLabelBackground : clWhite;
@@ -303,7 +304,7 @@ void TElliottWaveHiLite::DrawBar(IChartCanvas& Canvas, int LeftX, int X, double 
       }
       if (platform::TCanvas* pc = Canvas.PlatformCanvas()) pc->DrawImage(dest, work, work.rect());
       if (code == 5 || code == 6)
-        PercentLabels_.push_back({dest.Left, dest.Bottom, FormatFloat("0", w.GetValueByName("Retracement")) + "%"});
+        PercentLabels_.push_back({dest.Left, dest.Bottom, FormatFloat("0", wavedata::ByName<"Retracement">(w)) + "%"});
     }
   }
   const bool afterWave1 = LastWave1End != 0 && Date > LastWave1End;

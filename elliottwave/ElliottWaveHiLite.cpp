@@ -14,6 +14,7 @@
 #include "core/ObjectFilers.h"
 #include "platform/ColorText.h"
 #include "platform/StringResources.h"
+#include "elliottwave/WaveData.h"
 
 namespace mivo {
 
@@ -482,10 +483,10 @@ bool TElliottWaveHiLite::HitTestAt(int Y, double D) {
       if (w.GetValueByName(c) > 0) return true;
     return false;
   };
-  if (row && (w.GetValueByName("Price1") > 0 || stdDevAbove0())) {
-    F = PriceToY(w.GetValueByName("Price1"));
+  if (row && (wavedata::ByName<"Price1">(w) > 0 || stdDevAbove0())) {
+    F = PriceToY(wavedata::ByName<"Price1">(w));
     const int h = WaveBitmaps_[0].isNull() ? 0 : WaveBitmaps_[0].height();
-    if (w.GetValueByName("WaveTrend1") != 0) {
+    if (wavedata::ByName<"WaveTrend1">(w) != 0) {
       E = F - h;
     } else {
       E = F;
@@ -533,7 +534,7 @@ bool TElliottWaveHiLite::HitTestAt(int Y, double D) {
 int TElliottWaveHiLite::GetYAtDate(TDateTime Date) const {
   TSeriesData& w = *WaveData_;
   if (w.RecordCount() == 0 || !w.Locate(std::trunc(Date))) return -1;
-  const double v = w.GetValueByName("Price1");
+  const double v = wavedata::ByName<"Price1">(w);
   return v > 0 ? PriceToY(v) : -1;
 }
 

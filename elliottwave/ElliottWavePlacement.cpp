@@ -26,12 +26,12 @@ struct TBar {
 
 TBar CurrentBar(const TElliottWave& w) {
   if (!w.SeriesData || w.SeriesData->RecordCount() == 0) return {};
-  return {w.SeriesData->GetValueByName("High"), w.SeriesData->GetValueByName("Low")};
+  return {wavedata::ByName<"High">(*w.SeriesData), wavedata::ByName<"Low">(*w.SeriesData)};
 }
 
 double CurrentOscillator(const TElliottWave& w) {
   if (!w.Oscillator || w.Oscillator->RecordCount() == 0) return 0;
-  return w.Oscillator->GetValueByName("OscillatorValue");
+  return wavedata::ByName<"OscillatorValue">(*w.Oscillator);
 }
 
 // The higher-degree turning-point record of a day, the data left on it.
@@ -75,7 +75,7 @@ void WalkBarsUpTo(TElliottWave& w, double From, double To, F&& Visit) {
   if (!d || d->RecordCount() == 0) return;
   if (LocateAfter(*d, From))
     for (; !d->Eof() && CurrentDay(*d) <= To; d->Next())
-      Visit(CurrentDay(*d), d->GetValueByName("High"), d->GetValueByName("Low"));
+      Visit(CurrentDay(*d), wavedata::ByName<"High">(*d), wavedata::ByName<"Low">(*d));
   d->Locate(To);
 }
 
@@ -370,7 +370,7 @@ bool Wave5OscillatorExceeds(TElliottWave& w, double Date) {
   bool any = false;
   if (LocateAfter(o, w.Point(2)->PointDate))
     for (; !o.Eof() && CurrentDay(o) <= w.Point(3)->PointDate; o.Next()) {
-      const double v = o.GetValueByName("OscillatorValue");
+      const double v = wavedata::ByName<"OscillatorValue">(o);
       if (!any || v > high) high = v;
       if (!any || v < low) low = v;
       any = true;

@@ -41,8 +41,18 @@ int TWavePoints::AddClone(const TElliottWavePoint& Point) {
 
 void TWavePoints::CopyFrom(const TWavePoints& Other) {
   if (&Other == this) return;
-  Clear();
-  for (int i = 0; i < Other.Count(); ++i) Add(Other.GetItem(i)->Clone());
+  // Snapshots copy counts over and over: the points already there are
+  // written over (as a clone, Complex starts false) rather than made anew.
+  while (Count() > Other.Count()) Delete(Count() - 1);
+  for (int i = 0; i < Other.Count(); ++i) {
+    if (i < Count()) {
+      TElliottWavePoint& p = *GetItem(i);
+      p.Assign(*Other.GetItem(i));
+      p.Complex = false;
+    } else {
+      Add(Other.GetItem(i)->Clone());
+    }
+  }
 }
 
 int TWavePoints::IndexOfDate(double Date) const {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "elliottwave/ElliottWave.h"
+#include "elliottwave/WaveData.h"
 
 namespace mivo {
 
@@ -68,7 +69,7 @@ bool CrossesBothSides(const TElliottWave& w, int P, int A, int B) {
 
 bool OscillatorAt(TSeriesData* Oscillator, double Date, double& Value) {
   if (!Oscillator || !Oscillator->Locate(Date)) return false;
-  Value = Oscillator->GetValueByName("OscillatorValue");
+  Value = wavedata::ByName<"OscillatorValue">(*Oscillator);
   return true;
 }
 

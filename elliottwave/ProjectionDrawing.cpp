@@ -14,6 +14,7 @@
 #include "hilites/MIVOCharterHiLites.h"
 #include "platform/qt/Canvas.h"
 #include "platform/qt/SystemColors.h"
+#include "elliottwave/WaveData.h"
 
 namespace mivo {
 
@@ -66,7 +67,7 @@ void TTimePriceProjection::Draw(IChartCanvas& C, THiLite& H, double LastDate) {
       TSeriesPositionKeeper keep(*d);
       const double at = H.EvaluationDateSet() && H.EvaluationDate() > 0 ? H.EvaluationDate() : d->GetLastDate();
       if (!d->LocateOnOrBefore(at)) d->First();
-      const double x = d->GetValueByName(Wave->Trend == 1 ? "High" : "Low");
+      const double x = (Wave->Trend == 1 ? wavedata::ByName<"High">(*d) : wavedata::ByName<"Low">(*d));
       const double p5 = Wave->Point(5)->Value, p4 = Wave->Point(4)->Value;
       const double span = std::fabs(p5 - p4);
       const double r = span > 0 ? std::fabs(p5 - x) / span * 100 : 0;
@@ -114,7 +115,7 @@ void TTimePriceProjection::DrawWave5Band(IChartCanvas& C, THiLite& H) {
     if (d && d->RecordCount() > 0) {
       TSeriesPositionKeeper keep(*d);
       d->Last();
-      yc = H.PriceToY(d->GetValueByName("Close"));
+      yc = H.PriceToY(wavedata::ByName<"Close">(*d));
     }
     const bool up = W5Level1 > W5Level2;
     const std::string text = FormatDateTime("d mmm", W5TimeEnd);

@@ -1,16 +1,40 @@
 #pragma once
 // Reading a count's inputs: its oscillator on a day and the records of its
 // turning-point data ("Status", "Direction1", "Value1").
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "elliottwave/ElliottWave.h"
 
 namespace mivo::wavedata {
+
+// A field's name as a template argument, so each name keeps its own index.
+template <std::size_t N>
+struct TFieldName {
+  char Text[N];
+  constexpr TFieldName(const char (&Name)[N]) { std::copy_n(Name, N, Text); }
+  constexpr std::string_view View() const { return {Text, N - 1}; }
+};
+
+// GetValueByName with the index found last tried first: the counts read
+// the same few fields of the same few data sets bar after bar.
+template <TFieldName Name>
+double ByName(const TSeriesData& Data) {
+  thread_local int index = -1;
+  const std::vector<std::string>& names = Data.FieldNames();
+  if (!(static_cast<unsigned>(index) < names.size() && names[static_cast<std::size_t>(index)] == Name.View()))
+    index = Data.IndexOfField(Name.View());
+  return Data.GetValue(index);
+}
 
 // The oscillator on a day, the data put back; false when it has no record.
 inline bool OscillatorOn(const TElliottWave& w, double Day, double& Value) {
   if (!w.Oscillator || w.Oscillator->RecordCount() == 0) return false;
   TSeriesPositionKeeper keep(*w.Oscillator);
   if (!w.Oscillator->Locate(Day)) return false;
-  Value = w.Oscillator->GetValueByName("OscillatorValue");
+  Value = ByName<"OscillatorValue">(*w.Oscillator);
   return true;
 }
 
@@ -19,7 +43,7 @@ struct TTurnRecord {
 };
 
 inline TTurnRecord ReadTurn(const TSeriesData& d) {
-  return {CurrentDay(d), d.GetValueByName("Status"), d.GetValueByName("Direction1"), d.GetValueByName("Value1")};
+  return {CurrentDay(d), ByName<"Status">(d), ByName<"Direction1">(d), ByName<"Value1">(d)};
 }
 
 }  // namespace mivo::wavedata

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/Formatting.h"
+#include "elliottwave/WaveData.h"
 
 namespace mivo {
 
@@ -38,8 +39,8 @@ void TWaveMeasures::UpdateEbotBands(TElliottWave& w, double Date) {
   TSeriesData* price = Owner_.GetPriceData();
   double low = 0, high = 0, barDate = 0;
   if (price) {
-    low = price->GetValueByName("Low");
-    high = price->GetValueByName("High");
+    low = wavedata::ByName<"Low">(*price);
+    high = wavedata::ByName<"High">(*price);
     barDate = price->CurrentDate();
   }
   const double day = std::trunc(Date);

@@ -41,6 +41,7 @@ TSignalStream::TSignalStream(TIndicatorSignalGroup& g, const TPlotList& Plots) :
   for (int p = 0; p < Plots.Count(); ++p)
     if (!Plots.GetItem(p)->DailySlots() || Plots.GetItem(p)->FirstSlotDate != first.FirstSlotDate) return;
   Active_ = true;
+  g.Pending_ = nullptr;  // the stream writes the bits itself
   Plots_ = Plots.Count();
   Rows_ = std::max(1, g.RowCount);
   g.LastEventDate = 0;
@@ -394,7 +395,7 @@ void EvaluateSignals(TIndicatorSignalGroup& g, const TMIVOPriceDataRecordArray& 
   std::vector<double> row(static_cast<std::size_t>(plots));
   const TPlot& first = *Plots.GetItem(0);
   const TPlot::TSlotBits* valued = const_cast<TPlot&>(first).Writer().Valued;
-  const int days = std::max(0, g.LastDate - g.FirstDate + 1);
+  const int days = std::max(0, g.GetLastDate() - g.GetFirstDate() + 1);
   const int words = std::min((days + 63) / 64, (first.SlotCount() + 63) / 64);
   // The valued days of the first plot, a word of them at a time.
   for (int w = 0; w < words; ++w) {

@@ -57,6 +57,10 @@ int TPlot::SlotOfDate(TDateTime Date) const {
   return slot >= 0 && slot < SlotCount() ? slot : -1;
 }
 
+void TPlot::FillLeftOut() const {
+  if (Indicator) Indicator->CalculateEveryPlot();
+}
+
 double TPlot::GetValue(TDateTime Date) const {
   const int slot = SlotOfDate(Date);
   return slot < 0 ? 0 : SlotValue(slot);
@@ -969,7 +973,7 @@ void TIndicator::DrawRange(IChartCanvas& Canvas, int X1, int X2, TDateTime Previ
 void TIndicator::DrawPointSignals(IChartCanvas& Canvas, int X, TDateTime Date) {
   if (Signals.Signals.Count() == 0 || Plots.Count() == 0) return;
   const int day = static_cast<int>(Date);
-  if (day < Signals.FirstDate || day > Signals.LastDate) return;
+  if (day < Signals.GetFirstDate() || day > Signals.GetLastDate()) return;
   if (!Plots.GetItem(0)->HasValue(Date)) return;
   const int bits = Signals.GetBits(Date);
   if (bits == 0) return;
@@ -982,7 +986,7 @@ void TIndicator::DrawPointSignals(IChartCanvas& Canvas, int X, TDateTime Date) {
     const TSignal* s = Signals.Signals.GetItem(i);
     if (!s->Visible || (bits & s->Bit) == 0) continue;
     if (s->Kind != skBearishEvent && s->Kind != skBullishEvent) continue;
-    if (Signals.DrawMostRecentOnly && day != static_cast<int>(Signals.LastEventDate)) continue;
+    if (Signals.DrawMostRecentOnly && day != static_cast<int>(Signals.GetLastEventDate())) continue;
     if (!data->Locate(Date)) continue;
     const bool bullish = s->Kind == skBullishEvent;
     const std::string name = bullish ? "SIGNAL_BULLISH" : "SIGNAL_BEARISH";
@@ -1031,7 +1035,7 @@ void TIndicator::PaintSignalBands(IChartCanvas& Canvas) {
     if (!s.Visible || s.IsEvent()) continue;
     int runStart = 0, runEnd = 0;
     bool open = false;
-    for (int d = Signals.FirstDate; d <= Signals.LastDate; ++d) {
+    for (int d = Signals.GetFirstDate(); d <= Signals.GetLastDate(); ++d) {
       if (!first.HasValue(d)) continue;
       if (Signals.GetBits(d) & s.Bit) {
         if (!open) runStart = d;

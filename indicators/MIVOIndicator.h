@@ -103,7 +103,10 @@ public:
     LevelValue_ = Value;
   }
   void SetSlotValue(int Slot, double Value) { Writer().Set(Slot, Value); }
-  bool SlotHasValue(int Slot) const { return Bit(Valued_, Slot); }
+  bool SlotHasValue(int Slot) const {
+    if (LeftOut) [[unlikely]] FillLeftOut();
+    return Bit(Valued_, Slot);
+  }
   double SlotValue(int Slot) const {
     if (!(SlotHasValue(Slot) || (!Hidden_.empty() && Bit(Hidden_, Slot)))) return 0.0;
     return Level_ ? LevelValue_ : Values_[static_cast<std::size_t>(Slot)];
@@ -136,8 +139,12 @@ public:
   std::uint8_t DefaultStyle = psSolid;
   TColor UpperColor = clBlack;
   TColor LowerColor = clBlack;
+  // Left out of the last calculation (its slots empty): the first read of
+  // a value has the indicator calculate every plot.
+  bool LeftOut = false;
 
 private:
+  void FillLeftOut() const;
   bool Intraday() const;
   std::vector<double> Values_;
   std::vector<TSlotBits> Valued_;
@@ -338,6 +345,8 @@ public:
   const double* FieldColumn(const TMIVOPriceDataRecordArray& Records, int Last, int Field);
   // The slot of every record (the same for every plot of one calculation).
   const int* SlotColumn(const TMIVOPriceDataRecordArray& Records, int Last);
+  // Calculates the plots a kind left out of its last calculation.
+  virtual void CalculateEveryPlot() {}
   // Counts calculations, so routines can share work within one.
   std::uint64_t CalculationNumber() const { return CalculationNumber_; }
 

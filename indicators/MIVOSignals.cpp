@@ -135,18 +135,58 @@ void TSignalList::LoadFromFiler(const TObjectFilerObject& list) {
 
 // --- TSignalGroup ----------------------------------------------------------------------
 
+void TSignalGroup::Settle() const {
+  if (!Pending_) return;
+  const TPlotList& plots = *Pending_;
+  Pending_ = nullptr;
+  // The bits are a cache of what the plots give: filling them on a first
+  // read leaves the group as it would have been.
+  const_cast<TSignalGroup*>(this)->EvaluateNow(plots);
+}
+
 int TSignalGroup::GetBits(TDateTime Date) const {
+  Settle();
   const int d = static_cast<int>(Date) - FirstDate;
   if (d < 0 || d >= static_cast<int>(Bits.size())) return 0;
   return Bits[static_cast<std::size_t>(d)];
 }
 
+int TSignalGroup::GetFirstDate() const {
+  Settle();
+  return FirstDate;
+}
+
+int TSignalGroup::GetLastDate() const {
+  Settle();
+  return LastDate;
+}
+
+const std::vector<int>& TSignalGroup::DayBits() const {
+  Settle();
+  return Bits;
+}
+
+TDateTime TSignalGroup::GetLastEventDate() const {
+  Settle();
+  return LastEventDate;
+}
+
 void TSignalGroup::SetBits(TDateTime Date, int Value) {
+  Settle();
   const int d = static_cast<int>(Date) - FirstDate;
   if (d >= 0 && d < static_cast<int>(Bits.size())) Bits[static_cast<std::size_t>(d)] = Value;
 }
 
+void TSignalGroup::SetSpan(int First, int Last) {
+  Pending_ = nullptr;
+  FirstDate = First;
+  LastDate = Last;
+  Bits.assign(static_cast<std::size_t>(std::max(0, Last - First + 1)), 0);
+}
+
 void TSignalGroup::Assign(const TSignalGroup& s) {
+  s.Settle();
+  Pending_ = nullptr;
   Title = s.Title;
   Name = s.Name;
   RowCount = s.RowCount;
@@ -160,7 +200,7 @@ void TSignalGroup::Assign(const TSignalGroup& s) {
 }
 
 bool TSignalGroup::AllSelectedAt(TDateTime Date) const {
-  const TDateTime day = Date == 0 ? LastDate : Date;
+  const TDateTime day = Date == 0 ? GetLastDate() : Date;
   const int bits = GetBits(day);
   bool any = false;
   for (int i = 0; i < Signals.Count(); ++i) {
@@ -194,7 +234,24 @@ std::string TSignalGroup::SelectedNames() const {
 void TSignal::MarkColumnsRead(std::vector<char>& Read) const { std::fill(Read.begin(), Read.end(), 1); }
 
 void TSignalGroup::Evaluate(const TMIVOPriceDataRecordArray& Records, int Last, const TPlotList& Plots) {
+  Pending_ = nullptr;
   if (Plots.Count() == 0 || Signals.Count() == 0) return;
+  // Only the closes outlive the records, and only when a signal reads them.
+  PendingCloses_.clear();
+  if (IncludeClose) {
+    std::vector<char> read(static_cast<std::size_t>(Plots.Count() + 1), 0);
+    for (int i = 0; i < Signals.Count(); ++i) Signals.GetItem(i)->MarkColumnsRead(read);
+    if (read.back()) {
+      const int last = std::min(Last, static_cast<int>(Records.size()) - 1);
+      PendingCloses_.reserve(static_cast<std::size_t>(std::max(0, last + 1)));
+      for (int k = 0; k <= last; ++k)
+        PendingCloses_.emplace_back(Records[static_cast<std::size_t>(k)].Date, Records[static_cast<std::size_t>(k)].Close);
+    }
+  }
+  Pending_ = &Plots;
+}
+
+void TSignalGroup::EvaluateNow(const TPlotList& Plots) {
   LastEventDate = 0;
   const int plots = Plots.Count();
   const int columns = plots + (IncludeClose ? 1 : 0);
@@ -210,13 +267,12 @@ void TSignalGroup::Evaluate(const TMIVOPriceDataRecordArray& Records, int Last, 
   // then the valued days before it, newest first: a valued day shifts the
   // rows down and fills row 0; a day without a value keeps the rows, and so
   // the bits, of the day before.
-  int recordCursor = 0;
+  std::size_t recordCursor = 0;
+  const auto& closes = PendingCloses_;
   auto closeOf = [&](int day) {
     // The record dated exactly that day; days only grow, so a cursor does.
-    const int last = std::min(Last, static_cast<int>(Records.size()) - 1);
-    while (recordCursor <= last && Records[static_cast<std::size_t>(recordCursor)].Date < day) ++recordCursor;
-    int k = recordCursor;
-    if (k <= last && Records[static_cast<std::size_t>(k)].Date == day) return Records[static_cast<std::size_t>(k)].Close;
+    while (recordCursor < closes.size() && closes[recordCursor].first < day) ++recordCursor;
+    if (recordCursor < closes.size() && closes[recordCursor].first == day) return closes[recordCursor].second;
     return 0.0;
   };
   // The plots' day slots read straight (what GetValue answers).

@@ -117,6 +117,10 @@ private:
   std::vector<std::unique_ptr<TSignal>> Items_;
 };
 
+namespace kinds {
+class TSignalStream;
+}
+
 class TSignalGroup {
 public:
   TSignalGroup() = default;
@@ -126,30 +130,44 @@ public:
 
   // The bit set of a day; 0 outside the span.
   virtual int GetBits(TDateTime Date) const;
-  virtual int GetLastDate() const { return LastDate; }
-  virtual int GetFirstDate() const { return FirstDate; }
+  virtual int GetLastDate() const;
+  virtual int GetFirstDate() const;
+  // One bit set per day from the first date to the last.
+  const std::vector<int>& DayBits() const;
+  // The last day an event signal held; 0 for none.
+  TDateTime GetLastEventDate() const;
 
   void SetBits(TDateTime Date, int Value);
+  // Days First to Last, none of them holding a signal.
+  void SetSpan(int First, int Last);
   void Assign(const TSignalGroup& Source);
   // Date 0 stands for the last evaluated day.
   bool AllSelectedAt(TDateTime Date) const;
   void SelectSignal(int Index, bool Flag);
   std::string SelectedNames() const;
-  // Evaluates every signal on every day of the first plot's span.
+  // Evaluates every signal on every day of the first plot's span. The work
+  // is done when the bits are first read (the plots stay as they are until
+  // then; the closes the signals read are kept).
   void Evaluate(const TMIVOPriceDataRecordArray& Records, int Last, const TPlotList& Plots);
 
-  std::vector<int> Bits;
-  int FirstDate = 0;
-  int LastDate = 0;
   bool IncludeClose = false;
   bool SingleSelection = false;
-  TDateTime LastEventDate = 0;
   int RowCount = 1;
   std::string Title;
   std::string Name;
   TSignalList Signals;
 
 private:
+  friend class kinds::TSignalStream;
+  std::vector<int> Bits;
+  int FirstDate = 0;
+  int LastDate = 0;
+  TDateTime LastEventDate = 0;
+  // An evaluation not yet done: its plots and the closes of its records.
+  mutable const TPlotList* Pending_ = nullptr;
+  std::vector<std::pair<TDateTime, double>> PendingCloses_;
+  void Settle() const;
+  void EvaluateNow(const TPlotList& Plots);
   TSignalRows Rows_;  // reused by every evaluation
 };
 

@@ -1,5 +1,6 @@
 #include "indicators/MultipleMovingAverages.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ExtRegistry.h"
@@ -169,12 +170,45 @@ void TIMultipleAverage::SetPresetMode(bool Flag) {
 
 void TIMultipleAverage::CalculateRange(const TMIVOPriceDataRecordArray& Records, int High) {
   if (GetSeriesData()) {
-    TIndicator::CalculateRange(Records, High);
+    // A chart shows a few of the twenty: the first (its days are the
+    // signals' days), the shown ones and those the signals compare are
+    // calculated; the others only have their slots emptied.
+    NextCalculation();
+    PrepareCalculationData(Records, High);
+    const int plots = Plots.Count();
+    std::vector<char> read(static_cast<std::size_t>(plots + (Signals.IncludeClose ? 1 : 0)), 0);
+    for (int i = 0; i < Signals.Signals.Count(); ++i) Signals.Signals.GetItem(i)->MarkColumnsRead(read);
+    for (int i = 0; i < plots; ++i) {
+      TPlot& plot = *Plots.GetItem(i);
+      plot.LeftOut = false;
+      if (EveryPlot_ || i == 0 || plot.Visible || read[static_cast<std::size_t>(i)]) {
+        plot.CalculateRange(Records, High);
+      } else if (plot.BeginCalculation(Records, High)) {
+        plot.EndCalculation();
+        plot.LeftOut = true;
+      }
+    }
+    Signals.Evaluate(Records, High, Plots);
+    ReleaseCalculationData(Records, High);
     return;
   }
+  for (int i = 0; i < Plots.Count(); ++i) Plots.GetItem(i)->LeftOut = false;
   NextCalculation();
   for (int i = 0; i < std::min(AverageCount, Plots.Count()); ++i) Plots.GetItem(i)->CalculateRange(Records, High);
   Signals.Evaluate(Records, High, Plots);
+}
+
+void TIMultipleAverage::CalculateEveryPlot() {
+  bool any = false;
+  for (int i = 0; i < Plots.Count(); ++i) {
+    TPlot& plot = *Plots.GetItem(i);
+    any = any || plot.LeftOut;
+    plot.LeftOut = false;
+  }
+  if (!any) return;
+  EveryPlot_ = true;
+  Recalculate();
+  EveryPlot_ = false;
 }
 
 void TIMultipleAverage::AverageSettings(const TPlot& Plot, int& Periods, int& Field) {

@@ -40,8 +40,12 @@ protected:
   virtual void DefineKind() = 0;
   void ShowAveragesOf(const std::vector<std::string>& Strings);
 
+public:
+  void CalculateEveryPlot() override;
+
 private:
   mutable std::vector<std::string> TitleFragments_;
+  bool EveryPlot_ = false;
 };
 
 class TIMultipleMA : public TIndicatorOf<TIMultipleMA, TIMultipleAverage> {

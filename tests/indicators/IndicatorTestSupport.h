@@ -79,8 +79,8 @@ inline void ExpectSameResults(const TIndicator& Actual, const TIndicator& Expect
           << " " << y;
     }
   }
-  EXPECT_EQ(Actual.Signals.Bits, Expected.Signals.Bits);
-  EXPECT_EQ(Actual.Signals.LastEventDate, Expected.Signals.LastEventDate);
+  EXPECT_EQ(Actual.Signals.DayBits(), Expected.Signals.DayBits());
+  EXPECT_EQ(Actual.Signals.GetLastEventDate(), Expected.Signals.GetLastEventDate());
 }
 
 inline std::vector<TDateTime> Weekdays(TDateTime From, int Count) {

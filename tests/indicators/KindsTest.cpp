@@ -476,12 +476,12 @@ TEST(Signals, KindsGiveTheGroupsOwnBits) {
   for (auto& k : kinds) {
     SCOPED_TRACE(k->GetTypeName());
     k->CalculateRange(records, static_cast<int>(records.size()) - 1);
-    const std::vector<int> fast = k->Signals.Bits;
-    const TDateTime lastEvent = k->Signals.LastEventDate;
+    const std::vector<int> fast = k->Signals.DayBits();
+    const TDateTime lastEvent = k->Signals.GetLastEventDate();
     EXPECT_NE(std::count_if(fast.begin(), fast.end(), [](int b) { return b != 0; }), 0);
     k->Signals.Evaluate(records, static_cast<int>(records.size()) - 1, k->Plots);
-    EXPECT_EQ(fast, k->Signals.Bits);
-    EXPECT_EQ(lastEvent, k->Signals.LastEventDate);
+    EXPECT_EQ(fast, k->Signals.DayBits());
+    EXPECT_EQ(lastEvent, k->Signals.GetLastEventDate());
   }
 }
 
@@ -608,11 +608,11 @@ TEST(Signals, KindsGiveTheGroupsOwnBitsOverIrregularDays) {
                    std::to_string(k->Signals.Signals.Count()) + " signals over " + std::to_string(bars) +
                    (shaped ? " shaped" : "") + " bars");
       k->CalculateRange(records, bars - 1);
-      const std::vector<int> fast = k->Signals.Bits;
-      const TDateTime lastEvent = k->Signals.LastEventDate;
+      const std::vector<int> fast = k->Signals.DayBits();
+      const TDateTime lastEvent = k->Signals.GetLastEventDate();
       k->Signals.Evaluate(records, bars - 1, k->Plots);
-      EXPECT_EQ(fast, k->Signals.Bits);
-      EXPECT_EQ(lastEvent, k->Signals.LastEventDate);
+      EXPECT_EQ(fast, k->Signals.DayBits());
+      EXPECT_EQ(lastEvent, k->Signals.GetLastEventDate());
     }
   }
 }
@@ -639,12 +639,12 @@ TEST(Signals, KindsGiveTheGroupsOwnBitsOverIntradayBars) {
     SCOPED_TRACE(k->GetTypeName() + " with " + std::to_string(k->Signals.Signals.Count()) + " signals");
     k->SetSeriesData(data.get());
     k->CalculateRange(records, 599);
-    const std::vector<int> fast = k->Signals.Bits;
-    const TDateTime lastEvent = k->Signals.LastEventDate;
+    const std::vector<int> fast = k->Signals.DayBits();
+    const TDateTime lastEvent = k->Signals.GetLastEventDate();
     EXPECT_EQ(k->Plots.GetItem(0)->SlotCount(), 600);
     k->Signals.Evaluate(records, 599, k->Plots);
-    EXPECT_EQ(fast, k->Signals.Bits);
-    EXPECT_EQ(lastEvent, k->Signals.LastEventDate);
+    EXPECT_EQ(fast, k->Signals.DayBits());
+    EXPECT_EQ(lastEvent, k->Signals.GetLastEventDate());
   }
 }
 
@@ -731,7 +731,7 @@ TEST(OnePass, SameSlotsBitsAndLastEventAsThePlotRoutines) {
       fast->CalculateRange(records, last);
       slow->TIndicator::CalculateRange(records, last);
       ExpectSameResults(*fast, *slow);
-      EXPECT_EQ(fast->Signals.FirstDate, slow->Signals.FirstDate);
+      EXPECT_EQ(fast->Signals.GetFirstDate(), slow->Signals.GetFirstDate());
     }
   }
 }

@@ -67,7 +67,7 @@ TEST(SignalGroup, DisplacedCrossWithEqualPreviousRowDoesNotFire) {
   EXPECT_EQ(bits(5) & bearish, bearish);
   // Record 6: 12 above 10.5 after 9 below 11: bullish cross.
   EXPECT_EQ(bits(6) & bullishCross, bullishCross);
-  EXPECT_EQ(ma.Signals.LastEventDate, records[6].Date);
+  EXPECT_EQ(ma.Signals.GetLastEventDate(), records[6].Date);
   // Record 2 is the first valued bar: no earlier row, not evaluated.
   EXPECT_EQ(bits(2), 0);
 }
@@ -97,9 +97,10 @@ TEST(SignalGroup, SelectionQueries) {
     s->Bit = 1 << group.Signals.Count();
     group.Signals.Add(std::move(s));
   }
-  group.FirstDate = 100;
-  group.LastDate = 102;
-  group.Bits = {1, 3, 6};
+  group.SetSpan(100, 102);
+  group.SetBits(100, 1);
+  group.SetBits(101, 3);
+  group.SetBits(102, 6);
   EXPECT_FALSE(group.AllSelectedAt(101));  // nothing selected
   group.SelectSignal(0, true);
   group.SelectSignal(1, true);
