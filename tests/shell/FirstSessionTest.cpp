@@ -90,8 +90,13 @@ protected:
       if (auto* bar = frame->findChild<QToolBar*>("barMain"))
         for (QToolButton* b : bar->findChildren<QToolButton*>())
           if (b->isVisible() && Plain(b->text()) == path.front()) menu = b->menu();
+    return Inside(menu, path.mid(1));
+  }
+  // The item of a menu the captions lead to.
+  static QAction* Inside(QMenu* menu, const QStringList& path) {
     if (!menu) return nullptr;
-    for (int i = 1; i < path.size(); ++i) {
+    for (int i = 0; i < path.size(); ++i) {
+      emit menu->aboutToShow();
       QAction* found = nullptr;
       for (QAction* a : menu->actions())
         if (a->isVisible() && !a->isSeparator() && Plain(a->text()) == path[i]) found = a;
@@ -102,10 +107,22 @@ protected:
     }
     return nullptr;
   }
+  // The item of a window's drop-down button (such as Action) the captions lead to, chosen.
+  static void ChooseIn(QWidget* window, const char* button, const QStringList& path) {
+    auto* b = window->findChild<QToolButton*>(button);
+    ASSERT_NE(b, nullptr) << button;
+    QAction* item = Inside(b->menu(), path);
+    ASSERT_NE(item, nullptr) << Plain(b->text()).toStdString() << " > " << path.join(" > ").toStdString();
+    ASSERT_TRUE(item->isEnabled()) << path.join(" > ").toStdString();
+    item->trigger();
+    Drain();
+  }
   // The user's choice of the item, printed for the guide.
   void Choose(int step, const QStringList& path, const std::string& note = "") {
-    std::cout << "STEP " << step << ": " << path.join(" > ").toStdString() << (note.empty() ? "" : " -- " + note)
-              << std::endl;
+    bool onMenuBar = false;
+    for (QAction* a : frame->menuBar()->actions()) onMenuBar = onMenuBar || Plain(a->text()) == path.front();
+    std::cout << "STEP " << step << ": " << path.join(" > ").toStdString()
+              << (onMenuBar ? " (menu bar)" : " (main button bar)") << (note.empty() ? "" : " -- " + note) << std::endl;
     QAction* item = Item(path);
     ASSERT_NE(item, nullptr) << path.join(" > ").toStdString() << " is not in the menus";
     ASSERT_TRUE(item->isEnabled()) << path.join(" > ").toStdString();
@@ -211,14 +228,17 @@ protected:
 
 TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
   // 1. A price chart of a sample stock.
-  OnModalNamed("frmNewChart", [](QDialog* d) {
+  bool enterClosed = false;
+  OnModalNamed("frmNewChart", [&enterClosed](QDialog* d) {
     auto* symbol = d->findChild<QLineEdit*>("edSymbol");
     ASSERT_NE(symbol, nullptr);
     TypeInto(symbol, "MSFT", true);
     // Enter on the symbol box is the dialog's OK.
-    if (d->isVisible()) d->findChild<QPushButton*>("btnOK")->click();
+    enterClosed = !d->isVisible();
+    if (!enterClosed) d->findChild<QPushButton*>("btnOK")->click();
   });
   Choose(1, {"Charts", "Price Chart"}, "type MSFT in Symbol, press Enter");
+  EXPECT_TRUE(enterClosed) << "Enter did not close the New Chart dialog";
   auto* chart = Window<TfrmChart>();
   ASSERT_NE(chart, nullptr) << "no chart window opened";
   Maximise(chart);
@@ -302,7 +322,7 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
   Say(4, "scanner's Action > Save Search Criteria, name \"Close above 25\"; the Search Criteria tab, click \"Chart: Price\", Is Less Than, "
          "Action > Save Scanner As..., name \"Close below 25\"");
   files.Answer({entry});
-  Press(scanner, "mitmSaveSearchCriteria");
+  ChooseIn(scanner, "btnAction", {"Save Search Criteria"});
   EXPECT_TRUE(fs::exists(entry));
   ClickTab(scanner->pgScanner, "Search Criteria");
   {
@@ -314,7 +334,7 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
   }
   ClosePrice(scanner, "Is Less Than", "25");
   files.Answer({exit});
-  Press(scanner, "mitmSaveScannerAs");
+  ChooseIn(scanner, "btnAction", {"Save Scanner As..."});
   EXPECT_TRUE(fs::exists(exit));
 
   // 5. A back-test of the system the two scans make.
@@ -380,12 +400,7 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
     d->findChild<QPushButton*>("btnOK")->click();
     bought = !d->isVisible();
   });
-  auto* action = detail->findChild<QToolButton*>("btnAction");
-  ASSERT_NE(action, nullptr);
-  QAction* equities = detail->findChild<QAction*>("actEquities");
-  ASSERT_NE(equities, nullptr);
-  equities->trigger();
-  Drain();
+  ChooseIn(detail, "btnAction", {"Buy/Sell", "Equities"});
   EXPECT_TRUE(bought) << "the buy dialog did not close with OK";
   EXPECT_GT(holding("INTC"), rowsBefore);
   auto* portfolioPages = detail->findChild<QTabWidget*>("pcPortfolio");
