@@ -295,7 +295,11 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
   Drain();
   tools->hide();
   ASSERT_EQ(c.DrawingToolCount(), before + 1);
-  EXPECT_NE(dynamic_cast<TTrendLine*>(c.GetDrawingTool(before)), nullptr);
+  EXPECT_FALSE(c.PlacementInProgress) << "the line still follows the mouse";
+  auto* trend = dynamic_cast<TTrendLine*>(c.GetDrawingTool(before));
+  ASSERT_NE(trend, nullptr);
+  EXPECT_LT(trend->StartDate, trend->EndDate);
+  EXPECT_LT(trend->StartValue, trend->EndValue);
   GuidePicture("chart");
 
   // 4. A local scan of the sample market.
