@@ -22,26 +22,18 @@
 
 #include <filesystem>
 
-#include "app/ProgramInstallation.h"
 #include "core/MivoConstants.h"
 #include "core/ObjectFilers.h"
-#include "online/MivoThread.h"
 #include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "scanner/forms/ScannerWindow.h"
-#include "shell/SampleDatabase.h"
-#include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/DataBar.h"
 #include "shell/forms/MainCommands.h"
-#include "shell/forms/PostStartRoutine.h"
-#include "shell/forms/SplashForm.h"
 #include "startpage/forms/FrameKeyChart.h"
 #include "startpage/forms/FramePrecomputedResults.h"
 #include "startpage/forms/MivoDeskStartPage.h"
 #include "startpage/forms/NewsHeadlinesFrame.h"
-#include "tests/setup/DataWindowsFixture.h"
+#include "tests/shell/FirstStartFixture.h"
 #include "tests/support/FileDialogRecorder.h"
-#include "tests/support/RefusingServers.h"
-#include "tests/support/WhenModal.h"
 #include "watchlists/forms/WatchListForm.h"
 
 namespace mivo::test {
@@ -49,58 +41,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FirstScreen : public DataWindowsFixture {
+class FirstScreen : public FirstStartFixture {
 protected:
-  void SetUp() override {
-    static const bool installed = [] {
-      InstallProgram();
-      return true;
-    }();
-    (void)installed;
-    // The sample bars run to the weekday before this day (a Wednesday).
-    SetTestClock(EncodeDateTime(2026, 12, 23, 12, 0, 0, 0));
-    DataWindowsFixture::SetUp();
-    SetSampleDataCountrySource([] { return std::string("United States"); });
-    Configure({});
-    KelvarnSettings()->SetSampleDatabaseCreated(false);
-    KelvarnSettings()->SetSampleInstalled(false);
-    KelvarnSettings()->WriteBool("Initialisation", "ShowStartupWizard", true);
-    SaveRefusingServers();
-    if (HasFatalFailure()) return;
-    // The fundamentals database is seeded from the program folder's copy.
-    TApplicationInitialisation::SeedFolder = (BinaryDir() / "MivoDesk").string();
-    keepTimeout = TMivoThread::DefaultReadTimeoutMs;
-    TMivoThread::DefaultReadTimeoutMs = 400;
-    answer = mrYes;
-    StartProgram();
-  }
-  void TearDown() override {
-    QApplication::processEvents();
-    TMivoThread::DefaultReadTimeoutMs = keepTimeout;
-    TApplicationInitialisation::SeedFolder.clear();
-    KelvarnSettings()->SetSampleDatabaseCreated(false);
-    SetSampleDataCountrySource(nullptr);
-    DataWindowsFixture::TearDown();
-    SetTestClock(0);
-  }
-  // The splash's database step, then the frame and its post-start routine;
-  // the new user cancels the Startup Wizard on its first page.
-  void StartProgram() {
-    TGlobalFunctions::ResetDefaultDatabase();
-    TSplashSteps(dir.Path().string() + "/").OpenDefaultDatabase();
-    ASSERT_EQ(KelvarnSettings()->GetDatabases().size(), 1u);
-    OpenFrame();
-    frame->resize(1280, 900);
-    InstallPostStartRoutine(*frame);
-    OnModalNamed("frmStartUpWizard", [](QDialog* d) {
-      if (auto* cancel = d->findChild<QPushButton*>("btnCancel")) cancel->click();
-    });
-    frame->PostStart();
-    Drain();
-  }
-  static void Drain() {
-    for (int i = 0; i < 10; ++i) QApplication::processEvents();
-  }
   // The last two closes of a sample security, as the sample database holds them.
   std::pair<double, double> LastTwoCloses(const std::string& symbol, const std::string& exchange) {
     TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
@@ -115,18 +57,6 @@ protected:
     if (records.size() < 2) return {0, 0};
     return {records[records.size() - 2].Close, records.back().Close};
   }
-  template <class T>
-  T* Window() const {
-    for (const auto& info : frame->OpenWindows)
-      if (auto* w = dynamic_cast<T*>(info->Form)) return w;
-    return nullptr;
-  }
-  void Picture(QWidget* w, const std::string& name) {
-    Drain();
-    KeepWindowPicture(*w, name);
-  }
-
-  long keepTimeout = 0;
 };
 
 // The start page a new user sees first: every index tab of its key charts

@@ -1,0 +1,89 @@
+#pragma once
+// A first start offline, in the United States, without an account: the
+// program installed as it installs itself, the sample database made, the
+// Startup Wizard cancelled on its first page, the post-start routine run.
+#include <QApplication>
+#include <QPushButton>
+
+#include <string>
+
+#include "app/ProgramInstallation.h"
+#include "online/MivoThread.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
+#include "shell/SampleDatabase.h"
+#include "shell/forms/ApplicationInitialisation.h"
+#include "shell/forms/PostStartRoutine.h"
+#include "shell/forms/SplashForm.h"
+#include "tests/setup/DataWindowsFixture.h"
+#include "tests/support/RefusingServers.h"
+#include "tests/support/WhenModal.h"
+
+namespace mivo::test {
+
+class FirstStartFixture : public DataWindowsFixture {
+protected:
+  void SetUp() override {
+    static const bool installed = [] {
+      InstallProgram();
+      return true;
+    }();
+    (void)installed;
+    // The sample bars run to the weekday before this day (a Wednesday).
+    SetTestClock(EncodeDateTime(2026, 12, 23, 12, 0, 0, 0));
+    DataWindowsFixture::SetUp();
+    SetSampleDataCountrySource([] { return std::string("United States"); });
+    Configure({});
+    KelvarnSettings()->SetSampleDatabaseCreated(false);
+    KelvarnSettings()->SetSampleInstalled(false);
+    KelvarnSettings()->WriteBool("Initialisation", "ShowStartupWizard", true);
+    SaveRefusingServers();
+    if (HasFatalFailure()) return;
+    // The fundamentals database is seeded from the program folder's copy.
+    TApplicationInitialisation::SeedFolder = (BinaryDir() / "MivoDesk").string();
+    keepTimeout = TMivoThread::DefaultReadTimeoutMs;
+    TMivoThread::DefaultReadTimeoutMs = 400;
+    answer = mrYes;
+    StartProgram();
+  }
+  void TearDown() override {
+    QApplication::processEvents();
+    TMivoThread::DefaultReadTimeoutMs = keepTimeout;
+    TApplicationInitialisation::SeedFolder.clear();
+    KelvarnSettings()->SetSampleDatabaseCreated(false);
+    SetSampleDataCountrySource(nullptr);
+    DataWindowsFixture::TearDown();
+    SetTestClock(0);
+  }
+  // The splash's database step, then the frame and its post-start routine;
+  // the new user cancels the Startup Wizard on its first page.
+  void StartProgram() {
+    TGlobalFunctions::ResetDefaultDatabase();
+    TSplashSteps(dir.Path().string() + "/").OpenDefaultDatabase();
+    ASSERT_EQ(KelvarnSettings()->GetDatabases().size(), 1u);
+    OpenFrame();
+    frame->resize(1280, 900);
+    InstallPostStartRoutine(*frame);
+    OnModalNamed("frmStartUpWizard", [](QDialog* d) {
+      if (auto* cancel = d->findChild<QPushButton*>("btnCancel")) cancel->click();
+    });
+    frame->PostStart();
+    Drain();
+  }
+  static void Drain() {
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+  }
+  template <class T>
+  T* Window() const {
+    for (const auto& info : frame->OpenWindows)
+      if (auto* w = dynamic_cast<T*>(info->Form)) return w;
+    return nullptr;
+  }
+  void Picture(QWidget* w, const std::string& name) {
+    Drain();
+    KeepWindowPicture(*w, name);
+  }
+
+  long keepTimeout = 0;
+};
+
+}  // namespace mivo::test
