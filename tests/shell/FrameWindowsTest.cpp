@@ -1,6 +1,6 @@
 // The real windows opened from the main frame's menus over a maximized
 // Portfolio Manager: each comes to the front and active, the frame's caption
-// and the Page Monitor name it alike, its tool bar shows in one place only,
+// and the Page Monitor name it alike, its tool bar shows once, in the frame's bar,
 // the menu keys still open the menus while it has the focus, and a window
 // of which there is only one comes back to the front instead of opening
 // twice.
@@ -47,6 +47,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
+#include "tests/shell/FrameMenus.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/WhenModal.h"
 #include "tests/support/QtDispatcher.h"
@@ -103,21 +104,7 @@ protected:
   static void Drain() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
-  // The item of that name in the menu bar's menus or the button bar's
-  // drop-downs, as the user reaches it.
-  QAction* MenuItem(const std::string& Name) const {
-    std::vector<QMenu*> menus;
-    for (QAction* a : frame->menuBar()->actions())
-      if (a->menu()) menus.push_back(a->menu());
-    for (QToolButton* b : frame->findChildren<QToolButton*>())
-      if (b->menu()) menus.push_back(b->menu());
-    for (std::size_t i = 0; i < menus.size(); ++i)
-      for (QAction* a : menus[i]->actions()) {
-        if (a->objectName().toStdString() == Name && a->isVisible()) return a;
-        if (a->menu()) menus.push_back(a->menu());
-      }
-    return nullptr;
-  }
+  QAction* MenuItem(const std::string& Name) const { return FrameMenuItem(*frame, Name); }
   void Choose(const std::string& Name) {
     QAction* item = MenuItem(Name);
     ASSERT_NE(item, nullptr) << Name << " is not in the menus";
@@ -189,16 +176,10 @@ TEST_F(FrameWindows, EachWindowOpensInFrontNamedAlikeWithOneBarAndTheMenuKeys) {
     EXPECT_NE(title.find(opened->GetDescription()), std::string::npos) << opened->GetDescription();
     EXPECT_NE(title.rfind("Untitled", 0), 0u) << "a bare untitled name: " << title;
 
-    // Its bar shows once: in the frame's bar or in the window, not both.
+    // Its bar shows once: in the frame's bar.
     if (auto* source = dynamic_cast<IChildToolbar*>(opened); source && source->GetChildToolbar()) {
-      QToolBar* bar = source->GetChildToolbar();
-      if (source->ToolbarInFrame()) {
-        EXPECT_EQ(frame->MergedToolbar, bar);
-        EXPECT_FALSE(bar->isVisible());
-      } else {
-        EXPECT_EQ(frame->MergedToolbar, nullptr);
-        EXPECT_TRUE(frame->SubMenuBar()->actions().empty());
-      }
+      EXPECT_EQ(frame->MergedToolbar, source->GetChildToolbar());
+      EXPECT_FALSE(source->GetChildToolbar()->isVisible());
     }
     if (frame->SubMenuBar()->isVisible()) {
       const std::set<std::string> own = OwnBarTexts(opened);
@@ -256,7 +237,7 @@ TEST_F(FrameWindows, EachWindowOpensInFrontNamedAlikeWithOneBarAndTheMenuKeys) {
 
 
 // Pictures for a person to look at (MIVO_PICTURES_DIR): the frame with the
-// Portfolio Manager, whose bar shows once, in the window; and the access
+// Portfolio Manager, whose bar shows once, in the frame's bar; and the access
 // bar's Drawing Tools and Indicators pages beside a chart, each item with a
 // picture of its own.
 TEST_F(FrameWindows, ThePortfolioBarShowsOnceAndTheAccessBarItemsEachTheirOwnPicture) {
@@ -264,8 +245,9 @@ TEST_F(FrameWindows, ThePortfolioBarShowsOnceAndTheAccessBarItemsEachTheirOwnPic
   ASSERT_EQ(frame->OpenWindows.size(), 1u);
   TSubjectForm* list = frame->OpenWindows.back()->Form;
   auto* bar = dynamic_cast<IChildToolbar*>(list)->GetChildToolbar();
-  EXPECT_TRUE(bar->isVisible());
-  EXPECT_FALSE(frame->SubMenuBar()->isVisible());
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(frame->MergedToolbar, bar);
+  EXPECT_TRUE(frame->SubMenuBar()->isVisible());
   TempDir pictures;
   const auto keep = [&](QWidget& w, const std::string& name) {
     const std::filesystem::path file = pictures.Path() / name;
