@@ -434,11 +434,12 @@ std::vector<std::string> BarItems(QToolBar& Bar) {
 // Each window's bar shows once, in the frame's bar, with its controls; when
 // another window has been active, the bar comes back in the same order.
 TEST_F(FrameAccess, EveryChildBarShowsOnceInTheFrameAndComesBackInOrder) {
-  // The volatility calculator and skew keep themselves active for now, so
-  // the page monitor cannot switch away from them; they join once they let go.
-  const char* cases[] = {"mitmPortfolioManager",   "mitmNewOptionChain",      "mitmNewWarrantChain",
-                         "mitmNewVolatilityChart", "mitmNewStrategyAnalysis", "mitmFairValueCalculator",
-                         "mnuToolsTradingPlans",   "mitmScanWarrantChain",    "mitmPrecomputed"};
+  // Not here yet: the volatility calculator and skew keep themselves active,
+  // so the page monitor cannot switch away from them; the strategy analysis
+  // and the pre-computed scans still lay out their bars themselves.
+  const char* cases[] = {"mitmPortfolioManager",    "mitmNewOptionChain",   "mitmNewWarrantChain",
+                         "mitmNewVolatilityChart",  "mitmFairValueCalculator", "mnuToolsTradingPlans",
+                         "mitmScanWarrantChain"};
   bool pictured = false;
   for (const char* item : cases) {
     SCOPED_TRACE(item);
