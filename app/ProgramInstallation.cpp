@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include "app/ProgramInstallation.h"
+#include "app/ChartServices.h"
 
 #include "backtest/PriceStops.h"
 #include "broking/forms/BrokerIntegrationManager.h"
@@ -469,8 +470,10 @@ void InstallProgram() {
     return std::unique_ptr<mivo::IFloatingOptionTables>(tables);
   };
   mivo::OptionAnalysisHooks().GraphProperties = [](QWidget* owner) { return mivo::ShowGraphProperties(owner); };
-  // Charts open in the chart windows, several side by side in split screens.
+  // Charts open in the chart windows, several side by side in split screens;
+  // their events come from the fundamentals and the broker accounts.
   mivo::RegisterChartWindow();
+  mivo::InstallChartServices();
   mivo::RegisterSplitScreenWindow();
   // The access bar draws its cells from the chart windows' image list.
   mivo::InstallAccessBarImages();

@@ -8,9 +8,11 @@
 // Read: FillSeriesData of each of the 100 securities of one directory
 // (200, 2,000 or 20,000 bars each, written one after the other) beside
 // read() of each security's run of slots, found in the index the peer reads
-// itself (bench/PlainPriceFiles.h); both from the page cache.
+// itself (bench/PlainPriceFiles.h), with the close of each bar decoded into
+// an array; both from the page cache. A further line per read case times
+// the bare read() without decoding (ratio vs_bare_read_median).
 //
-// A third line per read case puts the same records into the same series from
+// Another line per read case puts the same records into the same series from
 // memory: the price series' own cost, which the read pays too.
 //
 // The cases run in interleaved rounds (ours and the peer one after the other,
@@ -241,16 +243,26 @@ struct ReadCase {
     if (series.RecordCount() != bars) std::abort();
     return seconds;
   }
-  double Peer() {
+  // read() of the slots and, unless Bare, the close of each bar decoded.
+  std::vector<double> closes;
+  double PlainRead(bool Bare) {
     Prepare();
     const auto start = Clock::now();
-    std::size_t total = 0;
-    for (const auto* e : entries) total += plainFolder.ReadAll(*e, buffer);
+    std::size_t total = 0, decoded = 0;
+    for (const auto* e : entries) {
+      const std::size_t n = plainFolder.ReadAll(*e, buffer);
+      total += n;
+      if (!Bare) decoded += plainFolder.DecodeCloses(buffer, n, closes);
+      benchmark::DoNotOptimize(closes.data());
+    }
     benchmark::DoNotOptimize(buffer.data());
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (total < std::size_t(64) * bars * kReadSecurities) std::abort();
+    if (!Bare && decoded != std::size_t(bars) * kReadSecurities) std::abort();
     return seconds;
   }
+  double Peer() { return PlainRead(false); }
+  double Bare() { return PlainRead(true); }
 };
 
 std::vector<std::unique_ptr<WriteCase>>& WriteCases() {
@@ -265,14 +277,16 @@ std::vector<std::unique_ptr<ReadCase>>& ReadCases() {
 void RegisterFloor(const std::string& goal, std::vector<std::unique_ptr<ReadCase>>& cases, int round) {
   for (auto& c : cases) {
     ReadCase* p = c.get();
-    const std::string key = goal + "/" + p->name + "/series";
-    benchmark::RegisterBenchmark((key + "/round:" + std::to_string(round)).c_str(),
-                                 [p, key](benchmark::State& state) {
-                                   for (auto _ : state) Report(state, key, p->Floor(), p->bars);
-                                 })
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    for (const bool bare : {false, true}) {
+      const std::string key = goal + "/" + p->name + (bare ? "/bare" : "/series");
+      benchmark::RegisterBenchmark((key + "/round:" + std::to_string(round)).c_str(),
+                                   [p, key, bare](benchmark::State& state) {
+                                     for (auto _ : state) Report(state, key, bare ? p->Bare() : p->Floor(), p->bars);
+                                   })
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    }
   }
 }
 
@@ -326,6 +340,13 @@ void Summary(benchmark::State& state, const std::string& key) {
     state.counters["without_series_median"] = plugin[plugin.size() / 2];
     state.counters["without_series_max"] = plugin.back();
   }
+  const auto& bare = Times()[key + "/bare"];
+  if (bare.size() == ratios.size() && !bare.empty()) {
+    std::vector<double> vsBare;
+    for (std::size_t i = 0; i < bare.size(); ++i) vsBare.push_back(ours[i] / bare[i]);
+    std::sort(vsBare.begin(), vsBare.end());
+    state.counters["vs_bare_read_median"] = vsBare[vsBare.size() / 2];
+  }
   if (const double bars = BarsOf()[key]; bars > 0) {
     std::vector<double> perBar(ours);
     std::sort(perBar.begin(), perBar.end());
@@ -359,7 +380,7 @@ const bool gRegistered = [] {
   for (auto& c : ReadCases()) {
     const std::string key = "FillSeriesData/" + c->name;
     BarsOf()[key] = ReadBars(*c);
-    benchmark::RegisterBenchmark(("Summary/" + key + "/vs_plain_read").c_str(),
+    benchmark::RegisterBenchmark(("Summary/" + key + "/vs_plain_read_decoding").c_str(),
                                  [key](benchmark::State& s) { Summary(s, key); })
         ->Iterations(1);
   }

@@ -118,6 +118,17 @@ public:
     return done;
   }
 
+  // The close of each slot ReadAll gave, in slot order.
+  std::size_t DecodeCloses(const std::vector<std::uint8_t>& Bytes, std::size_t Count, std::vector<double>& Closes) const {
+    Closes.resize(Count / static_cast<std::size_t>(Slot_));
+    const std::uint8_t* slot = Bytes.data();
+    for (double& close : Closes) {
+      close = Double(slot + 20 + Close_);
+      slot += Slot_;
+    }
+    return Closes.size();
+  }
+
   std::size_t EntryCount() const { return Entries_.size(); }
 
 private:

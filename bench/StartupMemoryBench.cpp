@@ -5,7 +5,9 @@
 // to come up ("TfrmMain.PostStart" in its trace), reads its peak resident
 // memory (VmHWM) at once and again 1.5 s later, and ends it; then the bare
 // window, which reports its own peak once shown. Prints both in MB and
-// ours / bare.
+// ours / bare, under Qt's offscreen platform and on an X display: the one in
+// DISPLAY, or a virtual one (Xvfb) the bench starts for itself. Only a display
+// shows what a desktop start costs in drawing contexts and their libraries.
 //
 // bench_startup_memory [rounds [program folder]]; run from the build tree it
 // finds the program in MivoDesk/ and the bare window beside itself.
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -104,19 +107,67 @@ TStage StageProgram(const fs::path& built) {
   return s;
 }
 
+// How a start reaches its windows: the platform plug-in and, on X, the display.
+struct TScreen {
+  std::string Name;
+  std::vector<std::string> Env;
+};
+
+// A virtual X server of the bench's own, ended with the bench; its display
+// number comes back through -displayfd, so no fixed display is taken.
+struct TVirtualDisplay {
+  pid_t Pid = -1;
+  std::string Display;
+  explicit TVirtualDisplay(const fs::path& root) {
+    const fs::path out = root / "xvfb.display";
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    posix_spawn_file_actions_addopen(&fa, 2, (root / "xvfb.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string fd = std::to_string(fds[1]);
+    std::string exe = "/usr/bin/Xvfb", a1 = "-displayfd", a3 = "-screen", a4 = "0", a5 = "1280x900x24",
+                a6 = "-nolisten", a7 = "tcp";
+    std::string a2 = fd;
+    char* argv[] = {exe.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), a6.data(), a7.data(), nullptr};
+    if (posix_spawn(&Pid, argv[0], &fa, nullptr, argv, environ) != 0) Pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(fds[1]);
+    std::string number;
+    char c;
+    // Xvfb writes its display number once it accepts clients; a server that
+    // fails closes the pipe.
+    while (Pid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) Display = ":" + number;
+  }
+  ~TVirtualDisplay() {
+    if (Pid > 0) {
+      ::kill(Pid, SIGTERM);
+      int status = 0;
+      ::waitpid(Pid, &status, 0);
+    }
+  }
+};
+
 // Fresh private folders for one start.
-std::vector<std::string> FreshEnvironment(const fs::path& root, int round) {
-  const fs::path run = root / ("round" + std::to_string(round));
+std::vector<std::string> FreshEnvironment(const fs::path& root, int round, const TScreen& screen) {
+  const fs::path run = root / (screen.Name + "-round" + std::to_string(round));
   for (const char* d : {"cfg", "run", "data", "home"}) fs::create_directories(run / d);
   fs::permissions(run / "run", fs::perms::owner_all, fs::perm_options::replace);
   {
     mivo::platform::TRegistry key(mivo::platform::TRegistryHive::Open(run / "cfg" / "MIVO" / "registry.reg"));
     if (key.OpenKey("\\Software\\MIVO\\Mivo Desk\\Initialisation", true)) key.WriteBool("ShowStartupWizard", false);
   }
-  return {"XDG_CONFIG_HOME=" + (run / "cfg").string(), "XDG_RUNTIME_DIR=" + (run / "run").string(),
-          "MIVO_DATA_DIR=" + (run / "data").string(),  "HOME=" + (run / "home").string(),
-          "QT_QPA_PLATFORM=offscreen",                  "PATH=/usr/bin:/bin",
-          "MIVO_TEST_NOW=2026-06-17 12:00:00"};
+  std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (run / "cfg").string(),
+                                  "XDG_RUNTIME_DIR=" + (run / "run").string(),
+                                  "MIVO_DATA_DIR=" + (run / "data").string(),
+                                  "HOME=" + (run / "home").string(),
+                                  "PATH=/usr/bin:/bin",
+                                  "MIVO_TEST_NOW=2026-06-17 12:00:00"};
+  env.insert(env.end(), screen.Env.begin(), screen.Env.end());
+  return env;
 }
 
 }  // namespace
@@ -132,56 +183,75 @@ int main(int argc, char** argv) {
     return 0;
   }
   const TStage stage = StageProgram(built);
-  std::vector<double> ours, peer, ratios, settled;
-  const std::string loadBefore = mivo::bench::LoadAverages();
-  for (int r = 0; r < rounds; ++r) {
-    auto runOurs = [&] {
-      const std::vector<std::string> env = FreshEnvironment(stage.Root, r);
-      const fs::path err = stage.Root / ("ours" + std::to_string(r) + ".err");
-      const pid_t pid = Spawn(stage.Program, env, "/dev/null", err);
-      double peak = 0;
-      if (pid > 0 && WaitFor(err, "TfrmMain.PostStart", pid)) {
-        peak = PeakMb(pid);
-        // What the start arms for after the frame (update checks and the
-        // like) is shown apart.
-        std::this_thread::sleep_for(1500ms);
-        settled.push_back(PeakMb(pid));
-      } else {
-        std::fprintf(stderr, "the program did not reach its main frame:\n%s\n", ReadAll(err).c_str());
-      }
-      if (pid > 0) End(pid);
-      return peak;
-    };
-    auto runBare = [&] {
-      const fs::path out = stage.Root / ("bare" + std::to_string(r) + ".out");
-      const pid_t pid = Spawn(bare, {"QT_QPA_PLATFORM=offscreen", "HOME=" + stage.Root.string()}, out, "/dev/null");
-      double peak = 0;
-      if (pid > 0 && WaitFor(out, "shown", pid)) peak = PeakMb(pid);
-      if (pid > 0) End(pid);
-      return peak;
-    };
-    double o, p;
-    if (r % 2) {
-      p = runBare();
-      o = runOurs();
-    } else {
-      o = runOurs();
-      p = runBare();
-    }
-    ours.push_back(o);
-    peer.push_back(p);
-    if (p > 0) ratios.push_back(o / p);
-    std::printf("round %d: MivoDesk %.1f MB at its main frame (%.1f MB 1.5 s later), bare Qt main window %.1f MB\n", r,
-                o, settled.empty() ? 0.0 : settled.back(), p);
+  std::vector<TScreen> screens = {{"offscreen", {"QT_QPA_PLATFORM=offscreen"}}};
+  std::unique_ptr<TVirtualDisplay> virtualDisplay;
+  std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  if (display.empty() && fs::exists("/usr/bin/Xvfb")) {
+    virtualDisplay = std::make_unique<TVirtualDisplay>(stage.Root);
+    display = virtualDisplay->Display;
   }
-  const mivo::bench::TSpread o = mivo::bench::SpreadOf(ours), p = mivo::bench::SpreadOf(peer),
-                             q = mivo::bench::SpreadOf(ratios), later = mivo::bench::SpreadOf(settled);
-  std::printf("Summary start-up peak resident memory to the main frame: MivoDesk %.1f / %.1f / %.1f MB, bare Qt main "
-              "window %.1f / %.1f / %.1f MB, ours / bare %.2f / %.2f / %.2f (min / median / max over %d rounds); "
-              "1.5 s after the frame MivoDesk %.1f / %.1f / %.1f MB; load %s -> %s\n",
-              o.Min, o.Median, o.Max, p.Min, p.Median, p.Max, q.Min, q.Median, q.Max, rounds, later.Min, later.Median,
-              later.Max, loadBefore.c_str(),
-              mivo::bench::LoadAverages().c_str());
+  if (!display.empty()) {
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display};
+    if (const char* auth = std::getenv("XAUTHORITY")) env.push_back(std::string("XAUTHORITY=") + auth);
+    screens.push_back({"display", env});
+  } else {
+    std::fprintf(stderr, "no X display (DISPLAY unset and no Xvfb): measuring offscreen only\n");
+  }
+  for (const TScreen& screen : screens) {
+    std::vector<double> ours, peer, ratios, settled;
+    const std::string loadBefore = mivo::bench::LoadAverages();
+    for (int r = 0; r < rounds; ++r) {
+      auto runOurs = [&] {
+        const std::vector<std::string> env = FreshEnvironment(stage.Root, r, screen);
+        const fs::path err = stage.Root / (screen.Name + "-ours" + std::to_string(r) + ".err");
+        const pid_t pid = Spawn(stage.Program, env, "/dev/null", err);
+        double peak = 0;
+        if (pid > 0 && WaitFor(err, "TfrmMain.PostStart", pid)) {
+          peak = PeakMb(pid);
+          // What the start arms for after the frame (update checks and the
+          // like) is shown apart.
+          std::this_thread::sleep_for(1500ms);
+          settled.push_back(PeakMb(pid));
+        } else {
+          std::fprintf(stderr, "the program did not reach its main frame:\n%s\n", ReadAll(err).c_str());
+        }
+        if (pid > 0) End(pid);
+        return peak;
+      };
+      auto runBare = [&] {
+        const fs::path out = stage.Root / (screen.Name + "-bare" + std::to_string(r) + ".out");
+        std::vector<std::string> env = screen.Env;
+        env.push_back("HOME=" + stage.Root.string());
+        const pid_t pid = Spawn(bare, env, out, "/dev/null");
+        double peak = 0;
+        if (pid > 0 && WaitFor(out, "shown", pid)) peak = PeakMb(pid);
+        if (pid > 0) End(pid);
+        return peak;
+      };
+      double o, p;
+      if (r % 2) {
+        p = runBare();
+        o = runOurs();
+      } else {
+        o = runOurs();
+        p = runBare();
+      }
+      ours.push_back(o);
+      peer.push_back(p);
+      if (p > 0) ratios.push_back(o / p);
+      std::printf(
+          "%s round %d: MivoDesk %.1f MB at its main frame (%.1f MB 1.5 s later), bare Qt main window %.1f MB\n",
+          screen.Name.c_str(), r, o, settled.empty() ? 0.0 : settled.back(), p);
+    }
+    const mivo::bench::TSpread o = mivo::bench::SpreadOf(ours), p = mivo::bench::SpreadOf(peer),
+                               q = mivo::bench::SpreadOf(ratios), later = mivo::bench::SpreadOf(settled);
+    std::printf(
+        "Summary %s start-up peak resident memory to the main frame: MivoDesk %.1f / %.1f / %.1f MB, bare Qt main "
+        "window %.1f / %.1f / %.1f MB, ours / bare %.2f / %.2f / %.2f (min / median / max over %d rounds); "
+        "1.5 s after the frame MivoDesk %.1f / %.1f / %.1f MB; load %s -> %s\n",
+        screen.Name.c_str(), o.Min, o.Median, o.Max, p.Min, p.Median, p.Max, q.Min, q.Median, q.Max, rounds, later.Min,
+        later.Median, later.Max, loadBefore.c_str(), mivo::bench::LoadAverages().c_str());
+  }
   std::error_code ec;
   fs::remove_all(stage.Root, ec);
   return 0;

@@ -2,6 +2,7 @@
 // What the chart asks of the information frame it keeps under its panes
 // (the window layer supplies the frame).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +54,15 @@ public:
   virtual void SetCompanyEvents(const TEventItemListList& Events) = 0;
   // A HiLite reported an event: rows with this text or title on that date are selected.
   virtual void ShowEventText(const std::string& Text, TDateTime Date) = 0;
+  // What the frame raises, handed over when the chart first places it.
+  struct THandlers {
+    std::function<void()> TabsChanged;
+    std::function<void()> Refresh;
+    // The trade row's order and account identifiers.
+    std::function<void(void* Frame, const std::string&, const std::string&)> CancelOrder, AmendOrder;
+  };
+  virtual void ConnectFrame(const THandlers& /*Handlers*/) {}
+  virtual bool AnyPageShown() const { return false; }
 };
 
 }  // namespace mivo

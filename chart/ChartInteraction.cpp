@@ -1319,12 +1319,31 @@ void TCharter::SetInformationFrameVisible(bool Value) {
   TBracket bracket(*this);
   InformationFrameVisible_ = Value;
   if (!InformationFrame) return;
+  if (!InformationFrameSetUp_) {
+    InformationFrameSetUp_ = true;
+    IChartInformationFrame::THandlers handlers;
+    handlers.TabsChanged = [this] { InformationFrameTabsChanged(); };
+    handlers.Refresh = [this] { InformationFrameRefresh(); };
+    handlers.CancelOrder = OnCancelOrder;
+    handlers.AmendOrder = OnAmendOrder;
+    InformationFrame->ConnectFrame(handlers);
+  }
   InformationFrame->SetFrameVisible(Value);
   if (!Value) return;
   PositionInformationFrame();
   InformationFrame->SetFrameSymbol(data->Symbol(), data->Exchange(), data->Occurrence());
   InformationFrame->SetCompanyEvents(CompanyEvents());
   LayoutChartWindows();
+}
+
+void TCharter::InformationFrameTabsChanged() {
+  if (!InformationFrame) return;
+  const bool any = InformationFrame->AnyPageShown();
+  if (any != InformationFrameVisible_) SetInformationFrameVisible(any);
+}
+
+void TCharter::InformationFrameRefresh() {
+  if (OnInformationFrameRefresh) OnInformationFrameRefresh(nullptr);
 }
 
 }  // namespace mivo

@@ -73,6 +73,8 @@ void TChartWindow::CalculateVisibleScale(TSeries* Series) {
 void TChartWindow::AttachSeries(TSeries* Series, int Position) {
   Series->SetChartWindow(this);
   if (Chart_) Series->Attach(Chart_);
+  if (Chart_ && Chart_->OnSeriesDefaultsChanged && !Series->OnDefaultsChanged)
+    Series->OnDefaultsChanged = Chart_->OnSeriesDefaultsChanged;
   if (Position < 0 || Position > SeriesCount())
     Series_.push_back(Series);
   else

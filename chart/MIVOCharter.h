@@ -291,6 +291,8 @@ public:
   std::function<TSeries*(TCharter*, const std::string&)> OnGetSeries;
   std::function<void(TCharter*)> OnStepThroughDateChanged;
   std::function<void(TSeries*, const std::string&, const std::string&, TDateTime)> OnHiLiteEvent;
+  // Given to every series placed in a pane that has no defaults-changed handler of its own.
+  std::function<void(TSeries*)> OnSeriesDefaultsChanged;
 
   // --- painting
   // The off-screen picture the chart renders into (not owned; the window
@@ -468,6 +470,12 @@ public:
   IChartInformationFrame* InformationFrame = nullptr;  // not owned
   void SetInformationFrameVisible(bool Value);
   bool InformationFrameVisible() const { return InformationFrameVisible_; }
+  // The frame's pages changed: shown while any page is, hidden when none is.
+  void InformationFrameTabsChanged();
+  void InformationFrameRefresh();
+  std::function<void(void*)> OnInformationFrameRefresh;
+  // Never raised by the chart: handed to the frame when it is first placed.
+  std::function<void(void*, const std::string&, const std::string&)> OnAmendOrder, OnCancelOrder;
   void PositionInformationFrame();
   // The frame was resized by its top edge: placed again and the panes laid out.
   void InformationFrameResized();
@@ -582,6 +590,7 @@ private:
   int UpperHeight_ = 0, UpperBottom_ = 0, LowerHeight_ = 0, LowerTop_ = 0;
   bool TextToolMode_ = false;
   bool InformationFrameVisible_ = false;
+  bool InformationFrameSetUp_ = false;
   std::shared_ptr<TEventItemListList> CompanyEvents_;
   bool PlaceToolAt(int X, int Y);
   void FollowMouseWithTool(int X, int Y);

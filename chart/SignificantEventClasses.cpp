@@ -1,5 +1,6 @@
 #include "chart/SignificantEventClasses.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -232,6 +233,48 @@ bool TEventItemListList::FindEventsAt(int X, int Y, int& ItemIndex, int& ListInd
     }
   }
   return ListIndex >= 0;
+}
+
+void FillCompanyEvents(TEventItemListList& Lists, std::vector<TCompanyEventRow> Rows) {
+  Lists.Clear();
+  std::stable_sort(Rows.begin(), Rows.end(),
+                   [](const TCompanyEventRow& a, const TCompanyEventRow& b) { return a.StartDate < b.StartDate; });
+  const TCompanyEventRow* previous = nullptr;
+  for (const TCompanyEventRow& r : Rows) {
+    if (!Lists.IsEventTypeShown(r.EventType)) continue;
+    const std::uint8_t kind = TEventItemListList::EventTypeToKind(r.EventType);
+    if (Lists.HasEventOfKind(kind, std::floor(r.StartDate))) continue;
+    std::uint8_t change = 0;
+    if (previous && r.Value < previous->Value) change = 1;
+    if (previous && r.Value > previous->Value) change = 2;
+    auto* list = new TEventItemList(r.StartDate, true);
+    list->Add(new TSignificantEventItem(kind, change, r.Details, r.URL, r.EventName, r.Value, r.StartDate));
+    Lists.Add(list);
+    previous = &r;
+  }
+}
+
+void FillTradeEvents(TEventItemListList& Lists, const std::vector<TTradeEventRow>& Rows) {
+  Lists.Clear();
+  for (const TTradeEventRow& r : Rows) {
+    auto* item = new TSymbolTradeEventItem;
+    item->Kind = r.Kind;
+    item->Date = r.Date;
+    item->Side = r.Side;
+    item->Quantity = r.Quantity;
+    item->Price = r.Price;
+    item->OrderID = r.OrderID;
+    item->AccountDetail = r.AccountID;
+    item->AccountName = r.AccountName.empty() ? kUnknownAccount : r.AccountName;
+    item->Name = r.Description;
+    if (!r.Description.empty()) item->TradeDescription = r.Description;
+    int at = Lists.IndexOfDay(std::floor(r.Date));
+    if (at < 0) {
+      Lists.Add(new TEventItemList(r.Date, true));
+      at = Lists.Count() - 1;
+    }
+    Lists.GetList(at)->Add(item);
+  }
 }
 
 }  // namespace mivo

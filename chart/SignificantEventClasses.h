@@ -118,4 +118,29 @@ private:
   std::string Filter_ = "seEarnings=True";
 };
 
+// One company event of the fundamentals data.
+struct TCompanyEventRow {
+  TDateTime StartDate = 0;
+  int EventType = 0;
+  std::string EventName, URL, Details;
+  double Value = 0;
+};
+// Empties the lists and adds, in start-date order, one list per event whose
+// type the filter shows and whose kind that day has none yet; each item's
+// change is its value against the previous event's.
+void FillCompanyEvents(TEventItemListList& Lists, std::vector<TCompanyEventRow> Rows);
+
+// One order (kind 6) or fill (kind 7) of a security at a broker.
+struct TTradeEventRow {
+  TDateTime Date = 0;
+  std::uint8_t Kind = 6;
+  std::uint8_t Side = 0;  // 0 buy, 1 sell
+  int Quantity = 0;
+  double Price = 0;
+  std::string OrderID, AccountID, AccountName, Description;
+};
+inline constexpr const char* kUnknownAccount = "Unknown Account";
+// Empties the lists and files each order and fill under its day.
+void FillTradeEvents(TEventItemListList& Lists, const std::vector<TTradeEventRow>& Rows);
+
 }  // namespace mivo

@@ -167,19 +167,11 @@ void TSeriesData::Widen(std::size_t width) {
   Stride_ = width;
 }
 
-void TSeriesData::PutValues(std::size_t pos, TDateTime date, const TValueArray& values) {
-  Widen(values.size());
-  double* out = ValuesAt(pos);
-  std::copy(values.begin(), values.end(), out);
-  std::fill(out + values.size(), out + Stride_, 0.0);
-  Dates_[pos] = date;
-  Counts_[pos] = static_cast<std::int32_t>(values.size());
-}
-
 void TSeriesData::ResizePositions(std::size_t count) {
-  Dates_.resize(count, 0);
+  // Zeros by value-initialisation, which is one block fill.
+  Dates_.resize(count);
   Counts_.resize(count, kNoRecord);
-  Values_.resize(count * Stride_, 0.0);
+  Values_.resize(count * Stride_);
 }
 
 // --- adding records ------------------------------------------------------------------
@@ -194,10 +186,23 @@ void TSeriesData::InsertFront(std::size_t count) {
   CurrentIndex_ += static_cast<std::int32_t>(count);
 }
 
-void TSeriesData::AddValues(const TValueArray& Values, TDateTime Date) {
+namespace {
+
+// The day of a date-time, checked as DayNumber checks it, the check inline:
+// a bulk reader takes thousands a series.
+inline std::int32_t DayNumberInline(TDateTime date) {
+  if (std::isfinite(date) && date < kMaxDateTime + 1 && date > -1e9) [[likely]]
+    return static_cast<std::int32_t>(std::trunc(date));
+  return static_cast<std::int32_t>(DayNumber(date));
+}
+
+}  // namespace
+
+double* TSeriesData::AppendRow(TDateTime Date, std::size_t Width) {
   Changed();
+  std::size_t pos;
+  TDateTime stored;
   if (Intraday_) {
-    std::size_t pos;
     if (Dates_.empty()) {
       ResizePositions(1);
       FirstDate_ = LastDate_ = Date;
@@ -211,12 +216,12 @@ void TSeriesData::AddValues(const TValueArray& Values, TDateTime Date) {
       ResizePositions(Dates_.size() + 1);
       pos = Dates_.size() - 1;
     } else {
-      return;  // only the ends of an intraday series take records
+      return nullptr;  // only the ends of an intraday series take records
     }
-    PutValues(pos, Date, Values);
+    stored = Date;
     ++RecordCount_;
   } else {
-    const std::int32_t day = static_cast<std::int32_t>(DayNumber(Date));
+    const std::int32_t day = DayNumberInline(Date);
     if (Dates_.empty()) {
       ResizePositions(1);
       FirstDay_ = LastDay_ = day;
@@ -227,7 +232,7 @@ void TSeriesData::AddValues(const TValueArray& Values, TDateTime Date) {
       FirstDate_ = day;
       FirstDay_ = std::min(FirstDay_, day);
     }
-    const std::size_t pos = static_cast<std::size_t>(day - FirstDay_);
+    pos = static_cast<std::size_t>(day - FirstDay_);
     if (pos >= Dates_.size()) ResizePositions(pos + 1);
     if (day > LastDate_) {
       LastDate_ = day;
@@ -235,13 +240,29 @@ void TSeriesData::AddValues(const TValueArray& Values, TDateTime Date) {
     }
     if (Has(pos)) {
       // The record keeps its date; only the values are replaced.
-      PutValues(pos, Dates_[pos], Values);
+      stored = Dates_[pos];
     } else {
-      PutValues(pos, static_cast<TDateTime>(day), Values);
+      stored = static_cast<TDateTime>(day);
       ++RecordCount_;
     }
   }
+  Widen(Width);
+  double* out = ValuesAt(pos);
+  std::fill(out, out + Stride_, 0.0);
+  Dates_[pos] = stored;
+  Counts_[pos] = static_cast<std::int32_t>(Width);
+  return out;
+}
+
+void TSeriesData::NotifyRecordsAdded() {
   if (NotifyEnabled_) Notify(kNotifyRecordAdded, std::string());
+}
+
+void TSeriesData::AddValues(const TValueArray& Values, TDateTime Date) {
+  double* row = AppendRow(Date, Values.size());
+  if (!row) return;
+  std::copy(Values.begin(), Values.end(), row);
+  NotifyRecordsAdded();
 }
 
 void TSeriesData::DropRange(std::size_t from, std::size_t to) {

@@ -6,6 +6,8 @@
 // position per record in ascending date-time order, found by bisection).
 // A series notifies kNotifyRecordAdded when a record is added and
 // notification is on.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -89,6 +91,16 @@ public:
   // By day: the date's day, replacing the values of a record already there.
   // Intraday: only before the first or after the last record; others ignored.
   virtual void AddValues(const TValueArray& Values, TDateTime Date);
+  // For bulk readers: the row that AddValues would fill for a record dated
+  // Date, Width values wide and zero-filled, for the reader to put the
+  // values in itself; nullptr where AddValues would ignore the record
+  // (intraday, between the ends). Nobody is told of it: the reader calls
+  // NotifyRecordsAdded once after the last record.
+  double* AppendRow(TDateTime Date, std::size_t Width);
+  // Rows at least Width values wide from now on: a bulk reader sets it
+  // before the date range sizes the positions (then TSeriesRowAppender).
+  void SetRowWidth(std::size_t Width) { Widen(Width); }
+  void NotifyRecordsAdded();
   virtual bool Locate(TDateTime Date);
   virtual bool LocateOnOrAfter(TDateTime Date);
   virtual bool LocateOnOrBefore(TDateTime Date);
@@ -187,7 +199,7 @@ private:
   const double* ValuesAt(std::size_t pos) const { return Values_.data() + pos * Stride_; }
   double* ValuesAt(std::size_t pos) { return Values_.data() + pos * Stride_; }
   void Widen(std::size_t width);
-  void PutValues(std::size_t pos, TDateTime date, const TValueArray& values);
+  friend class TSeriesRowAppender;
   void ResizePositions(std::size_t count);
   // Record() copies, made on demand and dropped on any change.
   void Changed() {
@@ -263,6 +275,73 @@ int TSeriesData::WalkRecords(TVisit&& Visit) {
   EOF_ = true;
   return count;
 }
+
+// A bulk reader's rows, one record after another, as AppendRow gives them;
+// the series is up to date again when the appender goes. What a read by
+// day mostly brings, a day the positions cover and no record holds yet, at
+// the rows' width, is taken inline with the series' state kept at hand.
+class TSeriesRowAppender {
+public:
+  TSeriesRowAppender(TSeriesData& Series, std::size_t Width) : Series_(Series), Width_(Width) { Take(); }
+  ~TSeriesRowAppender() { Give(); }
+  TSeriesRowAppender(const TSeriesRowAppender&) = delete;
+  TSeriesRowAppender& operator=(const TSeriesRowAppender&) = delete;
+
+  double* Row(TDateTime Date) {
+    if (Fast_ && std::isfinite(Date) && Date < kMaxDateTime + 1 && Date > -1e9) [[likely]] {
+      const auto day = static_cast<std::int64_t>(std::trunc(Date));
+      const auto pos = static_cast<std::uint64_t>(day - FirstDay_);
+      if (pos < Positions_ && Counts_[pos] == TSeriesData::kNoRecord && day >= FirstDate_) [[likely]] {
+        Dates_[pos] = static_cast<TDateTime>(day);
+        Counts_[pos] = static_cast<std::int32_t>(Width_);
+        LastDay_ = std::max(LastDay_, day);
+        ++Added_;
+        double* row = Values_ + pos * Width_;
+        std::fill(row, row + Width_, 0.0);
+        return row;
+      }
+    }
+    Give();
+    double* row = Series_.AppendRow(Date, Width_);
+    Take();
+    return row;
+  }
+
+private:
+  void Take() {
+    TSeriesData& s = Series_;
+    Fast_ = !s.Intraday_ && Width_ == s.Stride_ && s.Views_.empty() && !s.Dates_.empty();
+    FirstDay_ = s.FirstDay_;
+    FirstDate_ = static_cast<std::int64_t>(std::ceil(s.FirstDate_));
+    LastDay_ = static_cast<std::int64_t>(std::floor(s.LastDate_));
+    LastAtTake_ = LastDay_;
+    Positions_ = s.Dates_.size();
+    Dates_ = s.Dates_.data();
+    Counts_ = s.Counts_.data();
+    Values_ = s.Values_.data();
+    Added_ = 0;
+  }
+  void Give() {
+    TSeriesData& s = Series_;
+    s.RecordCount_ += static_cast<std::int32_t>(Added_);
+    if (LastDay_ > LastAtTake_) {
+      s.LastDate_ = static_cast<TDateTime>(LastDay_);
+      s.LastDay_ = std::max<std::int32_t>(s.LastDay_, static_cast<std::int32_t>(LastDay_));
+    }
+    Added_ = 0;
+    LastAtTake_ = LastDay_;
+  }
+
+  TSeriesData& Series_;
+  std::size_t Width_;
+  bool Fast_ = false;
+  // Wider than the counts, so that storing a count never makes them be read again.
+  std::int64_t FirstDay_ = 0, FirstDate_ = 0, LastDay_ = 0, LastAtTake_ = 0;
+  std::uint64_t Positions_ = 0, Added_ = 0;
+  TDateTime* Dates_ = nullptr;
+  std::int32_t* Counts_ = nullptr;
+  double* Values_ = nullptr;
+};
 
 // Owning list of series.
 class TSeriesDataList {

@@ -11,6 +11,7 @@
 
 #include "chart/MIVOCharter.h"
 #include "chart/Series.h"
+#include "chart/SignificantEventClasses.h"
 
 namespace mivo {
 
@@ -79,6 +80,8 @@ public:
   virtual std::string GetDataWindowText(int Day) const;
   virtual bool HasDataWindowValues() const { return false; }
   virtual void ClearEvents() {}
+  // Kinds that mark events add their lists to the chart's company-event lists.
+  virtual void AddEventLists(TEventItemListList& /*Lists*/) {}
   // Reports an event at a bar through the chart's event routine.
   void ShowHiLiteEventInfo(const std::string& Title, const std::string& Text, TDateTime Date);
 

@@ -30,21 +30,6 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
-// Query values are encoded so that neither can add parameters; "|" stands
-// for a blank and travels as it is.
-std::string QueryValue(const std::string& text) {
-  std::string out, part;
-  for (char c : text) {
-    if (c == '|') {
-      out += platform::THttpClient::UrlEncode(part) + '|';
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  return out + platform::THttpClient::UrlEncode(part);
-}
-
 TDateTime StrToDateTime(const std::string& text) {
   TDateTime out = 0;
   if (!TryStrToDateTime(text, out)) throw Exception("'" + text + "' is not a valid date and time");
@@ -259,18 +244,32 @@ bool TMivoCommunity::EnsureCommunityHandle() {
 }
 
 bool TMivoCommunity::SetCommunityHandle(const std::string& Server, const std::string& Account, std::string& Handle,
-                                        std::string& SuggestedHandles, std::int32_t& ErrorCode) {
+                                        std::string& SuggestedHandles, std::int32_t& ErrorCode,
+                                        std::string* Message) {
   ErrorCode = 0;
   SuggestedHandles.clear();
+  if (Message) Message->clear();
   for (char& c : Handle)
     if (c == ' ') c = '|';
-  const std::string url = TMivoThread::ServiceURL(Server, kCommunityScript, "SetCommunityHandle?", true) +
-                          "AccountName=" + QueryValue(Account) + "&CommunityHandle=" + QueryValue(Handle);
+  auto notSent = [&](const std::string& why) {
+    ErrorCode = -1;
+    if (Message) *Message = why;
+    return false;
+  };
+  if (TMivoThread::HasLineBreak(Account) || TMivoThread::HasLineBreak(Handle))
+    return notSent("The login or the handle holds a line break; the request was not sent.");
+  const std::string url = TMivoThread::ServiceURL(Server, kCommunityScript, "SetCommunityHandle?", true);
+  try {
+    platform::RequireHttps(url, TMivoThread::kServersSetting);
+  } catch (const std::exception& e) {
+    return notSent(e.what());
+  }
   try {
     platform::THttpSettings settings;
     settings.ReadTimeoutMs = TMivoThread::DefaultReadTimeoutMs;
+    const std::string body = TMivoThread::JoinLines({"AccountName=" + Account, "CommunityHandle=" + Handle});
     platform::THttpReply reply;
-    TEventPump::RunBeside([&] { reply = platform::THttpClient(settings).Get(url); });
+    TEventPump::RunBeside([&] { reply = platform::THttpClient(settings).PostRaw(url, body); });
     std::int64_t code = 0;
     if (reply.Status >= 400 || !reply.HasHeader("ErrorCode") || !TryStrToInt(Trim(reply.Header("ErrorCode")), code)) {
       ErrorCode = -1;

@@ -101,12 +101,15 @@ public:
   // "Not Rated" for 0 and for any band outside 1 to 5.
   static std::string RatingBandName(std::int32_t Band);
   static bool EnsureCommunityHandle();
-  // Registers the handle (blanks become "|" in the caller's handle too);
+  // Registers the handle (blanks become "|" in the caller's handle too):
+  // the account and handle go as form lines of a post, over https only;
   // true only for a reply with "ErrorCode" 0 and no suggested handles. A
-  // transport failure or a reply without "ErrorCode" is a failure with
-  // code -1.
+  // transport failure, a reply without "ErrorCode" or a request that is not
+  // sent (a plain http server, a line break in a value) is a failure with
+  // code -1; for the last, Message, when given, receives why.
   static bool SetCommunityHandle(const std::string& Server, const std::string& Account, std::string& Handle,
-                                 std::string& SuggestedHandles, std::int32_t& ErrorCode);
+                                 std::string& SuggestedHandles, std::int32_t& ErrorCode,
+                                 std::string* Message = nullptr);
 };
 
 // The entry date as the service reads it: days since 30 December 1899 in

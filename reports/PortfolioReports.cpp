@@ -406,6 +406,7 @@ TfrmStockHolding::TfrmStockHolding() {
   mdStocks.AddField("StartDate", mfDate);
   mdStocks.AddField("HoldingValue", mfFloat, 0, MoneyFormat);
   mdStocks.AddField("HoldingProfit", mfFloat, 0, MoneyFormat);
+  mdStocks.AddField("HoldingProfitDisplay", mfText, 30);
   mdHolding.AddField("Symbol", mfText, 10);
   mdHolding.AddField("Date", mfDate, 0, "dd/mm/yyyy");
   mdHolding.AddField("Type", mfText, 22);
@@ -446,7 +447,8 @@ TfrmStockHolding::TfrmStockHolding() {
   footer.Add(riExpression, "FORMATNUMERIC('" + QuantityFormat + "',SUM(mdHolding.Quantity))", 134, 50, Qt::AlignRight, true);
   footer.Add(riLabel, "Total", 295, 60, Qt::AlignRight, true);
   footer.Add(riExpression, "FORMATNUMERIC('" + MoneyFormat + "',SUM(mdHolding.Profit))", 404, 60, Qt::AlignRight, true);
-  footer.Add(riField, "mdStocks.HoldingProfit", 466, 57, Qt::AlignRight, true);
+  // The profit still held is unrealised: starred as the detail rows star it.
+  footer.Add(riField, "mdStocks.HoldingProfitDisplay", 466, 57, Qt::AlignRight, true);
   TReportBand& note = Report_.AddBand(rbSummary, 14);
   note.Add(riLabel, "* Unrealised Profit - Excludes charges for exit transactions", 0, 400);
   AddSettingsBand();
@@ -467,6 +469,15 @@ void TfrmStockHolding::FillReport() {
   const TDateTime today = TodayDate();
   for (TTransBase* t : all.Items())
     if (PortfolioDatabase) t->CurrentPrice = PortfolioDatabase->GetClosePrice(t->GetSymbol(), today);
+  {
+    // A sale out of a holding closes it, whatever entry or exit it was
+    // stored as and whichever trade it was filed under: the holding of the
+    // symbol decides, in date order.
+    TTransBaseList trades(false);
+    for (TTransBase* t : all.Items())
+      if (t->GetTransType() == ttBuy || t->GetTransType() == ttSell) trades.Add(t);
+    trades.AssignExitFlags();
+  }
   all.CalculateGains(LotMethod);
   std::string current;
   bool open = false;
@@ -535,6 +546,7 @@ void TfrmStockHolding::FillReport() {
     mdStocks.SetField("StartDate", StartDate);
     mdStocks.SetField("HoldingValue", closing[i].first);
     mdStocks.SetField("HoldingProfit", closing[i].second);
+    mdStocks.SetField("HoldingProfitDisplay", "*" + FormatFloat(MoneyFormat, closing[i].second));
     mdStocks.Post();
   }
   mdStocks.First();

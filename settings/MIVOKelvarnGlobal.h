@@ -19,6 +19,8 @@
 namespace mivo {
 
 class IObserver;
+class TCharter;
+class TQuote;
 struct TTradeFinderFilter;
 class TVKTSecurity;
 
@@ -221,6 +223,11 @@ public:
   static void CheckDataUpToDate(TVKTSecurity* Security);
   static bool AskCheckRemoteServers(const std::string& Symbol, const std::string& Exchange);
   static double GetAveragePrice(TVKTSecurity* Security, std::uint16_t RecordCount);
+  // The chart's last bar takes the quote's values; an update the chart was
+  // already in is left to its owner.
+  static void UpdateChartFromQuote(TCharter* Chart, TQuote* Quote);
+  // The scanner's indicator of that name takes the indicator's saved defaults.
+  static void SaveIndicatorDefaults(const std::string& IndicatorName);
   static void ChartDownloadCaption(IObserver* Chart, bool Full, std::string& Text);
   static void ChartDownloadDefault(IObserver* Chart, const std::string& Symbol, const std::string& Exchange,
                                    std::int32_t Occurrence, std::uint8_t Periodicity);

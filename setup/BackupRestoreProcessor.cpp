@@ -54,13 +54,20 @@ struct TKindPlace {
   const char* Extension;
 };
 
-// The catalogue's kinds of categories 0 and 2, in collecting order.
+// The catalogue's kinds of categories 0 and 2, in collecting order. The
+// back-tester's systems and stops are rules built from scan criteria: they
+// travel with the scans, after them, so older archives keep their order.
 const TKindPlace kQuotePageKinds[] = {{"Quote Lists/", ".MQL"}};
 const TKindPlace kScanKinds[] = {{"Market Scan Results/", ".MSR"},
                                  {"Trade Scans/", ".OPS"},
                                  {"Trade Scans/", ".TRS"},
                                  {"Trade Scan Results/", ".TSR"},
-                                 {"Market Scans/", ".MKS"}};
+                                 {"Market Scans/", ".MKS"},
+                                 {"Trading Systems/", ".TDS"},
+                                 {"System Stops/", ".STP"}};
+// The broker accounts files live among the settings and go with them; the
+// logins they name stay in the secret store.
+const TKindPlace kBrokerAccounts = {"Settings/BrokerAccounts/", ".BAF"};
 const TKindPlace kChartPasses[] = {{"Chart Pages/", ".MCP"},
                                    {"Chart Pages/", ".MCS"},
                                    {"Chart Templates/", ".MCT"},
@@ -230,6 +237,10 @@ std::vector<platform::TZipWriter::TFileToAdd> TBackupRestoreProcessor::CategoryF
       for (const char* s : kAppSettingsSections) CollectNamed(data, std::string("Settings/AppSettings/") + s + ".aps", out);
       CollectNamed(data, "FormSettings.dat", out);
       CollectNamed(data, "StringTreeHeaders.dat", out);
+      {
+        const std::string rel = OnDisk(data, kBrokerAccounts.Folder);
+        CollectFolder(data / rel, rel, kBrokerAccounts.Extension, false, out);
+      }
       break;
     case 9:
       for (const char* s : kChartDefaultsNames) CollectNamed(data, std::string("Settings/ChartDefaults/") + s + ".chd", out);
@@ -415,6 +426,7 @@ int TBackupRestoreProcessor::CategoryOfEntry(const std::string& StoredName) {
   if (named({"PrintSetups.msp"})) return 5;
   if (SameText(folder, "logs/")) return 6;
   if (SameText(folder, "Settings/AppSettings/") || named({"StringTreeHeaders.dat", "FormSettings.dat"})) return 8;
+  if (SameText(folder, kBrokerAccounts.Folder) && ext == kBrokerAccounts.Extension) return 8;
   if (SameText(folder, "Settings/ChartDefaults/")) return 9;
   if (SameText(folder, "Settings/VolChartPlots/") || named({"CrossTab.dat", "ProfitLines.dat"})) return 10;
   if (SameText(folder, "download/")) return 7;

@@ -103,11 +103,39 @@ TVKTPriceDataRecordArray SampleBars(const std::string& Key, double StartPrice, T
 
 namespace {
 
-// The sample portfolio's securities with their bars, listed in the symbols
-// tables, into the database at Location.
+// The indices the start page charts and names in its tabs, with levels of
+// the sample's first day, so its key charts draw without a data service.
+const TSampleHolding kStartPageIndices[] = {
+    {"INDU;CBOT;1;Index;Dow Jones Industrial Average", "US Index", "US Index", 0, 8607.52},
+    {"NDX;CBOE;1;Index;NASDAQ 100 Index", "US Index", "US Index", 0, 1011.66},
+    {"SPX;CBOE;1;Index;S&P 500 Cash", "US Index", "US Index", 0, 909.03},
+    {"COMPQ;NASD;1;Index;NASDAQ Composite", "US Index", "US Index", 0, 1384.85},
+    {"XJO;ASX;1;Index;S&P/ASX 200", "Indices", "Indices", 137, 2975.50},
+    {"FTSE;LSE;1;Index;FTSE 100 Index", "UK Index", "UK Index", 0, 3939.50},
+};
+
+// The sample portfolio's securities, then the start page's indices the
+// region's sample does not hold already.
+std::vector<TSampleHolding> SampleDatabaseSecurities() {
+  std::vector<TSampleHolding> list = SampleSecurities();
+  for (const TSampleHolding& index : kStartPageIndices) {
+    TSymbolRec rec;
+    KeyToSymbolRec(index.Key, rec);
+    const bool held = std::any_of(list.begin(), list.end(), [&](const TSampleHolding& h) {
+      TSymbolRec other;
+      KeyToSymbolRec(h.Key, other);
+      return SameText(other.Symbol, rec.Symbol) && SameText(other.Exchange, rec.Exchange);
+    });
+    if (!held) list.push_back(index);
+  }
+  return list;
+}
+
+// The sample's securities with their bars, listed in the symbols tables,
+// into the database at Location.
 void WriteSampleSecurities(TVKTDataFormat& Format, const std::string& location, TDateTime Today) {
   TVKTDataDirectoryList directories;
-  for (const TSampleHolding& h : SampleSecurities()) {
+  for (const TSampleHolding& h : SampleDatabaseSecurities()) {
     TSymbolRec rec;
     KeyToSymbolRec(h.Key, rec);
     const TVKTFieldRecordArray fields = FieldsOf(rec.Instrument);
@@ -139,6 +167,20 @@ void WriteSampleSecurities(TVKTDataFormat& Format, const std::string& location, 
   WriteSampleOptionChain(Format, location, Today);
 }
 
+// Until the user chose an exchange, symbol boxes propose the one of the
+// region's sample listing rather than the built-in default.
+void ProposeSampleExchange() {
+  TMIVOKelvarnSettings* settings = KelvarnSettings();
+  if (!settings->ReadString("General", "LastUsedExchange", "").empty()) return;
+  const std::vector<TSampleHolding> holdings = SampleSecurities();
+  if (holdings.empty()) return;
+  TSymbolRec rec;
+  KeyToSymbolRec(holdings.front().Key, rec);
+  if (rec.Exchange.empty()) return;
+  settings->WriteString("General", "LastUsedExchange", rec.Exchange);
+  settings->ReadLastUsedExchange();
+}
+
 }  // namespace
 
 bool CreateSampleDatabaseIfNone(const std::filesystem::path& DataFolder, TDateTime Today) {
@@ -166,6 +208,7 @@ bool CreateSampleDatabaseIfNone(const std::filesystem::path& DataFolder, TDateTi
     settings->SetDatabases(list);
   }
   settings->SetSampleDatabaseCreated(true);
+  ProposeSampleExchange();
   TGlobalFunctions::ResetDefaultDatabase();
   if (!TGlobalFunctions::DefaultDatabase(false)) return false;
 
@@ -188,6 +231,7 @@ bool AddSampleSecuritiesIfEmpty(TDateTime Today) {
   if (!format) return false;
   std::error_code ec;
   if (!std::filesystem::is_directory(db->Location, ec) || HoldsPriceData(db->Location)) return false;
+  ProposeSampleExchange();
   WriteSampleSecurities(*format, db->Location, Today);
   return true;
 }

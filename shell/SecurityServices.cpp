@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/Dialogs.h"
+#include "chart/MIVOCharter.h"
 #include "base/Formatting.h"
 #include "core/QuoteDataUnit.h"
 #include "core/RemoteData.h"
@@ -374,6 +375,46 @@ double TGlobalFunctions::GetAveragePrice(TVKTSecurity* Security, std::uint16_t R
   double sum = 0;
   for (int i = 0; i < k && i < static_cast<int>(records.size()); ++i) sum += records[static_cast<std::size_t>(i)].Close;
   return sum / k;
+}
+
+// ---------------------------------------------------------------------------
+// Quotes on charts
+
+void TGlobalFunctions::UpdateChartFromQuote(TCharter* Chart, TQuote* Quote) {
+  if (!Chart || !Quote) return;
+  TDateTime at = 0;
+  if (Quote->InstrumentKind == 5) {
+    Quote->Values[qvKind] = 1;
+    at = Quote->Values[qvTradeDateTime];
+  } else {
+    if (std::trunc(Quote->Values[qvKind]) == 2) return;
+    at = Quote->Values[qvExtra];
+  }
+  TSeries* main = Chart->BaseSeries();
+  TSeriesData* data = main ? main->GetSeriesData() : nullptr;
+  if (!data || at == 0) return;
+  const int kind = static_cast<int>(std::trunc(Quote->Values[qvKind]));
+  if (kind != 0 && kind != 1) return;
+  TValueArray values(static_cast<std::size_t>(data->FieldCount()), 0.0);
+  for (int i = 0; i < data->FieldCount(); ++i)
+    Quote->GetQuoteValueByFieldName(data->GetFieldName(i), kind == 1, values[static_cast<std::size_t>(i)]);
+  data->AddValuesAndCompress(values, at, kind == 0 ? 3 : 0);
+  TChartUpdate bracket(*Chart);
+  const TDateArray& dates = Chart->DateArray();
+  if (dates.empty() || dates.back() >= std::floor(at)) {
+    Chart->SetSlotHasData(true, at);
+  } else {
+    // A bar of a new day widens the chart to it.
+    Chart->SetEndDate(std::floor(at));
+    if (!Chart->DateArray().empty()) Chart->SetRightDate(Chart->DateArray().back());
+  }
+  if (Chart->Databar) Chart->UpdateDatabar(at);
+}
+
+// The indicator dialog has written the defaults; the scanner's copy of that
+// indicator reads them rather than writing its own older settings over them.
+void TGlobalFunctions::SaveIndicatorDefaults(const std::string& IndicatorName) {
+  if (SecurityServiceHooks().ScannerIndicatorDefaults) SecurityServiceHooks().ScannerIndicatorDefaults(IndicatorName);
 }
 
 // ---------------------------------------------------------------------------

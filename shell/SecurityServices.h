@@ -84,6 +84,9 @@ struct TSecurityServiceHooks {
   std::function<void(const TTradeFinderRequest&)> OpenTradeFinder;
   // The "Download Custom" dialog in a mode (0-5): true on OK with a day or month count.
   std::function<bool(int Mode, int& Days, int& Months)> DownloadCustom;
+  // The scanner's "Indicators" item of that name re-reads its indicator's
+  // defaults; false when there is no such item.
+  std::function<bool(const std::string& IndicatorName)> ScannerIndicatorDefaults;
 };
 TSecurityServiceHooks& SecurityServiceHooks();
 

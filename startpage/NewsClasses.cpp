@@ -4,6 +4,7 @@
 #include "core/ComUtils.h"
 #include "core/GeneralUtils.h"
 #include "platform/Http.h"
+#include "platform/ProcessProtection.h"
 #include "settings/MIVOKelvarnGlobal.h"
 
 namespace mivo {
@@ -35,10 +36,10 @@ void LogFinish(const TMivoThread& t, std::int32_t sequence) {
   LogRemoteAction(e);
 }
 
-std::string VersionParams() {
-  return "&FileVersion=" + NewsQueryValue(ProgramFileVersion()) +
-         "&ProductVersion=" + NewsQueryValue(ProgramProductVersion()) +
-         "&ProductNumber=" + std::to_string(TGlobalFunctions::GetProductNumber());
+void AddVersionFields(std::vector<std::string>& Fields) {
+  Fields.push_back("FileVersion=" + ProgramFileVersion());
+  Fields.push_back("ProductVersion=" + ProgramProductVersion());
+  Fields.push_back("ProductNumber=" + std::to_string(TGlobalFunctions::GetProductNumber()));
 }
 
 }  // namespace
@@ -89,8 +90,6 @@ std::string StoryText(const std::string& raw) {
 }
 }  // namespace
 
-std::string NewsQueryValue(const std::string& Value) { return platform::THttpClient::UrlEncode(Value); }
-
 // ---- Workers
 
 TNewsGetThread::TNewsGetThread() { FreeOnTerminate = true; }
@@ -99,11 +98,22 @@ void TNewsGetThread::Execute() {
   Failed = true;
   ErrorCode = 0;
   ErrorMessage.clear();
+  struct TWipeFields {
+    std::vector<std::string>& Lines;
+    ~TWipeFields() {
+      for (std::string& l : Lines) platform::Wipe(l);
+    }
+  } wipe{Fields};  // the login's lines
+  if (RefuseUnsafeFields()) return;
+  for (const std::string& line : Fields)
+    if (HasLineBreak(line)) {
+      ErrorCode = -1;
+      ErrorMessage = "A value of the request holds a line break; the request was not sent.";
+      return;
+    }
   std::string text;
   try {
-    platform::THttpReply reply = HTTPClient->Get(URL);
-    if (reply.Status < 200 || reply.Status > 299)
-      throw platform::EHttpError(platform::hekProtocol, "HTTP status " + std::to_string(reply.Status), reply.Status);
+    platform::THttpReply reply = PostLines(Fields);
     ErrorCode = static_cast<std::int32_t>(StrToIntNaN(reply.Header("ErrorCode")));
     if (ErrorCode == -10 && NoNewsIsEmpty()) {
       ErrorCode = 0;  // no news: an empty list
@@ -141,14 +151,19 @@ TNewsListThread::~TNewsListThread() { StopThread(); }
 
 void TNewsListThread::BuildURL() {
   const bool dated = StartDate > 0;
-  URL = ServiceURL(ServerAddress, kScript, "news") + "?AccountName=" + NewsQueryValue(AccountName) +
-        "&Password=" + NewsQueryValue(Password) + "&StartDate=" + (dated ? DateParam(StartDate) : "0") +
-        "&EndDate=" + (dated ? DateParam(EndDate) : "0") + "&Symbol=" + NewsQueryValue(Symbol) +
-        "&Exchange=" + NewsQueryValue(Exchange) + "&Occurrence=" + std::to_string(Occurrence) +
-        "&ArticleLimit=" + std::to_string(ArticleLimit) + VersionParams();
-  if (!FilterCodes.empty()) URL += "&Filters=" + NewsQueryValue(FilterCodes);
-  if (!FilterOperator.empty()) URL += "&FilterOperator=" + NewsQueryValue(FilterOperator);
-  if (!Market.empty()) URL += "&Market=" + NewsQueryValue(Market);
+  URL = ServiceURL(ServerAddress, kScript, "news");
+  Fields = {"AccountName=" + AccountName,
+            "Password=" + Password,
+            "StartDate=" + (dated ? DateParam(StartDate) : std::string("0")),
+            "EndDate=" + (dated ? DateParam(EndDate) : std::string("0")),
+            "Symbol=" + Symbol,
+            "Exchange=" + Exchange,
+            "Occurrence=" + std::to_string(Occurrence),
+            "ArticleLimit=" + std::to_string(ArticleLimit)};
+  AddVersionFields(Fields);
+  if (!FilterCodes.empty()) Fields.push_back("Filters=" + FilterCodes);
+  if (!FilterOperator.empty()) Fields.push_back("FilterOperator=" + FilterOperator);
+  if (!Market.empty()) Fields.push_back("Market=" + Market);
 }
 
 void TNewsListThread::Parse(const std::string& Text) {
@@ -177,9 +192,11 @@ void TNewsListThread::Parse(const std::string& Text) {
 TLoadBodyThread::~TLoadBodyThread() { StopThread(); }
 
 void TLoadBodyThread::BuildURL() {
-  URL = ServiceURL(ServerAddress, kScript, "newsbody") + "?AccountName=" + NewsQueryValue(AccountName) +
-        "&Password=" + NewsQueryValue(Password) + "&articleid=" + std::to_string(ArticleId) + VersionParams() +
-        "&Market=" + NewsQueryValue(Market) + "&FeaturedNews=" + (Featured ? "True" : "False");
+  URL = ServiceURL(ServerAddress, kScript, "newsbody");
+  Fields = {"AccountName=" + AccountName, "Password=" + Password, "articleid=" + std::to_string(ArticleId)};
+  AddVersionFields(Fields);
+  Fields.push_back("Market=" + Market);
+  Fields.push_back(std::string("FeaturedNews=") + (Featured ? "True" : "False"));
 }
 
 void TLoadBodyThread::Parse(const std::string& Text) {

@@ -54,17 +54,17 @@ struct TXMLUtils {
   static void ExtractTag(const std::string& Name, const std::string& Text, std::string& Content, std::string& Rest);
 };
 
-// The query value as sent: every character outside the unreserved ones
-// percent-encoded, a blank as "%20".
-std::string NewsQueryValue(const std::string& Value);
-
 class TNewsCollection;
 
-// A GET request to one verb; the reply header rules of the news service.
+// A form post to one verb, over https only: the login and the request's
+// values go as lines of the body, never in the address. The reply header
+// rules of the news service.
 class TNewsGetThread : public TRecordReader {
 public:
   TNewsGetThread();
   std::int32_t Sequence = 0;
+  // The form lines BuildURL sets; wiped once sent.
+  std::vector<std::string> Fields;
 
 protected:
   void Execute() override;

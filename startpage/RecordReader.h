@@ -23,7 +23,8 @@ public:
         case platform::hekTimeout: return "the server did not answer in time";
         case platform::hekTls: return "the server's certificate was not accepted";
         case platform::hekCancelled: return "the request was cancelled";
-        case platform::hekLocal: return "the request could not be sent";
+        case platform::hekLocal:  // refused before sending, e.g. a plain http address
+          return ErrorMessage.empty() ? "the request could not be sent" : ErrorMessage;
         case platform::hekProtocol:
           return HttpStatus ? "the server answered with status " + std::to_string(HttpStatus)
                             : "the server's reply was cut off";

@@ -172,6 +172,8 @@ bool TWatchListQuote::ReadSecurityData() {
       SetValue(qvAsk, newest.Ask);
       SetValue(qvCumVolume, static_cast<double>(newest.Volume));
       SetValue(qvOpenInterest, newest.OpenInterest);
+      // Without a quote service the change is taken from the close before.
+      SetValue(qvPreviousClose, Records.size() >= 2 ? Records[Records.size() - 2].Close : 0.0);
     }
     return true;
   } catch (const std::exception& e) {

@@ -145,6 +145,8 @@ public:
   void ShowEventText(const std::string& Text, TDateTime Date) override {
     Owner_.InformationFrame()->ShowEventText(Text, Date);
   }
+  void ConnectFrame(const THandlers& Handlers) override { Owner_.InformationFrame()->ConnectFrame(Handlers); }
+  bool AnyPageShown() const override { return Owner_.InformationFrame_ && Owner_.InformationFrame_->AnyPageShown(); }
 
 private:
   TChartControl& Owner_;

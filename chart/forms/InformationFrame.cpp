@@ -229,6 +229,27 @@ void TInformationFrame::HidePage(const std::string& Caption) {
   if (OnPagesChanged) OnPagesChanged(this);
 }
 
+void TInformationFrame::ConnectFrame(const THandlers& Handlers) {
+  OnPagesChanged = [h = Handlers.TabsChanged](TInformationFrame*) {
+    if (h) h();
+  };
+  OnRefreshAnnouncements = [h = Handlers.Refresh](TInformationFrame*) {
+    if (h) h();
+  };
+  OnCancelOrder = [h = Handlers.CancelOrder](TInformationFrame* f, const std::string& Order, const std::string& Account) {
+    if (h) h(f, Order, Account);
+  };
+  OnAmendOrder = [h = Handlers.AmendOrder](TInformationFrame* f, const std::string& Order, const std::string& Account) {
+    if (h) h(f, Order, Account);
+  };
+}
+
+bool TInformationFrame::AnyPageShown() const {
+  for (int i = 0; i < Pages_->count(); ++i)
+    if (Pages_->isTabVisible(i)) return true;
+  return false;
+}
+
 bool TInformationFrame::IsPageShown(const std::string& Caption) const {
   for (int i = 0; i < Pages_->count(); ++i)
     if (Pages_->tabText(i) == QString::fromStdString(Caption) && Pages_->isTabVisible(i)) return true;

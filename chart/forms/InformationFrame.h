@@ -91,6 +91,8 @@ public:
   }
   void SetCompanyEvents(const TEventItemListList& Events) override;
   void ShowEventText(const std::string& Text, TDateTime Date) override { SelectAnnouncements(Text, Date); }
+  void ConnectFrame(const THandlers& Handlers) override;
+  bool AnyPageShown() const override;
 
   TEventItemList& CompanyEvents() { return CompanyEvents_; }
   TEventItemList& TradeEvents() { return TradeEvents_; }

@@ -84,6 +84,7 @@ TfrmChart::TfrmChart(QWidget* Owner) : TSubjectForm(Owner) {
   Title_ = "Chart";
   SetupPrinting();
   SetupDataWindow();
+  SetupEvents();
   resize(760, 460);
 }
 

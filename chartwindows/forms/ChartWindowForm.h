@@ -14,6 +14,7 @@ class QVBoxLayout;
 #include <string>
 #include <vector>
 
+#include "chart/SignificantEventClasses.h"
 #include "core/SeriesData.h"
 #include "core/forms/SubjectForms.h"
 #include "shell/forms/GlobalForms.h"
@@ -171,6 +172,21 @@ private:
 
   void SetupPrinting();
   TfrmFloatingStudies* Studies_ = nullptr;
+
+  // --- company and trade events, the information frame (ChartWindowEvents.cpp)
+public:
+  // Fills the chart's company events and the trade events of the shown
+  // security again; the information frame, when shown, lists them anew.
+  void RefreshEvents();
+  // The information frame under the chart, with its two pages.
+  void SetInformationFrameShown(bool Shown);
+  const TEventItemListList& TradeEvents() const { return *TradeEvents_; }
+
+private:
+  void SetupEvents();
+  std::unique_ptr<TEventItemListList> TradeEvents_;
+  std::unique_ptr<TEventItemList> TradeItems_;
+  QAction* btnInformationFrame = nullptr;
   TfrmFloatingDrawingTools* DrawingTools_ = nullptr;
 };
 

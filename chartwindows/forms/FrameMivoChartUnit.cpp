@@ -17,6 +17,7 @@
 #include "chartwindows/forms/ChartSecurityActions.h"
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
+#include "core/QuoteDataUnit.h"
 #include "core/RemoteData.h"
 #include "core/VKTDataClasses.h"
 #include "database/SymbolsDatabaseUnit.h"
@@ -82,6 +83,7 @@ TFrameMivoChart::TFrameMivoChart(QWidget* Parent) : QWidget(Parent) {
     }
   }
 
+  Quote_ = std::make_unique<TQuote>(TSymbolRec{});
   TCharter& chart = Chart();
   chart.SetBarSpacing(2);
   chart.SetDisplayGapsInData(false);
@@ -94,6 +96,27 @@ TFrameMivoChart::TFrameMivoChart(QWidget* Parent) : QWidget(Parent) {
   chart.AllowUserModification = false;
   chart.PromptToSaveOnModify = false;
   chart.SetShowSignals(true);
+  // "Data on Demand": its caption, the default request to the router and the
+  // custom download dialog. What they raise is said, as the chart's menu
+  // would report it.
+  chart.OnGetDataRequestCaption = [this](bool Full) {
+    std::string caption;
+    TGlobalFunctions::ChartDownloadCaption(&Chart(), Full, caption);
+    return caption;
+  };
+  const auto download = [](void (*Request)(IObserver*, const std::string&, const std::string&, std::int32_t,
+                                           std::uint8_t)) {
+    return [Request](TCharter* c, const std::string& Symbol, const std::string& Exchange, int Occurrence,
+                     TDataCompression Compression) {
+      try {
+        Request(c, Symbol, Exchange, Occurrence, static_cast<std::uint8_t>(Compression));
+      } catch (const std::exception& e) {
+        MessageDlg(e.what(), mtError, {mbOK});
+      }
+    };
+  };
+  chart.OnRequestDefaultData = download(&TGlobalFunctions::ChartDownloadDefault);
+  chart.OnRequestCustomData = download(&TGlobalFunctions::ChartDownloadCustom);
   // The clipboard bitmap, the GIF and every printout carry these lines.
   chart.CopyrightString = GlobalProperties()->CopyrightText;
   chart.URLString = GlobalProperties()->ChartAddressText;
@@ -322,6 +345,8 @@ std::unique_ptr<TSeriesData> TFrameMivoChart::FillFrom(TVKTSecurity* Found) cons
 void TFrameMivoChart::ShowSecurityData(TVKTSecurity* Found, TDataCompression C, int N, const std::string& Caption) {
   Security_ = Found;
   InstallSeriesData(FillFrom(Found), C, N, Caption);
+  // A local security's last bar is brought up to its quote at once.
+  RefreshQuote();
 }
 
 void TFrameMivoChart::InstallSeriesData(std::unique_ptr<TSeriesData> Data, TDataCompression C, int N,
@@ -429,6 +454,8 @@ void TFrameMivoChart::ShowSecurity(TVKTSecurity* Found) {
     Chart().SetModified(false);
   }
   Chart().SetModified(false);
+  if (Quote_) Quote_->SetSymbolRec(Symbol_);
+  RefreshQuote();
   ApplyChartCompression();
 }
 
@@ -460,16 +487,19 @@ void TFrameMivoChart::HandleDataStored(std::int32_t Code, const TSymbolRec& S) {
   if (!main || !main->GetDisplayData() || !Security_) return;
   if (!(IsDaily(Compression) || Code == 72)) return;
   if (!Matches(Security_, S)) return;
-  TChartUpdate bracket(Chart());
-  TSeriesData* data = main->GetSeriesData();
-  data->FreeBaseData();
-  data->Clear();
-  Security_->FillSeriesData(*data);
-  data->SetCompression(Compression, 1);
-  main->SetSeriesData(data);
-  Chart().SetWeekendsAndGaps(Chart().DisplayWeekends(), Chart().DisplayGapsInData());
-  if (Chart().Compression() != dcDaily) main->SetCompression(Chart().Compression(), Chart().CompressionPeriods());
-  RecalculateStudies();
+  {
+    TChartUpdate bracket(Chart());
+    TSeriesData* data = main->GetSeriesData();
+    data->FreeBaseData();
+    data->Clear();
+    Security_->FillSeriesData(*data);
+    data->SetCompression(Compression, 1);
+    main->SetSeriesData(data);
+    Chart().SetWeekendsAndGaps(Chart().DisplayWeekends(), Chart().DisplayGapsInData());
+    if (Chart().Compression() != dcDaily) main->SetCompression(Chart().Compression(), Chart().CompressionPeriods());
+    RecalculateStudies();
+  }
+  RefreshQuote();
 }
 
 // Stays attached to the router: a later load may need it again. A request
@@ -545,6 +575,7 @@ void TFrameMivoChart::SetCompression(const std::string& Caption, TDataCompressio
   OverlayDetails_.SetCompression(Chart().Compression(), Chart().CompressionPeriods());
   WindowDetails_.SetCompression(Chart().Compression(), Chart().CompressionPeriods());
   HiLiteDetails_.SetCompression(Chart().Compression(), Chart().CompressionPeriods());
+  RefreshQuote();
   Chart().ResetScales();
 }
 
@@ -717,6 +748,35 @@ void TFrameMivoChart::RequestDataUpdate() {
     const TDateTime d = s->GetSeriesData()->GetLastDate();
     if (TGlobalFunctions::IsDataOutOfDate(rec.Exchange, true, d)) RemoteData()->RequestData(rec, this, d, 4, kind);
   }
+}
+
+// The last bar follows the security's latest quote; a quote without values
+// leaves the chart as it is.
+void TFrameMivoChart::RefreshQuote() {
+  if (!Quote_ || Ratio_) return;
+  if (!Matches(Security_, Quote_->Symbol)) Quote_->SetSymbolRec(Symbol_);
+  if (!IsValidSymbolRec(Quote_->Symbol) || !Quote_->RefreshFromRemoteData()) return;
+  TSeries* main = MainSeries();
+  TSeriesData* data = main ? main->GetSeriesData() : nullptr;
+  // The last bar as it stands: studies are calculated again only when the quote changed it.
+  const auto lastBar = [data] {
+    std::vector<double> bar;
+    if (!data || data->RecordCount() == 0) return bar;
+    bar.push_back(data->GetLastDate());
+    bar.push_back(data->RecordCount());
+    if (data->Locate(data->GetLastDate()))
+      for (int i = 0; i < data->FieldCount(); ++i) bar.push_back(data->GetValue(i));
+    return bar;
+  };
+  const std::vector<double> before = lastBar();
+  TChartUpdate bracket(Chart());
+  try {
+    TGlobalFunctions::UpdateChartFromQuote(&Chart(), Quote_.get());
+  } catch (const std::exception&) {
+    // A quote the chart's period cannot take leaves the bars as they were.
+    return;
+  }
+  if (lastBar() != before) RecalculateStudies();
 }
 
 void TFrameMivoChart::RecalculateStudies() {
@@ -1005,7 +1065,9 @@ void TFrameMivoChart::ApplyHiLites() {
     h->SetScaleSeries(main);
     first->AddSeries(static_cast<TSeries*>(h));
     if (attached) attached->Add(h);
+    h->AddEventLists(Chart().CompanyEvents());
     Chart().SetModified(true);
+    if (h->GetTypeName() == "Company Earnings") Chart().CompanyEvents().SetFilter(h->GetShortName());
   }
 }
 

@@ -30,6 +30,7 @@
 namespace mivo {
 
 class TVKTSecurity;
+class TQuote;
 
 // Study kinds as hosts pass them.
 inline constexpr int kStudyOverlay = 4, kStudyWindow = 5, kStudyHiLite = 6;
@@ -85,6 +86,7 @@ public:
   TChartSpacer* Spacer() const { return ChartSpacer; }
   TSeries* MainSeries() const;
   TSeriesData* MainData() const { return MainData_.get(); }
+  TQuote* Quote() const { return Quote_.get(); }
   TVKTSecurity* Security() const { return Security_; }
   const TSymbolRec& Symbol() const { return Symbol_; }
   const TSymbolRec& PendingSymbol() const { return PendingSymbol_; }
@@ -124,6 +126,7 @@ private:
   void RebindData(TSeriesData* Old, TSeriesData* New);
   void ApplyChartCompression();
   void RecalculateStudies();
+  void RefreshQuote();
   void PlaceStepThroughButtons();
   void AddDefaultIndicators();
   void AddDefaultHiLites();
@@ -168,6 +171,7 @@ private:
   int PendingPeriods_ = -1;
   TSymbolRec Symbol_;
   bool Ratio_ = false;
+  std::unique_ptr<TQuote> Quote_;
 };
 
 }  // namespace mivo

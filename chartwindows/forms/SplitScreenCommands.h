@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/SignificantEventClasses.h"
 #include "core/SymbolListUnit.h"
 #include "core/TradeItems.h"
 
@@ -21,6 +22,12 @@ struct TChartActionHooks {
   // name of the user's band for the spacer's ratings button.
   std::function<void(const TSymbolRec& Record)> RateSymbol;
   std::function<std::string(const TSymbolRec& Record)> RatingName;
+  // The fundamentals' company events of a security, and the orders and fills
+  // of it that the broker accounts hold; none when unset.
+  std::function<std::vector<TCompanyEventRow>(const TSymbolRec& Record)> CompanyEvents;
+  std::function<std::vector<TTradeEventRow>(const TSymbolRec& Record)> TradeEvents;
+  // The information frame's "Amend Order" and "Cancel Order".
+  std::function<void(const std::string& AccountID, const std::string& OrderID)> AmendOrder, CancelOrder;
 };
 TChartActionHooks& ChartActionHooks();
 

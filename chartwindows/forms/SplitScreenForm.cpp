@@ -2,8 +2,11 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "chart/MIVOCharterBarSeries.h"
@@ -19,6 +22,8 @@
 #include "core/VKTDataClasses.h"
 #include "base/DateTime.h"
 #include "database/MainDataModule.h"
+#include "database/MainDatabaseUnit.h"
+#include "chart/ChartRegistries.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/DataWindowForm.h"
 #include "shell/forms/GlobalForms.h"
@@ -74,9 +79,12 @@ TfrmFrames::TfrmFrames(QWidget* Owner) : TSubjectForm(Owner) {
     a->setObjectName(name);
     TrainingControls_.push_back(a);
     connect(a, &QAction::triggered, this, [this, step] {
-      if (step == 0) dtTradeDate->setDate(dtTradeDate->minimumDate());
-      else if (step == 1000) dtTradeDate->setDate(dtTradeDate->maximumDate());
-      else StepTradeDate(step);
+      {
+        const QSignalBlocker block(dtTradeDate);
+        if (step == 0) dtTradeDate->setDate(dtTradeDate->minimumDate());
+        else if (step == 1000) dtTradeDate->setDate(dtTradeDate->maximumDate());
+        else StepTradeDate(step);
+      }
       TradeDateChanged();
     });
   };
@@ -86,6 +94,9 @@ TfrmFrames::TfrmFrames(QWidget* Owner) : TSubjectForm(Owner) {
   dtTradeDate = new QDateEdit(this);
   dtTradeDate->setObjectName("dtTradeDate");
   dtTradeDate->setDisplayFormat("dd/MM/yyyy");
+  dtTradeDate->setCalendarPopup(true);
+  // A date typed or picked is applied as a step to it would be.
+  connect(dtTradeDate, &QDateEdit::dateChanged, this, [this] { TradeDateChanged(); });
   TrainingControls_.push_back(dxBarChart->addWidget(dtTradeDate));
   training("btnNextDay", "Next Day", 1);
   training("btnNextWeek", "Next Week", 7);
@@ -420,10 +431,54 @@ bool TfrmFrames::LoadChartPageIntoPanel(int N, const std::string& File) {
     RemoveChartFrom(N);
     return false;
   }
-  if (loaded) BindStudyPrices(chart);
+  if (loaded) {
+    BindStudyPrices(chart);
+    AddPriceTarget(chart);
+    chart.SetModified(false);
+  }
   control->SyncScrollBar();
   SetTrainingLimits();
   return loaded;
+}
+
+void TfrmFrames::AddPriceTarget(TCharter& Chart) {
+  TSeries* main = Chart.BaseSeries();
+  TSeriesData* data = main ? main->GetSeriesData() : nullptr;
+  TChartWindow* first = Chart.GetChartWindows().GetWindow(0);
+  if (!data || !first || first->SeriesCount() == 0 || !MainDatabase) return;
+  for (int i = 0; i < Chart.DrawingToolCount(); ++i)
+    if (SameText(Chart.GetDrawingTool(i)->GetName(), "Price Target")) return;
+  TSymbolRec symbol;
+  symbol.Symbol = data->Symbol();
+  symbol.Exchange = data->Exchange();
+  symbol.Occurrence = data->Occurrence();
+  TDateTime start = 0, end = 0;
+  double startValue = 0, endValue = 0;
+  try {
+    if (!MainDatabase->GetPriceTarget(symbol, start, endValue, startValue, end)) return;
+  } catch (const std::exception&) {
+    return;  // an unreadable target is not drawn
+  }
+  TDrawingToolAgent* agent = DrawingToolRegister().GetAgent(DrawingToolRegister().IndexOf("Price Target"));
+  std::unique_ptr<TDrawingTool> made = agent ? agent->CreateTool() : nullptr;
+  if (!made) return;
+  TDrawingTool* tool = Chart.AddDrawingTool(std::move(made));
+  tool->SetChartWindow(first);
+  tool->SetSeries(first->GetSeries(0));
+  TChartUpdate bracket(Chart);
+  const TDateTime d = std::floor(std::max(end, start)) + 5;
+  if (!Chart.DateArray().empty() && d > Chart.DateArray().back()) Chart.SetEndDate(d);
+  tool->StartDate = start;
+  tool->StartValue = startValue;
+  tool->EndDate = end;
+  tool->EndValue = endValue;
+  TPriceScale* scale = main->PriceScale();
+  scale->IncludeHigh = std::max(startValue, endValue);
+  scale->IncludeLow = std::min(startValue, endValue);
+  scale->IncludeHighSet = scale->IncludeLowSet = true;
+  tool->Recalculate();
+  const TDateTime m = std::floor(std::max(data->GetLastDate(), d)) + 5;
+  if (!Chart.DateArray().empty() && m < Chart.DateArray().back()) Chart.SetEndDate(m);
 }
 
 // ---------------------------------------------------------------------------

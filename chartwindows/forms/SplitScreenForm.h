@@ -66,6 +66,8 @@ public:
   // had to be asked of the router.
   void ChooseSecurityForPanel(int WindowNumber, const TSymbolRec& Record, const std::string& Kind = "Bar");
   bool LoadChartPageIntoPanel(int WindowNumber, const std::string& File);
+  // The stored price target of the chart's security, drawn once on the chart.
+  void AddPriceTarget(TCharter& Chart);
   // Training on one symbol: a "Time Swing" chart in panel 1 and a "Bar" chart
   // in panel 2, of its local security, or waiting for it while a data
   // provider is asked for it (Security nullptr).

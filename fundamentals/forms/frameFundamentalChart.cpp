@@ -130,25 +130,21 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
     return;
   }
 
-  // Categories in order of first appearance; a point without a label has a
-  // slot of its own (a price line labels only the first day of a month).
-  // With bars the value range always holds 0; lines keep to their values.
+  // Each entry is the next point of its series, whatever its label: point k
+  // of every series stands in slot k, labelled by the first series that
+  // labels it (a price line labels only the first day of a month, and the
+  // month of a year ago comes back at the end).
   std::vector<std::string> labels;
-  std::vector<std::vector<std::size_t>> slotOf(series_.size());
   double lo = 0, hi = 0;
   const bool withBars =
       std::any_of(series_.begin(), series_.end(), [](const TChartSeries& s) { return s.Active && s.Kind == skBar; });
   bool any = false;
-  for (std::size_t si = 0; si < series_.size(); ++si) {
-    const TChartSeries& s = series_[si];
+  for (const TChartSeries& s : series_) {
     if (!s.Active) continue;
-    for (const auto& pt : s.Points) {
-      auto at = pt.Label.empty() ? labels.end() : std::find(labels.begin(), labels.end(), pt.Label);
-      if (at == labels.end()) {
-        labels.push_back(pt.Label);
-        at = labels.end() - 1;
-      }
-      slotOf[si].push_back(static_cast<std::size_t>(at - labels.begin()));
+    if (labels.size() < s.Points.size()) labels.resize(s.Points.size());
+    for (std::size_t k = 0; k < s.Points.size(); ++k) {
+      const auto& pt = s.Points[k];
+      if (labels[k].empty()) labels[k] = pt.Label;
       if (pt.Null) continue;
       lo = any ? std::min(lo, pt.Value) : withBars ? std::min(0.0, pt.Value) : pt.Value;
       hi = any ? std::max(hi, pt.Value) : withBars ? std::max(0.0, pt.Value) : pt.Value;
@@ -198,7 +194,7 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
   QRect plot(area.left() + axisWidth + 6, area.top() + depth, area.width() - axisWidth - 10 - depth,
              area.height() - fm.height() - 6 - depth);
   if (plot.width() < 10 || plot.height() < 10) return;
-  geometry_ = {plot, lo, hi, view3D_};
+  geometry_ = {plot, lo, hi, view3D_, labels.size()};
   auto y = [&](double v) { return geometry_.ValueToY(v); };
 
   // Frame, back wall in 3-D, grid and axis texts.
@@ -225,14 +221,14 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing, true);
   }
 
-  const double slot = static_cast<double>(plot.width()) / std::max<std::size_t>(1, labels.size());
+  const double slot = geometry_.SlotWidth();
   p.setPen(Qt::black);
   // A label that would run into the one before it is left out.
   double labelEnd = -1e9;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     if (labels[i].empty()) continue;
     const QString text = QString::fromStdString(labels[i]);
-    const double centre = plot.left() + slot * (i + 0.5), half = fm.horizontalAdvance(text) / 2.0;
+    const double centre = geometry_.SlotCentre(i), half = fm.horizontalAdvance(text) / 2.0;
     if (centre - half < labelEnd + 2) continue;
     p.drawText(QRectF(centre - half, plot.bottom() + 3, half * 2, fm.height()), Qt::AlignCenter | Qt::TextDontClip,
                text);
@@ -251,8 +247,7 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
     for (std::size_t k = 0; k < bs.Points.size(); ++k) {
       const auto& pt = bs.Points[k];
       if (pt.Null) continue;
-      const std::size_t at = slotOf[bars[b]][k];
-      const double x0 = plot.left() + slot * at + (slot - group) / 2 + barWidth * b;
+      const double x0 = plot.left() + slot * k + (slot - group) / 2 + barWidth * b;
       const double top = y(std::max(0.0, pt.Value)), bottom = y(std::min(0.0, pt.Value));
       const QRectF face(x0, top, barWidth, std::max(1.0, bottom - top));
       const QColor c = Q(pt.Color ? pt.Color : bs.Color);
@@ -290,8 +285,7 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
         open = false;
         continue;
       }
-      const std::size_t at = slotOf[si][k];
-      const QPointF here(plot.left() + slot * (at + 0.5), y(pt.Value));
+      const QPointF here(geometry_.SlotCentre(k), y(pt.Value));
       if (open) p.drawLine(last, here);
       else p.drawPoint(here);  // a point between gaps still shows
       last = here;

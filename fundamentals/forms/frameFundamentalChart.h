@@ -4,6 +4,8 @@
 // ("Custom"), each entry going to the series it names.
 #include <QWidget>
 
+#include <algorithm>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,7 +44,11 @@ public:
     QRect Plot;
     double Min = 0, Max = 1;
     bool View3D = false;
+    // One slot per point index across the plot's width.
+    std::size_t Slots = 0;
     double ValueToY(double Value) const { return Plot.bottom() - (Value - Min) / (Max - Min) * Plot.height(); }
+    double SlotWidth() const { return static_cast<double>(Plot.width()) / static_cast<double>(std::max<std::size_t>(1, Slots)); }
+    double SlotCentre(std::size_t Index) const { return Plot.left() + SlotWidth() * (static_cast<double>(Index) + 0.5); }
   };
 
   explicit TFundamentalChartFrame(QWidget* Parent = nullptr);

@@ -1,12 +1,16 @@
 #include "online/distribution/MetaFileProcessor.h"
 
 #include <cmath>
+#include <iterator>
+#include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "base/Dialogs.h"
 #include "base/Exception.h"
 #include "base/Formatting.h"
 #include "base/MainThreadDispatcher.h"
+#include "base/TextCodec.h"
 #include "core/GeneralUtils.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
@@ -158,47 +162,125 @@ bool TExchangeListFileProcessor::Finish() {
 // ---------------------------------------------------------------------------
 // "ServerList"
 
+bool TServerListFileProcessor::Process(std::istream& stream, const bool& Cancel, const TProcessPump& Pump) {
+  // The records the document holds, so that a reader stopping early (at an
+  // empty line, say) is not taken for the end of the list.
+  std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  std::vector<std::string_view> lines;
+  for (std::size_t from = 0; from < text.size();) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + from, end - from);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    from = end + 1;
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  expected_ = static_cast<int>(lines.size()) - 1;
+  std::istringstream whole(text);
+  return TMetaFileProcessor::Process(whole, Cancel, Pump);
+}
+
 bool TServerListFileProcessor::Prepare() {
   servers_.clear();
   damage_.clear();
+  damageReason_.clear();
   if (!dmMain) return false;
-  dmMain->cbtblServers.Open();
-  return dmMain->cbtblServers.Active();
+  TCBTable& t = dmMain->cbtblServers;
+  t.Open();
+  if (!t.Active()) return false;
+  orderWidth_ = t.FieldByName("ORDER").Width();
+  addressWidth_ = t.FieldByName("ADDRESS").Width();
+  descriptionWidth_ = t.FieldByName("DESC").Width();
+  return true;
+}
+
+std::string TServerListFileProcessor::Refusal(TCSVInputFilter& reader, TServer& server) const {
+  if (reader.GetFieldCount() < 3) return "the record has fewer than 3 fields";
+  if (!TryStrToInt(Trim(reader.GetField(1)), server.Order)) return "the order is not a whole number";
+  if (static_cast<int>(std::to_string(server.Order).size()) > orderWidth_)
+    return "the order has more than " + std::to_string(orderWidth_) + " digits";
+  server.Address = reader.GetField(2);
+  server.Description = reader.GetField(3);
+  if (static_cast<int>(Utf8ToCp1252(server.Address).size()) > addressWidth_)
+    return "the address is longer than " + std::to_string(addressWidth_) + " characters";
+  if (static_cast<int>(Utf8ToCp1252(server.Description).size()) > descriptionWidth_)
+    return "the description is longer than " + std::to_string(descriptionWidth_) + " characters";
+  return std::string();
+}
+
+void TServerListFileProcessor::Damaged(const std::string& line, const std::string& why) {
+  if (!damageReason_.empty()) return;
+  damage_ = line;
+  damageReason_ = why;
 }
 
 bool TServerListFileProcessor::ProcessRecord(TCSVInputFilter& reader) {
   ShowSecurity("Server " + reader.GetField(1));
   TServer server;
-  if (reader.GetFieldCount() < 3 || !TryStrToInt(Trim(reader.GetField(1)), server.Order)) {
-    if (damage_.empty()) damage_ = reader.CurrentLine();
+  const std::string why = Refusal(reader, server);
+  if (!why.empty()) {
+    Damaged(reader.CurrentLine(), why);
     return false;
   }
-  server.Address = reader.GetField(2);
-  server.Description = reader.GetField(3);
   servers_.push_back(std::move(server));
   return true;
 }
 
 bool TServerListFileProcessor::Finish() {
-  if (!damage_.empty()) {
-    LogError({"Damaged server list, the servers are kept", damage_});
+  if (expected_ < 0) Damaged("", "the list has no header line");
+  else if (RecordCount < expected_)
+    Damaged("", "the list ends at an empty line before its record " + std::to_string(RecordCount + 1));
+  if (!damageReason_.empty()) {
+    LogError({"Damaged server list, the servers are kept", damage_, damageReason_});
     return false;
   }
+  // The new rows go in beside the old ones, which are marked deleted only
+  // once all are in: whatever the engine refuses on the way, the table holds
+  // either the old servers or the new ones, never fewer.
   TCBTable& t = dmMain->cbtblServers;
-  symbols_cb::DeleteRows(t, [](TCBTable&) { return true; });
-  Reopen(t);
-  for (const TServer& s : servers_) {
-    t.Append();
-    try {
-      t.FieldByName("ORDER").SetAsInteger(s.Order);
-      t.FieldByName("ADDRESS").SetAsString(s.Address);
-      t.FieldByName("DESC").SetAsString(s.Description);
-      t.Post();
-    } catch (...) {
-      symbols_cb::CancelPending(t);
-      throw;
+  symbols_cb::OpenTable(t);
+  t.SetFiltered(false);
+  std::vector<std::uint32_t> old, added;
+  for (t.First(); !t.Eof(); t.Next()) old.push_back(t.RecNo());
+  auto mark = [&t](const std::vector<std::uint32_t>& rows, bool deleted) {
+    for (std::uint32_t r : rows) {
+      if (!t.Go(r)) continue;
+      if (deleted) t.Delete();
+      else t.Recall();
     }
+  };
+  try {
+    for (const TServer& s : servers_) {
+      t.Append();
+      try {
+        t.FieldByName("ORDER").SetAsInteger(s.Order);
+        t.FieldByName("ADDRESS").SetAsString(s.Address);
+        t.FieldByName("DESC").SetAsString(s.Description);
+        t.Post();
+      } catch (...) {
+        symbols_cb::CancelPending(t);
+        throw;
+      }
+      added.push_back(t.RecNo());
+    }
+    mark(old, true);
+  } catch (const std::exception& e) {
+    const bool show = t.ShowDeleted();
+    t.SetShowDeleted(true);
+    mark(added, true);
+    mark(old, false);
+    t.SetShowDeleted(show);
+    LogError({"Damaged server list, the servers are kept", "", e.what()});
+    return false;
   }
+  // Packing needs the table to itself; refused, the deleted rows stay hidden
+  // until a later pack.
+  try {
+    t.Pack();
+  } catch (const std::exception&) {
+  }
+  Reopen(t);
   // The readers of the rows follow on the main thread, once this file has
   // let go of the table.
   TMainThreadDispatcher::Instance().Post([] { ServersChanged(); });

@@ -84,10 +84,14 @@ private:
 };
 
 // "ServerList": the Servers table. The rows are replaced only once the whole
-// file has been read without a damaged record; until then the old servers
-// stay, so a cut-off file never leaves the program without servers.
+// file has been read to its last line and every record fits the table (an
+// integer ORDER within its width, an address and a description within
+// theirs); until then the old servers stay, so a cut-off or damaged file
+// never leaves the program without servers. The first record it cannot take
+// is reported once. A list with its header and no record empties the table.
 class TServerListFileProcessor : public TMetaFileProcessor {
 public:
+  bool Process(std::istream& stream, const bool& Cancel, const TProcessPump& Pump = {}) override;
   bool Prepare() override;
   bool ProcessRecord(TCSVInputFilter& reader) override;
   bool Finish() override;
@@ -98,8 +102,13 @@ private:
     std::string Address;
     std::string Description;
   };
+  // Why the record cannot be taken; empty when it can.
+  std::string Refusal(TCSVInputFilter& reader, TServer& server) const;
+  void Damaged(const std::string& line, const std::string& why);
   std::vector<TServer> servers_;
-  std::string damage_;  // the first damaged record, empty when none
+  std::string damage_, damageReason_;  // the first record not taken, and why
+  int expected_ = -1;                  // records after the header; -1: no header
+  int orderWidth_ = 0, addressWidth_ = 0, descriptionWidth_ = 0;
 };
 
 // "Classifications": Classify rows; rows with CLASS_ID 0 or less are kept.

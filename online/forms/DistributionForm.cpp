@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -406,7 +407,14 @@ void TfrmDistribution::RunDistribution() {
       LinkProcessor(*processor);
       processor->DataDate = DataDateFromEntryName(file.EntryName);
       std::istringstream in(file.Text);
-      processor->Process(in, cancel, pump);
+      try {
+        processor->Process(in, cancel, pump);
+      } catch (const std::exception& e) {
+        // One file the tables refuse (a locked table, say) is reported and
+        // the run goes on with the others.
+        Log({"Error Processing Meta File:", kind, e.what()});
+        LogError({"Error Processing Meta File:", kind, Files[i], e.what()});
+      }
       RecordsProcessed += processor->RecordCount;
       StepBar(pgbDataFiles);
     }
@@ -920,11 +928,9 @@ void TfrmDistributeDownloadedFiles::showEvent(QShowEvent* event) {
   CurrentFolder = folder + "Download";
   std::error_code ec;
   fs::create_directories(CurrentFolder, ec);
-  // The tree starts at the folder that holds the downloads, not at the root
-  // of the file system.
-  const QString top = Q(fs::path(CurrentFolder).parent_path().string());
-  folders_->setRootPath(top);
-  tvFolders->setRootIndex(folders_->index(top));
+  // The whole file system, so that files anywhere (a removable disk, the
+  // user's own downloads) can be distributed; it opens on "Download".
+  folders_->setRootPath(QDir::rootPath());
   const QModelIndex index = folders_->index(Q(CurrentFolder));
   tvFolders->setCurrentIndex(index);
   tvFolders->scrollTo(index);

@@ -1,5 +1,6 @@
 #include "optionanalysis/forms/PositionsForm.h"
 
+#include "core/forms/ActiveChildFocus.h"
 #include "optionquotes/forms/RiskGraphFrame.h"
 
 #include <QAbstractTableModel>
@@ -594,7 +595,7 @@ TfrmVerdanoOption::TfrmVerdanoOption(QWidget* Owner) : TSubjectForm(Owner) {
       if (IsValidSymbolRec(last)) lookup_->SetSymbolRec(last);
     }
     QTimer::singleShot(100, this, [this] {
-      if (QWidget* edit = lookup_->findChild<QWidget*>("edSymbol")) edit->setFocus();
+      FocusWhenActive(this, lookup_->findChild<QWidget*>("edSymbol"));
     });
   };
   h.TitleChanged = [this] {

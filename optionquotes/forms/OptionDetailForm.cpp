@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/forms/ActiveChildFocus.h"
 #include "base/Formatting.h"
 #include "chart/MIVOCharter.h"
 #include "chart/MIVOCharterBarSeries.h"
@@ -676,7 +677,7 @@ void TfrmOptionDetail::resizeEvent(QResizeEvent* Event) {
 
 void TfrmOptionDetail::showEvent(QShowEvent* Event) {
   TSubjectForm::showEvent(Event);
-  QTimer::singleShot(0, this, [this] { FrameSymbolLookup1->setFocus(); });
+  QTimer::singleShot(0, this, [this] { FocusWhenActive(this, FrameSymbolLookup1); });
 }
 
 void RegisterOptionDetailWindow() {

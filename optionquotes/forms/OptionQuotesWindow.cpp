@@ -1,5 +1,6 @@
 #include "optionquotes/forms/OptionQuotesWindow.h"
 
+#include "core/forms/ActiveChildFocus.h"
 #include "optionquotes/forms/RiskGraphFrame.h"
 
 #include <QAction>
@@ -439,7 +440,7 @@ void TfrmOptionQuotes::ShowSymbol(const TSymbolRec& Symbol) {
       SymbolChosen(true, last);
     }
   }
-  if (QLineEdit* edit = lookup_->findChild<QLineEdit*>()) edit->setFocus();
+  FocusWhenActive(this, lookup_->findChild<QLineEdit*>());
 }
 
 void TfrmOptionQuotes::SymbolChosen(bool Found, const TSymbolRec& Symbol) {

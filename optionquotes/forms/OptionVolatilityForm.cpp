@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/forms/ActiveChildFocus.h"
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
@@ -212,9 +213,7 @@ TUnderlyingAssetBase* TfrmOptionVolatility::Underlying() const {
 
 void TfrmOptionVolatility::showEvent(QShowEvent* Event) {
   TSubjectForm::showEvent(Event);
-  QTimer::singleShot(0, this, [this] {
-    if (auto* edit = lookup_->findChild<QLineEdit*>()) edit->setFocus();
-  });
+  QTimer::singleShot(0, this, [this] { FocusWhenActive(this, lookup_->findChild<QLineEdit*>()); });
 }
 
 void TfrmOptionVolatility::SetSymbol(const TSymbolRec& Record) {

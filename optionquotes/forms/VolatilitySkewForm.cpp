@@ -1,4 +1,5 @@
 #include "optionquotes/forms/VolatilitySkewForm.h"
+#include "core/forms/ActiveChildFocus.h"
 #include "optionquotes/forms/VolatilityWindows.h"
 
 #include <QAction>
@@ -229,7 +230,7 @@ void TfrmVolatilitySkew::showEvent(QShowEvent* Event) {
   TSubjectForm::showEvent(Event);
   QTimer::singleShot(0, this, [this] {
     ShowLastUsedSymbol(lookup_, SymbolRec);
-    if (auto* edit = lookup_->findChild<QLineEdit*>()) edit->setFocus();
+    FocusWhenActive(this, lookup_->findChild<QLineEdit*>());
   });
 }
 

@@ -203,6 +203,8 @@ void ShowUnderlyingBar(TDatabar& Bar, const TUnderlyingAssetBase* Underlying, co
   const auto& v = Underlying->Underlyings.GetUnderlying(0)->QuoteValues;
   Bar.SetSymbol(Symbol.Symbol.empty() ? Underlying->Symbol.Symbol : Symbol.Symbol);
   Bar.SetDataDate(v[0]);
+  // The change is taken from the previous close before the last comes in.
+  Bar.SetPreviousClose(v[10]);
   Bar.SetOpen(v[1]);
   Bar.SetHigh(v[2]);
   Bar.SetLow(v[3]);

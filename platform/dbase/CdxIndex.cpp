@@ -732,6 +732,17 @@ TNodeRef TCdxIndex::Descend(int tag, const char* key, std::uint32_t rec, int n, 
       PrefetchBytes(leaves.data() + first, count * sizeof(leaves[0]));
     });
     if (lo == d.Count()) lo = d.Count() - 1;
+    // The answer is in leaf lo only when the leaf before holds nothing above
+    // its key here, and a leaf holding more than its key shows damage: the
+    // directory goes and the tree answers.
+    if (!LeafWithinKey(*directory, lo, tag) || (lo > 0 && !LeafWithinKey(*directory, lo - 1, tag))) {
+      directory->Node.reset();
+      directory->Leaves.clear();
+      directory->RunHeads.clear();
+      directory->Checked.clear();
+      directory->Unusable = true;
+      return Descend(tag, key, rec, n, mode, path);
+    }
     TLeafDirectory::TLeafSeen& known = directory->Leaves[static_cast<std::size_t>(lo)];
     for (int i = 0; i < 2; ++i) PrefetchBytes(known.Arrays[i], known.Bytes[i]);
     if (TNodeRef leaf = known.Node.lock()) return leaf;
@@ -794,8 +805,25 @@ TCdxIndex::TLeafDirectory* TCdxIndex::Directory(int tag) {
   for (int end = kDirectoryRun; end - kDirectoryRun < n; end += kDirectoryRun)
     d.RunHeads.push_back(node->Heads[static_cast<std::size_t>(std::min(end, n) - 1)]);
   d.Leaves.resize(static_cast<std::size_t>(n));
+  d.Checked.assign(static_cast<std::size_t>(n), false);
   d.Node = std::move(node);
   return &d;
+}
+
+bool TCdxIndex::LeafWithinKey(TLeafDirectory& d, int i, int tag) {
+  if (d.Checked[static_cast<std::size_t>(i)]) return true;
+  const TCdxNode& dir = *d.Node;
+  const TNodeRef& leaf = CachedNode(dir.Children[static_cast<std::size_t>(i)], tag);
+  if (!leaf->Leaf) return false;
+  if (leaf->Count() > 0) {
+    const int last = leaf->Count() - 1;
+    const TCdxTagInfo& info = Info(tag);
+    const int c = ComparePadded(leaf->KeyData(last), leaf->KeySize(last), dir.KeyData(i), dir.KeySize(i),
+                                info.KeyLength, info.Trail);
+    if (c > 0 || (c == 0 && leaf->Recs.back() > dir.Recs[static_cast<std::size_t>(i)])) return false;
+  }
+  d.Checked[static_cast<std::size_t>(i)] = true;
+  return true;
 }
 
 bool TCdxIndex::BuildDirectory(int tag, TCdxNode& out) {
@@ -826,6 +854,14 @@ bool TCdxIndex::BuildDirectory(int tag, TCdxNode& out) {
       out.Recs.push_back(n->Recs[static_cast<std::size_t>(i)]);
       out.Children.push_back(n->Children[static_cast<std::size_t>(i)]);
     }
+  }
+  // Each node is in order by itself; across nodes only the whole row shows
+  // a damaged key, which the tree's own routing would step around.
+  for (int i = 1; i < out.Count(); ++i) {
+    const int c = ComparePadded(out.KeyData(i - 1), out.KeySize(i - 1), out.KeyData(i), out.KeySize(i),
+                                info.KeyLength, info.Trail);
+    if (c > 0 || (c == 0 && out.Recs[static_cast<std::size_t>(i) - 1] >= out.Recs[static_cast<std::size_t>(i)]))
+      return false;
   }
   return out.Count() > 0;
 }

@@ -207,6 +207,9 @@ private:
   struct TLeafDirectory;
   TLeafDirectory* Directory(int tag);
   bool BuildDirectory(int tag, TCdxNode& out);
+  // Whether leaf i of the directory holds nothing above the directory's key
+  // for it (checked once per leaf).
+  bool LeafWithinKey(TLeafDirectory& d, int i, int tag);
 
   TFile file_;
   std::uint64_t fileSize_ = 0;
@@ -267,6 +270,7 @@ private:
       std::uint16_t Bytes[2] = {};
     };
     std::vector<TLeafSeen> Leaves;
+    std::vector<bool> Checked;  // leaves found within their keys
   };
   static constexpr int kDirectoryRun = 4;  // heads in half a cache line
   std::vector<TLeafDirectory> directories_;

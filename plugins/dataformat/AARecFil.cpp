@@ -23,6 +23,11 @@ constexpr std::size_t kPage = 4096;
 constexpr std::size_t kWindowSize = 64 * 1024;
 }  // namespace
 
+TaaFileCalls& FileCalls() {
+  static TaaFileCalls calls{&::pwrite, &::ftruncate};
+  return calls;
+}
+
 TaaStream::~TaaStream() = default;
 bool TaaStream::SetSize(std::int64_t) { return false; }
 int TaaStream::LastError() const { return 0; }
@@ -181,7 +186,7 @@ std::size_t TaaFileStream::Write(const void* Buffer, std::size_t Count) {
   const auto* in = static_cast<const std::uint8_t*>(Buffer);
   std::size_t done = 0;
   while (done < Count) {
-    const ssize_t w = ::pwrite(Fd_, in + done, Count - done, Position_ + static_cast<std::int64_t>(done));
+    const ssize_t w = FileCalls().PWrite(Fd_, in + done, Count - done, Position_ + static_cast<std::int64_t>(done));
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       LastError_ = w < 0 ? errno : ENOSPC;
@@ -212,7 +217,7 @@ std::size_t TaaFileStream::Write(const void* Buffer, std::size_t Count) {
 
 bool TaaFileStream::SetSize(std::int64_t Size) {
   Stamp_ = NextStamp();
-  if (Size < 0 || ::ftruncate(Fd_, Size) != 0) {
+  if (Size < 0 || FileCalls().Truncate(Fd_, Size) != 0) {
     LastError_ = errno;
     return false;
   }
@@ -225,6 +230,13 @@ bool TaaFileStream::SetSize(std::int64_t Size) {
       w.Length = std::min<std::size_t>(w.Length, static_cast<std::size_t>(Size - w.Start));
   }
   return true;
+}
+
+void TaaFileStream::Reload() {
+  for (TWindow& w : Windows_) w.Length = 0;
+  struct stat st {};
+  if (::fstat(Fd_, &st) == 0) Size_ = st.st_size;
+  Stamp_ = NextStamp();
 }
 
 // --- memory stream ---------------------------------------------------------------------

@@ -8,6 +8,8 @@
 // active count, slot count, first free slot; little-endian 32-bit), the
 // owner's header extension up to the header size, then the slots, each a
 // 4-byte marker (-2 active, else the next free slot) and the record bytes.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -19,6 +21,14 @@
 #include "base/Exception.h"
 
 namespace mivo {
+
+// The system calls that change price files, in one place so that a test can
+// stop the process in the middle of one (a write cut short, then a kill).
+struct TaaFileCalls {
+  ssize_t (*PWrite)(int Fd, const void* Buffer, std::size_t Count, off_t Offset);
+  int (*Truncate)(int Fd, off_t Size);
+};
+TaaFileCalls& FileCalls();
 
 // A seekable byte stream.
 class TaaStream {
@@ -61,6 +71,9 @@ public:
   std::size_t Read(void* Buffer, std::size_t Count) override;
   std::size_t Write(const void* Buffer, std::size_t Count) override;
   bool SetSize(std::int64_t Size) override;
+  // Another writer may have changed the file: forgets the windows and takes its size again.
+  void Reload();
+  int Handle() const { return Fd_; }
   int LastError() const override { return LastError_; }
   // Straight from the file into the caller's block, past the windows.
   std::size_t ReadBlock(std::int64_t Offset, void* Buffer, std::size_t Count) override;

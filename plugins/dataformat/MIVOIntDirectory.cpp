@@ -1,6 +1,7 @@
 #include "plugins/dataformat/MIVOIntDirectory.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "base/Formatting.h"
@@ -25,11 +29,21 @@ namespace {
 constexpr const char* kIndexFile = "mexdex.dat";
 constexpr const char* kDataFile = "mexdat.dat";
 constexpr const char* kJournalFile = "mexdat.jnl";
-constexpr char kJournalMagic[8] = {'M', 'I', 'V', 'O', 'J', 'N', 'L', '1'};
+// The journal file holds two things that must never write over each other:
+// the notes of the files' sizes before new slots (the first page) and the
+// journal of in-place changes (from the second page on), each with its own
+// checksum. A kill inside either write leaves the other whole.
+constexpr char kJournalMagic[8] = {'M', 'I', 'V', 'O', 'J', 'N', 'L', '2'};
+// Where an earlier build put its journal, over the note; still replayed.
+constexpr char kJournalMagicAtStart[8] = {'M', 'I', 'V', 'O', 'J', 'N', 'L', '1'};
 constexpr std::size_t kJournalHead = 24;  // magic, payload length, checksum
-// Slots on their way: the two sizes before them (-1 for a file not open), checksum.
+constexpr std::int64_t kJournalOffset = 4096;
+// Slots on their way: the two sizes before them (-1 for a file not covered), checksum.
 constexpr char kAppendMagic[8] = {'M', 'I', 'V', 'O', 'A', 'P', 'P', '1'};
 constexpr std::size_t kAppendNote = 32;
+// A note is written once a file's slots first go out; a second, in its own
+// slot, when the other file's follow. Neither is ever written over in a write.
+constexpr int kNoteSlots = 2;
 
 std::uint64_t Checksum(const std::uint8_t* bytes, std::size_t count) {
   std::uint64_t h = 1469598103934665603ull;  // FNV-1a
@@ -40,7 +54,7 @@ std::uint64_t Checksum(const std::uint8_t* bytes, std::size_t count) {
 bool WriteAllAt(int fd, const void* bytes, std::size_t count, std::int64_t offset) {
   const auto* p = static_cast<const std::uint8_t*>(bytes);
   while (count > 0) {
-    const ssize_t w = ::pwrite(fd, p, count, offset);
+    const ssize_t w = FileCalls().PWrite(fd, p, count, static_cast<off_t>(offset));
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       if (w == 0) errno = ENOSPC;
@@ -159,6 +173,70 @@ bool RenameFile(const std::string& from, const std::string& to) { return gRename
 void RemoveQuietly(const std::string& file) {
   std::error_code ec;
   fs::remove(file, ec);
+}
+
+// Writers of one folder, in this process or others, take turns: an
+// open-file-description lock on a byte far behind the end of the index
+// file, which no reader of the format looks at. A writer killed lets go.
+constexpr off_t kLockByte = off_t(1) << 40;
+constexpr int kLockWaitMs = 30000;
+
+// Folders whose lock a thread of this process holds: another object of the
+// folder on that thread (an observer told of a change, say) goes on under
+// it rather than waiting for itself.
+constexpr int kLockBorrowed = -2;
+struct TLockHolder {
+  std::thread::id Thread;
+  int Count = 0;
+};
+std::mutex gLocksMutex;
+std::map<std::string, TLockHolder>& HeldLocks() {
+  static auto* held = new std::map<std::string, TLockHolder>();
+  return *held;
+}
+
+int LockFolder(const std::string& indexFile, const std::string& folder) {
+  {
+    std::lock_guard guard(gLocksMutex);
+    auto it = HeldLocks().find(indexFile);
+    if (it != HeldLocks().end() && it->second.Thread == std::this_thread::get_id()) {
+      ++it->second.Count;
+      return kLockBorrowed;
+    }
+  }
+  const int fd = ::open(indexFile.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kLockByte;
+  lock.l_len = 1;
+  for (int waited = 0;; waited += 2) {
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
+      std::lock_guard guard(gLocksMutex);
+      HeldLocks()[indexFile] = TLockHolder{std::this_thread::get_id(), 1};
+      return fd;
+    }
+    if ((errno != EAGAIN && errno != EACCES && errno != EINTR) || waited >= kLockWaitMs) {
+      const int error = errno;
+      ::close(fd);
+      if (error == EAGAIN || error == EACCES)
+        throw Exception("The price data in " + folder + " is being saved by another program and stayed busy for " +
+                        std::to_string(kLockWaitMs / 1000) + " seconds; try again when it has finished.");
+      return -1;  // no locks on this file system: one writer at a time is all it gets
+    }
+    ::usleep(2000);
+  }
+}
+
+void UnlockFolder(int& fd, const std::string& indexFile) {
+  if (fd >= 0 || fd == kLockBorrowed) {
+    std::lock_guard guard(gLocksMutex);
+    auto it = HeldLocks().find(indexFile);
+    if (it != HeldLocks().end() && --it->second.Count <= 0) HeldLocks().erase(it);
+  }
+  if (fd >= 0) ::close(fd);
+  fd = -1;
 }
 
 std::string WithSeparator(const std::string& path) {
@@ -395,6 +473,7 @@ void TMIVODirectory::OpenDataFile(int CacheMode) {
     case 4: pages = 5000; break;
     default: pages = 200; break;
   }
+  CacheMode_ = CacheMode;
   if (DataFile_) {
     if (DataFile_->InBatch()) throw Exception("TMIVODirectory.OpenDataFile: the data file is being written: " + Path_);
     DataFile_->Flush();
@@ -430,23 +509,116 @@ void TMIVODirectory::BeginWrite() {
     ++WriteDepth_;
     return;
   }
-  // A journal not yet carried out must be, before it is written over.
-  if (!Unfinished_.empty()) {
-    const int error = FinishUnfinished();
-    if (error >= 0)
-      throw Exception("Could not save in " + Path_ + ": an earlier change could not be finished (" + PlainReason(error) +
-                      "); it will be completed when the folder is next opened.");
-  }
-  ++WriteDepth_;
   try {
     OpenIndexFile();
+    if (LockFd_ == -1) LockFd_ = LockFolder(IndexFileName_, Path_);
+    // A journal not yet carried out must be, before it is written over,
+    // unless another open has carried it out meanwhile.
+    if (!Unfinished_.empty() && !Exists(JournalFileName_)) Unfinished_.clear();
+    if (!Unfinished_.empty()) {
+      const int error = FinishUnfinished();
+      if (error >= 0)
+        throw Exception("Could not save in " + Path_ + ": an earlier change could not be finished (" +
+                        PlainReason(error) + "); it will be completed when the folder is next opened.");
+    }
+    // What another writer stored before the lock came is the base of this write.
+    if (!(StampNow() == Seen_)) Refresh();
+    ++WriteDepth_;
     IndexFile_->BeginBatch();
     if (DataFile_) DataFile_->BeginBatch();
   } catch (...) {
     WriteDepth_ = 0;
     if (IndexFile_) IndexFile_->AbandonBatch();
+    UnlockFolder(LockFd_, IndexFileName_);
     throw;
   }
+}
+
+TMIVODirectory::TFileStamp TMIVODirectory::StampNow() const {
+  TFileStamp stamp;
+  struct stat st {};
+  // The open index file itself where there is one (no path to walk): a
+  // rebuild that puts new files in place moves the old one's stamp first.
+  const auto* stream = IndexFile_ ? dynamic_cast<const TaaFileStream*>(IndexFile_->Stream()) : nullptr;
+  if (stream ? ::fstat(stream->Handle(), &st) != 0 : ::stat(IndexFileName_.c_str(), &st) != 0) return stamp;
+  stamp.Device = st.st_dev;
+  stamp.Inode = st.st_ino;
+  stamp.Size = st.st_size;
+  stamp.Seconds = st.st_mtim.tv_sec;
+  stamp.Nanoseconds = st.st_mtim.tv_nsec;
+  return stamp;
+}
+
+void TMIVODirectory::MoveStamp() {
+  const TFileStamp before = Seen_;
+  TFileStamp now = StampNow();
+  const bool later = now.Seconds > before.Seconds || (now.Seconds == before.Seconds && now.Nanoseconds > before.Nanoseconds);
+  if (!later && now.Inode == before.Inode && now.Size == before.Size) {
+    // The clock's tick is coarser than two writes apart.
+    struct timespec times[2];
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = before.Seconds;
+    times[1].tv_nsec = before.Nanoseconds + 1;
+    if (times[1].tv_nsec >= 1000000000) {
+      ++times[1].tv_sec;
+      times[1].tv_nsec = 0;
+    }
+    ::utimensat(AT_FDCWD, IndexFileName_.c_str(), times, 0);
+    now = StampNow();
+  }
+  Seen_ = now;
+}
+
+void TMIVODirectory::CheckCurrent() {
+  if (!Opened_ || WriteDepth_ > 0 || ReadDepth_ > 0) return;
+  // Kept open from here on, so that later checks need no path.
+  if (!IndexFile_) OpenIndexFile();
+  if (StampNow() == Seen_) return;
+  // A write under way elsewhere is waited for, so that its files are taken whole.
+  LockFd_ = LockFolder(IndexFileName_, Path_);
+  try {
+    Refresh();
+  } catch (...) {
+    UnlockFolder(LockFd_, IndexFileName_);
+    throw;
+  }
+  UnlockFolder(LockFd_, IndexFileName_);
+}
+
+void TMIVODirectory::Refresh() {
+  const bool dataWasOpen = DataFile_ != nullptr;
+  // What these objects hold was read from the files as they were; nothing is written back.
+  IndexFile_.reset();
+  DataFile_.reset();
+  SlotBlock_ = TMIVOSlotBlock();
+  Seen_ = StampNow();
+  if (!Exists(IndexFileName_)) throw Exception("The price data in " + Path_ + " is gone: the index \"mexdex.dat\" was removed.");
+  ReadEntries();
+  const int count = static_cast<int>(Entries_.size());
+  LoadedStale_ = true;
+  // By symbol and occurrence: a rebuild elsewhere gives entries new places.
+  std::unordered_map<std::string, int> byKey;
+  for (int i = count - 1; i >= 0; --i) {
+    const TMIVOEntry& e = Entries_[static_cast<std::size_t>(i)];
+    byKey[LookupKey(GetText(e.Symbol, sizeof e.Symbol), e.Occurrence)] = i;
+  }
+  for (int i = 0; i < Securities_.Count(); ++i) {
+    auto* s = dynamic_cast<TMIVOSecurity*>(Securities_.Items(i));
+    if (!s) continue;
+    const auto at = byKey.find(LookupKey(s->GetSymbol(), s->GetOccurrence()));
+    if (at != byKey.end()) s->LoadFromEntry(Entries_[static_cast<std::size_t>(at->second)]);
+  }
+  if (dataWasOpen) OpenDataFile(CacheMode_);
+}
+
+TMIVODirectory::TReading::TReading(TMIVODirectory* Directory) : Directory_(Directory) {
+  if (!Directory_) return;
+  Directory_->CheckCurrent();
+  ++Directory_->ReadDepth_;
+}
+
+TMIVODirectory::TReading::~TReading() {
+  if (Directory_) --Directory_->ReadDepth_;
 }
 
 void TMIVODirectory::AbandonWrite() {
@@ -454,7 +626,10 @@ void TMIVODirectory::AbandonWrite() {
   AppendNoted_ = 0;
   if (IndexFile_) IndexFile_->AbandonBatch();
   if (DataFile_) DataFile_->AbandonBatch();
+  ClearNotes();
+  CloseJournal(false);
   Pending_.clear();
+  UnlockFolder(LockFd_, IndexFileName_);
 }
 
 void TMIVODirectory::CloseJournal(bool Remove) {
@@ -480,15 +655,28 @@ void TMIVODirectory::NoteAppend() {
     covered |= 2;
   }
   if ((AppendNoted_ & covered) == covered) return;
+  if (NotesWritten_ >= kNoteSlots)
+    throw ERecordWriteError("TMIVODirectory: no room left for a note in the journal " + JournalFileName_, EIO);
   std::uint8_t note[kAppendNote];
   std::memcpy(note, kAppendMagic, 8);
   std::memcpy(note + 8, sizes, 16);
-  const std::uint64_t sum = Checksum(note + 8, 16);
+  const std::uint64_t sum = Checksum(note, 24);
   std::memcpy(note + 24, &sum, 8);
   if (JournalFd_ < 0) JournalFd_ = ::open(JournalFileName_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (JournalFd_ < 0 || !WriteAllAt(JournalFd_, note, sizeof note, 0))
+  if (JournalFd_ < 0 ||
+      !WriteAllAt(JournalFd_, note, sizeof note, static_cast<std::int64_t>(NotesWritten_) * kAppendNote))
     throw ERecordWriteError("TMIVODirectory: could not write the journal " + JournalFileName_, errno);
+  ++NotesWritten_;
   AppendNoted_ = covered;
+}
+
+void TMIVODirectory::ClearNotes() {
+  if (NotesWritten_ == 0) return;
+  static const std::uint8_t zero[kNoteSlots * kAppendNote] = {};
+  // The journal is clear by now, and the headers count the new slots: a note
+  // that survives a kill here names sizes no header has, and cuts nothing.
+  if (JournalFd_ >= 0) WriteAllAt(JournalFd_, zero, sizeof zero, 0);
+  NotesWritten_ = 0;
 }
 
 void TMIVODirectory::CommitWrite(const std::string& What) {
@@ -505,6 +693,7 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
   auto undo = [&](const std::string& file, int error) {
     if (DataFile_) DataFile_->SetStreamSize(dat.OldSize);
     IndexFile_->SetStreamSize(dex.OldSize);
+    ClearNotes();
     WriteDepth_ = 1;
     AbandonWrite();
     FailWrite(What, file, error);
@@ -543,11 +732,11 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
     std::memcpy(journal.data() + 8, &payload, 8);
     std::memcpy(journal.data() + 16, &sum, 8);
     if (JournalFd_ < 0) JournalFd_ = ::open(JournalFileName_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (JournalFd_ < 0 || !WriteAllAt(JournalFd_, journal.data(), journal.size(), 0)) {
+    if (JournalFd_ < 0 || !WriteAllAt(JournalFd_, journal.data(), journal.size(), kJournalOffset)) {
       const int error = errno;
       if (JournalFd_ >= 0) {
         static const std::uint8_t zero[8] = {};
-        WriteAllAt(JournalFd_, zero, 8, 0);
+        WriteAllAt(JournalFd_, zero, 8, kJournalOffset);
       }
       undo(kJournalFile, error);
     }
@@ -562,52 +751,100 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
     for (auto& s : Pending_) Securities_.Add(s.release());
     Pending_.clear();
     const int error = FinishUnfinished();
+    EndWrite();
     if (error >= 0)
       throw EPriceDataUnfinished("Could not finish saving " + What + " in " + Path_ + ": " + PlainReason(error) +
                       ". The change is kept and will be completed by the next save or when the folder is next opened.");
     return;
   }
+  ClearNotes();
   WriteDepth_ = 0;
   if (DataFile_) DataFile_->FinishBatch();
   IndexFile_->FinishBatch();
   for (auto& s : Pending_) Securities_.Add(s.release());
   Pending_.clear();
+  EndWrite();
+}
+
+void TMIVODirectory::EndWrite() {
+  MoveStamp();
+  // Opened again by the next write: another open may remove a clear journal.
+  if (Unfinished_.empty()) CloseJournal(false);
+  UnlockFolder(LockFd_, IndexFileName_);
 }
 
 int TMIVODirectory::FinishUnfinished() {
+  if (JournalFd_ < 0) JournalFd_ = ::open(JournalFileName_.c_str(), O_RDWR | O_CLOEXEC);
   for (const auto& [which, patch] : Unfinished_) {
     TaaRecordStream* file = which == 0 ? static_cast<TaaRecordStream*>(DataFile_.get()) : IndexFile_.get();
     if (!file || !file->WriteAt(patch.Offset, patch.Bytes.data(), patch.Bytes.size())) return file ? file->StreamError() : EBADF;
   }
   Unfinished_.clear();
   static const std::uint8_t zero[8] = {};
-  if (JournalFd_ >= 0) WriteAllAt(JournalFd_, zero, 8, 0);
+  if (JournalFd_ >= 0) WriteAllAt(JournalFd_, zero, 8, kJournalOffset);
+  ClearNotes();
   return -1;
 }
 
+namespace {
+
+// The journal's payload when it is whole (its checksum holds); empty otherwise.
+std::vector<std::uint8_t> ReadJournalAt(int fd, std::int64_t size, std::int64_t at, const char* magic) {
+  std::vector<std::uint8_t> journal;
+  std::uint8_t head[kJournalHead];
+  if (size < at + static_cast<std::int64_t>(kJournalHead) || !ReadAllAt(fd, head, kJournalHead, at) ||
+      std::memcmp(head, magic, 8) != 0)
+    return journal;
+  std::uint64_t payload = 0, sum = 0;
+  std::memcpy(&payload, head + 8, 8);
+  std::memcpy(&sum, head + 16, 8);
+  if (payload > static_cast<std::uint64_t>(size - at) - kJournalHead) return journal;
+  journal.resize(payload);
+  if (!ReadAllAt(fd, journal.data(), payload, at + static_cast<std::int64_t>(kJournalHead)) ||
+      Checksum(journal.data(), payload) != sum)
+    journal.clear();
+  return journal;
+}
+
+}  // namespace
+
 void TMIVODirectory::Recover() {
   std::error_code ec;
+  if (!fs::exists(JournalFileName_, ec)) return;
+  // Not under a writer that is still at work elsewhere.
+  const bool locked = LockFd_ == -1;
+  if (locked) LockFd_ = LockFolder(IndexFileName_, Path_);
+  struct TUnlock {
+    int& Fd;
+    bool Own;
+    const std::string& File;
+    ~TUnlock() {
+      if (Own) UnlockFolder(Fd, File);
+    }
+  } unlock{LockFd_, locked, IndexFileName_};
   if (!fs::exists(JournalFileName_, ec)) return;
   const int jfd = ::open(JournalFileName_.c_str(), O_RDONLY | O_CLOEXEC);
   std::vector<std::uint8_t> journal;
   std::int64_t before[2] = {-1, -1};  // sizes without the slots a kill left behind
   if (jfd >= 0) {
-    std::uint8_t head[kAppendNote];
-    std::uint64_t payload = 0, sum = 0;
     const std::int64_t size = ::lseek(jfd, 0, SEEK_END);
-    if (size >= static_cast<std::int64_t>(kJournalHead) && ReadAllAt(jfd, head, kJournalHead, 0) &&
-        std::memcmp(head, kJournalMagic, 8) == 0) {
-      std::memcpy(&payload, head + 8, 8);
-      std::memcpy(&sum, head + 16, 8);
-      if (payload <= static_cast<std::uint64_t>(size) - kJournalHead) {
-        journal.resize(payload);
-        if (!ReadAllAt(jfd, journal.data(), payload, kJournalHead) || Checksum(journal.data(), payload) != sum)
-          journal.clear();
-      }
-    } else if (size >= static_cast<std::int64_t>(kAppendNote) && ReadAllAt(jfd, head, kAppendNote, 0) &&
-               std::memcmp(head, kAppendMagic, 8) == 0) {
-      std::memcpy(&sum, head + 24, 8);
-      if (Checksum(head + 8, 16) == sum) std::memcpy(before, head + 8, 16);
+    journal = ReadJournalAt(jfd, size, kJournalOffset, kJournalMagic);
+    if (journal.empty()) journal = ReadJournalAt(jfd, size, 0, kJournalMagicAtStart);
+    // Each note on its own: the first whole one that covers a file names its size.
+    for (int slot = 0; slot < kNoteSlots; ++slot) {
+      std::uint8_t note[kAppendNote];
+      const std::int64_t at = static_cast<std::int64_t>(slot) * kAppendNote;
+      if (size < at + static_cast<std::int64_t>(kAppendNote) || !ReadAllAt(jfd, note, kAppendNote, at) ||
+          std::memcmp(note, kAppendMagic, 8) != 0)
+        continue;
+      std::uint64_t sum;
+      std::memcpy(&sum, note + 24, 8);
+      // An earlier build summed only the sizes.
+      if (Checksum(note, 24) != sum && (slot != 0 || Checksum(note + 8, 16) != sum)) continue;
+      std::int64_t sizes[2];
+      std::memcpy(sizes, note + 8, 16);
+      for (int f = 0; f < 2; ++f)
+        if (before[f] < 0) before[f] = sizes[f];
     }
     ::close(jfd);
   }
@@ -638,18 +875,21 @@ void TMIVODirectory::Recover() {
   }
   // Slots a write was adding when the program stopped: no header, entry or
   // link counts them yet. Cut only where the file's own header still gives
-  // the size the journal named; any other mismatch is left for the open to report.
+  // the size the note named; any other mismatch is left for the open to report.
   const std::string* names[2] = {&DataFileName_, &IndexFileName_};
   for (int f = 0; f < 2; ++f) {
     if (before[f] < 0) continue;
     const int fd = ::open(names[f]->c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) continue;
     const std::int64_t size = ::lseek(fd, 0, SEEK_END);
-    if (size > before[f] && ExpectedRecordFileSize(fd, size) == before[f] && ::ftruncate(fd, before[f]) != 0) {
+    if (size > before[f] && ExpectedRecordFileSize(fd, size) == before[f] &&
+        FileCalls().Truncate(fd, static_cast<off_t>(before[f])) != 0) {
       // Left to the open, which reports the size.
     }
     ::close(fd);
   }
+  // Until here a kill leaves the journal and the notes as they were, and the
+  // next open does the same again.
   RemoveQuietly(JournalFileName_);
 }
 
@@ -749,12 +989,17 @@ void TMIVODirectory::LoadEntries() {
   Entries_.clear();
   EntriesIndexed_ = false;
   if (!Opened_) return;
+  ReadEntries();
+}
+
+void TMIVODirectory::ReadEntries() {
   OpenIndexFile();
   const int count = IndexFile_->RecordCount();
   TMIVOEntry zero;
   std::memset(&zero, 0, sizeof zero);
   Entries_.assign(static_cast<std::size_t>(count), zero);
   for (int i = 0; i < count; ++i) IndexFile_->Read(i, &Entries_[static_cast<std::size_t>(i)]);
+  EntriesIndexed_ = false;
 }
 
 void TMIVODirectory::Open(bool CreateWhenMissing) {
@@ -765,6 +1010,7 @@ void TMIVODirectory::Open(bool CreateWhenMissing) {
   }
   if (Exists(IndexFileName_)) {
     Recover();
+    Seen_ = StampNow();
     OpenIndexFile();
   } else if (!CreateWhenMissing) {
     return;
@@ -774,6 +1020,7 @@ void TMIVODirectory::Open(bool CreateWhenMissing) {
     file->Open();
     IndexFile_ = std::move(file);
   }
+  if (Seen_.Size < 0) Seen_ = StampNow();
   Opened_ = true;
   try {
     LoadEntries();
@@ -796,13 +1043,25 @@ void TMIVODirectory::FreeFiles() {
   }
   if (!Unfinished_.empty()) FinishUnfinished();
   Unfinished_.clear();
-  // A journal still holding a change is kept for the next open.
-  bool journalClear = true;
-  if (JournalFd_ >= 0) {
-    char magic[8] = {};
-    journalClear = !ReadAllAt(JournalFd_, magic, 8, 0) || std::memcmp(magic, kJournalMagic, 8) != 0;
+  CloseJournal(false);
+  // A journal still holding a change or a note is kept for the next open.
+  if (IndexFile_ && Exists(JournalFileName_)) {
+    try {
+      int lock = LockFolder(IndexFileName_, Path_);
+      const int fd = ::open(JournalFileName_.c_str(), O_RDONLY | O_CLOEXEC);
+      bool clear = fd >= 0;
+      char magic[8];
+      for (std::int64_t at : {kJournalOffset, std::int64_t{0}, static_cast<std::int64_t>(kAppendNote)})
+        if (clear && ReadAllAt(fd, magic, 8, at))
+          clear = std::memcmp(magic, kJournalMagic, 8) != 0 && std::memcmp(magic, kAppendMagic, 8) != 0 &&
+                  std::memcmp(magic, kJournalMagicAtStart, 8) != 0;
+      if (fd >= 0) ::close(fd);
+      if (clear) RemoveQuietly(JournalFileName_);
+      UnlockFolder(lock, IndexFileName_);
+    } catch (const std::exception&) {
+      // Busy elsewhere: left for a later close.
+    }
   }
-  CloseJournal(journalClear && JournalFd_ >= 0);
   // Both files go even when writing one back fails; the first failure is raised.
   std::exception_ptr failure;
   for (auto* file : {&IndexFile_, &DataFile_}) {
@@ -901,6 +1160,7 @@ void TMIVODirectory::ReplaceSecurity(int Index, TVKTSecurity* Security) {
 int TMIVODirectory::IndexOfSecurity(const std::string& Symbol, const std::string& Exchange, std::uint8_t Period,
                                     std::int32_t Occurrence, const std::string&) {
   if (!SameText(MIVOFolderName(Exchange), Exchange_) || Period != Period_) return -1;
+  CheckCurrent();
   const std::string key = LookupKey(StoredForm(Symbol), Occurrence);
   SyncLoadedIndex();
   auto loaded = LoadedIndex_.find(key);
@@ -1024,6 +1284,20 @@ bool TMIVODirectory::SwapInFiles(const std::string& NewIndexFile, const std::str
   // A backup left by an earlier failure may be the only copy of something: never overwrite it.
   if (Exists(dexBak) || Exists(datBak)) return false;
   const bool hadDex = Exists(dex), hadDat = Exists(dat);
+  // Readers holding the old index file open look at its stamp: it moves.
+  if (hadDex) {
+    struct stat st {};
+    if (::stat(dex.c_str(), &st) == 0) {
+      struct timespec times[2];
+      times[0].tv_nsec = UTIME_OMIT;
+      times[1] = st.st_mtim;
+      if (++times[1].tv_nsec >= 1000000000) {
+        ++times[1].tv_sec;
+        times[1].tv_nsec = 0;
+      }
+      ::utimensat(AT_FDCWD, dex.c_str(), times, 0);
+    }
+  }
   bool dexSaved = false, datSaved = false;
   auto restore = [&] {
     if (dexSaved) RenameFile(dexBak, dex);
@@ -1120,6 +1394,9 @@ void TMIVODirectory::Rebuild(const std::string& ScratchFolder, bool* Cancel, dou
   }
   RemoveQuietly(scratch + kIndexFile);
   RemoveQuietly(scratch + kDataFile);
+  // The entries described the files that are gone; Open reads the new ones.
+  Entries_.clear();
+  EntriesIndexed_ = false;
 }
 
 bool TMIVODirectory::Upgrade(TVKTFieldProvider Provider, void* ProviderData, TVKTUpgradeProgress Progress,
@@ -1282,10 +1559,14 @@ std::string TMIVOSecurity::GetInstrument() { return MDir_ ? MDir_->GetInstrument
 std::uint8_t TMIVOSecurity::GetPeriod() { return MDir_ ? MDir_->GetPeriod() : kPeriodUnknown; }
 std::string TMIVOSecurity::GetPeriodName() { return DataPeriodName(GetPeriod()); }
 std::int32_t TMIVOSecurity::GetOccurrence() { return Entry_.Occurrence; }
-int TMIVOSecurity::GetRecordCount() { return Entry_.RecordCount; }
+int TMIVOSecurity::GetRecordCount() {
+  if (MDir_) MDir_->CheckCurrent();
+  return Entry_.RecordCount;
+}
 std::string TMIVOSecurity::GetSymbol() { return GetText(Entry_.Symbol, sizeof Entry_.Symbol); }
 
 TDateTime TMIVOSecurity::GetFirstDate() {
+  TMIVODirectory::TReading reading(MDir_);
   if (Entry_.FirstRecord == -1) return 0;
   TMIVODataRecord r;
   ReadRecord(Entry_.FirstRecord, r);
@@ -1293,6 +1574,7 @@ TDateTime TMIVOSecurity::GetFirstDate() {
 }
 
 TDateTime TMIVOSecurity::GetLastDate() {
+  TMIVODirectory::TReading reading(MDir_);
   if (Entry_.LastRecord == -1) return 0;
   TaaRecordStreamCache& file = DataFile();
   if (file.InBatch()) {
@@ -1454,13 +1736,13 @@ void TMIVOSecurity::StartBlocks(TaaRecordStreamCache& File) {
   b.Stamp = stamp;
 }
 
-const std::uint8_t* TMIVOSecurity::BlockSlot(int Number) const {
+inline const std::uint8_t* TMIVOSecurity::BlockSlot(int Number) const {
   const TMIVOSlotBlock& b = MDir_->SlotBlock();
   if (Number < b.First || Number >= b.First + b.Count) return nullptr;
   return b.Bytes.data() + static_cast<std::size_t>(Number - b.First) * static_cast<std::size_t>(RecordLength_ + 4);
 }
 
-const std::uint8_t* TMIVOSecurity::CheckedSlot(int Number, const std::uint8_t* Slot) const {
+inline const std::uint8_t* TMIVOSecurity::CheckedSlot(int Number, const std::uint8_t* Slot) const {
   std::int32_t marker;
   std::memcpy(&marker, Slot, 4);
   if (marker != TaaRecordStream::kActiveMarker) ChainDamaged(Number, "of the chain is free");
@@ -1587,6 +1869,7 @@ int TMIVOSecurity::FindOnOrBefore(TDateTime Date, TMIVODataRecord& Record) {
 }
 
 int TMIVOSecurity::GetRecords(TVKTDataRecordArray& Records) {
+  TMIVODirectory::TReading reading(MDir_);
   if (Entry_.FirstRecord == -1 || Records.empty()) return 0;
   std::size_t filled = 0;
   TMIVODataRecord r;
@@ -1610,6 +1893,7 @@ void TMIVOSecurity::PrepareSeries(TSeriesData& Series, TDateTime First, TDateTim
 }
 
 int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
+  TMIVODirectory::TReading reading(MDir_);
   TDateTime first = 0, last = 0;
   bool fresh = true;
   if (Entry_.FirstRecord != -1 && !DataFile().InBatch()) {
@@ -1628,43 +1912,47 @@ int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
     first = GetFirstDate();
     last = GetLastDate();
   }
-  // A series by day sized to the whole range before its first record widens
-  // every position once more when that record arrives; sized after it, the
-  // positions get their width at once. The series comes out the same.
-  const bool daily = GetPeriod() >= kPeriodDaily;
-  bool rangeLater = daily && Entry_.FirstRecord != -1;
-  PrepareSeries(Series, first, rangeLater ? first : last);
-  TNotifyPause pause(Series);
-  // The fields that hold bytes, decoded; the others stay 0.
+  // By day the rows get their width before the range sizes the positions,
+  // so that each position is laid out once.
+  PrepareSeries(Series, first, first);
+  const std::size_t width = FieldList_.size();
+  Series.SetRowWidth(width);
+  Series.SetDateRange(first, last);
+  // The fields that hold bytes, decoded straight into the series' rows; the
+  // others stay 0. The doubles, most fields of most files, are copied as
+  // they are; the rest go by their type.
   struct TPlan {
     std::size_t Index;
     int Offset;
     std::uint8_t Type;
   };
-  std::vector<TPlan> plan;
+  std::vector<TPlan> doubles, others;
   for (std::size_t i = 0; i < FieldList_.size(); ++i) {
     const TFieldDataRecord& f = FieldList_[i];
-    if (f.Width > 0 && f.Offset + f.Width <= DataLength_) plan.push_back({i, f.Offset, f.Type});
+    if (f.Width <= 0 || f.Offset + f.Width > DataLength_) continue;
+    (f.Type == 3 || f.Type == 4 ? doubles : others).push_back({i, f.Offset, f.Type});
   }
-  Values_.assign(FieldList_.size(), 0.0);
-  double* values = Values_.data();
-  const int count = WalkForward([&](const std::uint8_t* record) {
-    double date;
-    std::memcpy(&date, record + 8, 8);
-    const std::uint8_t* data = record + kMIVORecordHeadLength;
-    for (const TPlan& f : plan) values[f.Index] = DecodeValue(f.Type, data + f.Offset);
-    Series.AddValues(Values_, date);
-    if (rangeLater) {
-      Series.SetDateRange(first, last);
-      rangeLater = false;
-    }
-    return true;
-  }, fresh);
-  if (rangeLater) Series.SetDateRange(first, last);
+  int count;
+  {
+    TSeriesRowAppender rows(Series, width);
+    count = WalkForward([&](const std::uint8_t* record) {
+      double date;
+      std::memcpy(&date, record + 8, 8);
+      const std::uint8_t* data = record + kMIVORecordHeadLength;
+      if (double* row = rows.Row(date)) {
+        for (const TPlan& f : doubles) std::memcpy(row + f.Index, data + f.Offset, 8);
+        for (const TPlan& f : others) row[f.Index] = DecodeValue(f.Type, data + f.Offset);
+      }
+      return true;
+    }, fresh);
+  }
+  // Observers hear of the fill once, not once a record.
+  if (count > 0) Series.NotifyRecordsAdded();
   return count;
 }
 
 int TMIVOSecurity::FillSeriesDataRange(TSeriesData& Series, TDateTime From, TDateTime To) {
+  TMIVODirectory::TReading reading(MDir_);
   TMIVODataRecord r;
   if (FindOnOrBefore(From, r) < 0) return 0;
   PrepareSeries(Series, From, To);
@@ -1682,6 +1970,7 @@ int TMIVOSecurity::FillSeriesDataRange(TSeriesData& Series, TDateTime From, TDat
 }
 
 bool TMIVOSecurity::LocateOnOrBefore(TDateTime Date) {
+  TMIVODirectory::TReading reading(MDir_);
   if (FindOnOrBefore(Date, Found_) < 0) return false;
   CurrentDate_ = Found_.Date;
   DecodeValues(Found_, CurrentValues_);
@@ -1689,6 +1978,7 @@ bool TMIVOSecurity::LocateOnOrBefore(TDateTime Date) {
 }
 
 void TMIVOSecurity::GetRecordsUpTo(TVKTDataRecordArray& Records, int HighIndex, TDateTime Date, int& Count) {
+  TMIVODirectory::TReading reading(MDir_);
   Count = 0;
   if (HighIndex < 0 || Entry_.LastRecord == -1) return;
   if (Records.size() < static_cast<std::size_t>(HighIndex) + 1) Records.resize(static_cast<std::size_t>(HighIndex) + 1);
@@ -1748,6 +2038,7 @@ void TMIVOSecurity::GetRecordsUpTo(TVKTDataRecordArray& Records, int HighIndex, 
 }
 
 void TMIVOSecurity::GetRecordsFrom(TVKTDataRecordArray& Records, TDateTime Date) {
+  TMIVODirectory::TReading reading(MDir_);
   if (Records.empty()) return;
   TMIVODataRecord r;
   if (FindOnOrBefore(Date, r) < 0) return;
@@ -1767,6 +2058,7 @@ void TMIVOSecurity::AddRecords(const TVKTPriceDataRecordArray& Records) {
     if (!ValidDate(p.Date))
       throw Exception("TMIVOSecurity.AddRecords: " + std::to_string(p.Date) + " is not a valid date; nothing stored");
   if (!MDir_) DataFile();  // raises: no directory
+  MDir_->CheckCurrent();
   const TMIVOEntry saved = Entry_;
   MDir_->BeginWrite();
   try {
@@ -1924,6 +2216,7 @@ void TMIVOSecurity::InsertRecord(TMIVODataRecord& N) {
 }
 
 void TMIVOSecurity::ReadPriceRecords(TVKTPriceDataRecordArray& Records) {
+  TMIVODirectory::TReading reading(MDir_);
   Records.clear();
   TMIVODataRecord r;
   WalkForward([&](const std::uint8_t* record) {
@@ -1943,6 +2236,7 @@ void TMIVOSecurity::DeleteAllRecords() {
     Changed();
     return;
   }
+  MDir_->CheckCurrent();
   const TMIVOEntry saved = Entry_;
   MDir_->BeginWrite();
   try {

@@ -167,12 +167,45 @@ public:
   bool HoldsRecords() const;
   TMIVOSlotBlock& SlotBlock() { return SlotBlock_; }
 
+  // Another writer of the folder (another directory object of it, or another
+  // process) may have changed the files since this one last looked: when the
+  // index file's stamp moved, the files, the entries and the loaded
+  // securities' entries are taken again. Outside a write only.
+  void CheckCurrent();
+  // Holds off CheckCurrent while a read that started with it runs.
+  class TReading {
+  public:
+    explicit TReading(TMIVODirectory* Directory);
+    ~TReading();
+    TReading(const TReading&) = delete;
+    TReading& operator=(const TReading&) = delete;
+
+  private:
+    TMIVODirectory* Directory_;
+  };
+
   // Every directory alive in the library, oldest first.
   static const std::vector<TMIVODirectory*>& Register();
   // Frees every directory still alive, last first (the library is going).
   static void FreeRegistered();
 
 private:
+  // What tells one state of the folder's files from the next: the index
+  // file's identity, size and change time, which every write moves on.
+  struct TFileStamp {
+    std::uint64_t Device = 0, Inode = 0;
+    std::int64_t Size = -1, Seconds = 0, Nanoseconds = 0;
+    bool operator==(const TFileStamp&) const = default;
+  };
+  TFileStamp StampNow() const;
+  // After a write: the index file's change time past the one the write began
+  // with, however fine the clock, so that every reader sees it move.
+  void MoveStamp();
+  void Refresh();
+  // Every entry from the index file, which is opened when it is not.
+  void ReadEntries();
+  // The end of the outermost write, made or not.
+  void EndWrite();
   void BindHeaderEvents(TaaRecordStream& File);
   // Before the files open: a complete journal is replayed, slots behind the
   // counted ones are cut off.
@@ -185,6 +218,8 @@ private:
   // files' sizes without them: what a kill leaves behind them is cut off at
   // the next open, and nothing else ever is. Raises ERecordWriteError.
   void NoteAppend();
+  // The write is complete: its notes name nothing to cut any more.
+  void ClearNotes();
   void CloseJournal(bool Remove);
   // Puts the in-place changes of a journal that could not all be written; -1
   // when done, else the error number.
@@ -231,7 +266,13 @@ private:
   std::string JournalFileName_;
   int JournalFd_ = -1;
   int WriteDepth_ = 0;
-  int AppendNoted_ = 0;  // files the journal's note covers: 1 data, 2 index
+  int AppendNoted_ = 0;  // files the journal's notes cover: 1 data, 2 index
+  int NotesWritten_ = 0;
+  // The folder's write lock while this object writes (or recovers), else -1.
+  int LockFd_ = -1;
+  TFileStamp Seen_;
+  int ReadDepth_ = 0;
+  int CacheMode_ = 0;
   // Securities added while writing join the list once their entry is written.
   std::vector<std::unique_ptr<TVKTSecurity>> Pending_;
   // In-place changes of a written journal that did not all reach the files.

@@ -259,7 +259,8 @@ void TfrmScannerServerSide::BuildControls() {
       // No markets to offer: the combo stays empty.
     }
     for (const TItemEntry& e : markets.Items) cbxCountry->addItem(Q(e.Text));
-    cbxCountry->setCurrentIndex(-1);
+    // The first market until the form settings name the one used last.
+    cbxCountry->setCurrentIndex(cbxCountry->count() > 0 ? 0 : -1);
   }
   criteriaLayout->addWidget(grpSearchSettings);
 
@@ -813,7 +814,8 @@ void TfrmScannerServerSide::LoadScan() {
   LoadingResult_ = true;
   beWatchList->setText(Q(Criteria->WatchList));
   beScanResults->setText(Q(Criteria->ScanResult));
-  cbxCountry->setCurrentIndex(cbxCountry->findText(Q(Criteria->Market)));
+  // A scan saved without a market keeps the one chosen.
+  if (const int market = cbxCountry->findText(Q(Criteria->Market)); market >= 0) cbxCountry->setCurrentIndex(market);
   chkIncludeIndices->setChecked(Criteria->IncludeIndices);
   chkUseCurrentData->setChecked(Criteria->UseLastDate);
   if (!Criteria->UseLastDate) {
@@ -1231,6 +1233,11 @@ void TfrmScannerServerSide::ReadFormSettings() {
     for (const std::string& c : SplitCommaText(s->ReadString("Collapsed", ""))) CollapsedCategories.push_back(c);
     height = s->ReadInteger("CriteriaHeight", 155);
     width = s->ReadInteger("CriteriaCol0Width", 150);
+    const int market = cbxCountry->findText(Q(s->ReadString("Market", "")));
+    if (market >= 0) {
+      const QSignalBlocker quiet(cbxCountry);
+      cbxCountry->setCurrentIndex(market);
+    }
   } catch (const std::exception&) {
   }
   tvSelected->setColumnWidth(0, width);
@@ -1249,6 +1256,7 @@ void TfrmScannerServerSide::WriteFormSettings() {
     s.WriteString("Collapsed", collapsed);
     s.WriteInteger("CriteriaHeight", isVisible() ? tvSelected->height() : criteriaHeight_);
     s.WriteInteger("CriteriaCol0Width", tvSelected->columnWidth(0));
+    s.WriteString("Market", S(cbxCountry->currentText()));
     TFormSettings::SaveSettings(kWindowName, s, ProgramFolderOfFrame());
   } catch (const std::exception&) {
   }

@@ -88,9 +88,9 @@ std::string GetEditionCode() { return "MD"; }
 std::string DefaultStartUpDatabaseFolder() { return (platform::DataFolder() / "Price Database").string(); }
 
 bool SetCommunityHandle(const std::string& server, const std::string& login, std::string& handle,
-                        std::int32_t& errorCode) {
+                        std::int32_t& errorCode, std::string* notSent) {
   std::string suggested;
-  return TMivoCommunity::SetCommunityHandle(server, login, handle, suggested, errorCode);
+  return TMivoCommunity::SetCommunityHandle(server, login, handle, suggested, errorCode, notSent);
 }
 
 TfrmStartUpWizard::TfrmStartUpWizard(QWidget* parent)
@@ -498,11 +498,14 @@ void TfrmStartUpWizard::CommunityOK() {
     if (TServerList* servers = MainDatabase->Servers()) server = servers->DemandServerAddress();
   std::int32_t code = 0;
   handle = S(edtHandle->text());
-  if (SetCommunityHandle(server, login_, handle, code)) {
+  std::string notSent;
+  if (SetCommunityHandle(server, login_, handle, code, &notSent)) {
     KelvarnSettings()->SetCommunityHandle(handle);
     if (SetupWindowHooks().NotifyWindows) SetupWindowHooks().NotifyWindows(242, handle);
     closing_ = true;
     done(mrOk);
+  } else if (!notSent.empty()) {
+    MessageDlg(notSent, mtWarning, {mbOK});
   } else {
     MessageDlg("The Community Handle chosen is not available. Please enter a new community handle", mtInformation,
                {mbOK});

@@ -105,8 +105,9 @@ private:
 
 // The community handle registration (the community service's
 // "SetCommunityHandle?"): true when the service answered code 0 and offered
-// no other handles; the handle it confirmed replaces the given one.
+// no other handles; the handle it confirmed replaces the given one. Why a
+// request was not sent (a plain http server) goes to notSent when given.
 bool SetCommunityHandle(const std::string& server, const std::string& login, std::string& handle,
-                        std::int32_t& errorCode);
+                        std::int32_t& errorCode, std::string* notSent = nullptr);
 
 }  // namespace mivo

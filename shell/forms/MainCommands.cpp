@@ -795,18 +795,13 @@ void TMainCommands::BuildCommands() {
   Add("actSupportCenter", "Support Center", 98, [&f] {
     f.OpenChildForm(FormClassOf<TfrmSupportCenter>("TfrmSupportCenter"), true, "Support Center");
   });
-  // News comes from the data service, which needs its login.
-  auto news = [open] {
-    return [run = open(0, "News", "News")] {
-      if (!KelvarnSettings()->NoteLoginNeeded("News")) run();
-    };
-  };
-  Add("btnOpenNews", "Open News", 0, news());
-  Add("btnDisplayNews", "News", 0, news());
+  // The news window opens whether or not the service can be reached: its
+  // frames say why there is no news.
+  Add("btnOpenNews", "Open News", 0, open(0, "News", "News"));
+  Add("btnDisplayNews", "News", 0, open(0, "News", "News"));
   Add("btnArticles", "Articles", 0, [] {
     // The news window, on its articles side.
     if (!TGlobalForms::FindWindowClass("News")) return ShowFeatureNotAvailable();
-    if (KelvarnSettings()->NoteLoginNeeded("News")) return;
     TGlobalForms::OpenWindow(0, "News", "News", TGlobalForms::okOpenChildFormLocked,
                              [](IOpenedWindow& w) { w.SetOption("Page", 1); });
   });

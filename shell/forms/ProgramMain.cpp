@@ -105,9 +105,6 @@ bool DataFolderWritable(const std::filesystem::path& Folder, std::string& Reason
 }  // namespace
 
 int RunMivoDesk(int argc, char** argv) {
-  // The web browser shares the program's drawing contexts; Qt takes this
-  // only before the application exists.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   app.setApplicationName("MivoDesk");
   // Message boxes are real from the first moment: loading the settings may

@@ -107,15 +107,17 @@ TKeyChartPlot::TKeyChartPlot(QWidget* Parent) : QWidget(Parent) {
   setMinimumHeight(60);
 }
 
-void TKeyChartPlot::Clear() {
+void TKeyChartPlot::Clear(const std::string& Reason) {
   points_.clear();
   title_.clear();
+  reason_ = Reason;
   update();
 }
 
 void TKeyChartPlot::SetValues(std::vector<TPoint> Points, const std::string& Title) {
   points_ = std::move(Points);
   title_ = Title;
+  reason_ = points_.empty() ? "No prices of the last year in the local database." : std::string();
   update();
 }
 
@@ -135,7 +137,9 @@ void TKeyChartPlot::paintEvent(QPaintEvent*) {
   if (points_.empty()) {
     // No prices (yet): said in the chart's place, as the fundamental charts do.
     g.setPen(QColor(200, 210, 230));
-    g.drawText(rect(), Qt::AlignCenter, kNoData);
+    QString notice = kNoData;
+    if (!reason_.empty()) notice += "\n" + QString::fromStdString(reason_);
+    g.drawText(rect().adjusted(4, titleH, -4, 0), Qt::AlignCenter | Qt::TextWordWrap, notice);
     return;
   }
   double lo = points_[0].Value, hi = lo;
@@ -388,7 +392,7 @@ void TFrameKeyChart::TabChange() {
 void TFrameKeyChart::LoadActiveTab() {
   const int active = sPageControl->currentIndex();
   if (active < 0 || active >= static_cast<int>(entries_.size())) {
-    PriceChartFrame->Clear();
+    PriceChartFrame->Clear(entries_.empty() ? "Choose a security to chart it." : "");
     ClearKeyFigures();
     return;
   }
@@ -406,19 +410,27 @@ void TFrameKeyChart::ClearKeyFigures() {
 void TFrameKeyChart::LoadChart() {
   PriceChartFrame->Clear();
   PriceChartFrame->setToolTip(QString());
-  if (current_.Symbol.empty() || !TGlobalFunctions::SymbolExists(current_)) return;
+  if (current_.Symbol.empty()) return;
+  if (!TGlobalFunctions::SymbolExists(current_)) {
+    PriceChartFrame->Clear(current_.Symbol + " is not in the symbols database: download the data or add it.");
+    return;
+  }
   bool requested = false;
   if (sorvane_) {
     // A security found before is looked up again without the up-to-date check.
     const bool same = security_ && securitySymbol_.Symbol == current_.Symbol && securitySymbol_.Exchange == current_.Exchange;
     security_ = TGlobalFunctions::GetSecurity(current_, requested, same ? 1 : 0, kPeriodDaily);
     securitySymbol_ = current_;
+    if (!security_ && !requested) PriceChartFrame->Clear("No prices of " + current_.Symbol + " in the local database.");
     if (!security_ || requested) return;
   } else if (!security_ || securitySymbol_.Symbol != current_.Symbol || securitySymbol_.Exchange != current_.Exchange) {
     security_ = TGlobalFunctions::GetSecurity(current_, requested, 0, kPeriodDaily);
     securitySymbol_ = current_;
   }
-  if (!security_) return;
+  if (!security_) {
+    if (!requested) PriceChartFrame->Clear("No prices of " + current_.Symbol + " in the local database.");
+    return;
+  }
   SetLoading(requested);
   if (requested) return;
   const TDateTime today = KeyChartToday();

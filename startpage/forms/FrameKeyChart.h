@@ -50,13 +50,15 @@ public:
   };
   static constexpr const char* kNoData = "<No data to display>";
   explicit TKeyChartPlot(QWidget* Parent = nullptr);
-  void Clear();
+  // Empties the chart; the reason, when given, shows under the notice.
+  void Clear(const std::string& Reason = std::string());
   void SetValues(std::vector<TPoint> Points, const std::string& Title);
   bool HasActiveSeries() const { return !points_.empty(); }
   // The notice the chart shows in place of a line: kNoData without points.
   std::string Notice() const { return points_.empty() ? kNoData : std::string(); }
   const std::vector<TPoint>& Points() const { return points_; }
   const std::string& Title() const { return title_; }
+  const std::string& Reason() const { return reason_; }
 
 signals:
   void ChartClicked();
@@ -69,6 +71,7 @@ protected:
 private:
   std::vector<TPoint> points_;
   std::string title_;
+  std::string reason_;
   // A left press on the chart: none, inside it, or outside it because the
   // chart moved while the press was delivered.
   enum class TPress { None, Inside, Moved };

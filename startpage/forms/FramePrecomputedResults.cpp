@@ -102,6 +102,12 @@ TFramePrecomputedResults::TFramePrecomputedResults(QWidget* Parent)
   vdtLists->setRootIsDecorated(true);
   vdtLists->setTextElideMode(Qt::ElideRight);
   pnlLists->layout()->addWidget(vdtLists);
+  lblNoLists = new QLabel(vdtLists->viewport());
+  lblNoLists->setObjectName("lblNoLists");
+  lblNoLists->setAlignment(Qt::AlignCenter);
+  lblNoLists->setWordWrap(true);
+  lblNoLists->hide();
+  vdtLists->viewport()->installEventFilter(this);
   gvPrecompLists = new QTableWidget(0, 3, pnlLists);
   gvPrecompLists->setObjectName("gvPrecompLists");
   gvPrecompLists->setHorizontalHeaderLabels({"", "List Name", ""});
@@ -125,6 +131,12 @@ TFramePrecomputedResults::TFramePrecomputedResults(QWidget* Parent)
   FrameScanResultsDisplay1->ShowPriceChartColumn = false;
   FrameScanResultsDisplay1->Compact = true;
   pnlSymbols->layout()->addWidget(FrameScanResultsDisplay1);
+  lblNoSymbols = new QLabel("Choose a pre-computed list to see its securities.",
+                            FrameScanResultsDisplay1->grdResults->viewport());
+  lblNoSymbols->setObjectName("lblNoSymbols");
+  lblNoSymbols->setAlignment(Qt::AlignCenter);
+  lblNoSymbols->setWordWrap(true);
+  FrameScanResultsDisplay1->grdResults->viewport()->installEventFilter(this);
   pnlSymbols->setFixedHeight(330);
   v->addWidget(pnlSymbols);
 
@@ -317,6 +329,15 @@ void TFramePrecomputedResults::Rebuild() {
     }
   }
   filling_ = was;
+  if (vdtLists->topLevelItemCount() == 0) {
+    lblNoLists->setText(QuietLoginID().empty()
+                            ? "No pre-computed lists on this computer. They come with a data update, which needs a "
+                              "login at the data service: enter it in File > Settings > Data Providers."
+                            : "No pre-computed lists for this market and date. A data update (Tools > Update) "
+                              "brings them.");
+    lblNoLists->setGeometry(vdtLists->viewport()->rect());
+  }
+  lblNoLists->setVisible(vdtLists->topLevelItemCount() == 0);
   ShowResults();
   if (!pendingListName_.empty()) SelectRowsNamed(std::exchange(pendingListName_, std::string()));
   FillWebItems();
@@ -370,6 +391,8 @@ void TFramePrecomputedResults::ShowResults() {
   } else {
     EmptyDisplay();
   }
+  lblNoSymbols->setGeometry(lblNoSymbols->parentWidget()->rect());
+  lblNoSymbols->setVisible(!(selected_ && selected_->Results));
 }
 
 void TFramePrecomputedResults::OpenSelectedList() {
@@ -467,6 +490,9 @@ void TFramePrecomputedResults::UseLastDateClick() {
 }
 
 bool TFramePrecomputedResults::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::Resize)
+    for (QLabel* notice : {lblNoLists, lblNoSymbols})
+      if (notice && Watched == notice->parentWidget()) notice->setGeometry(notice->parentWidget()->rect());
   if (Watched == dtSearchDate && Event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(Event)->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && dtSearchDate->date() > dtSearchDate->minimumDate()) {

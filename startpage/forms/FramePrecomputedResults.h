@@ -67,6 +67,10 @@ public:
   QComboBox* cbxScanCompression;
   QWidget* pnlLists;
   QTreeWidget* vdtLists;
+  // Over the empty list: why there is nothing to show.
+  QLabel* lblNoLists = nullptr;
+  // Over the empty symbols: what fills them.
+  QLabel* lblNoSymbols = nullptr;
   QTableWidget* gvPrecompLists;
   QWidget* pnlSymbols;
   TFrameScanResultsDisplay* FrameScanResultsDisplay1;

@@ -419,6 +419,10 @@ void TfrmMivoDeskStartPage::FormShow() {
   attached_ = true;
   quote_ = std::make_unique<TQuote>(TSymbolRec());
   NewsFrame->AutoLoadBody = false;
+  // Nothing is asked before a security is chosen: the pane says so.
+  NewsFrame->SetNoDataText(QuietLoginID().empty()
+                               ? "News needs a login at the data service: enter it in File > Settings > Data Providers."
+                               : "Choose a security to see its news.");
   NewsFrame->OnItemClick = [this](int Index) {
     if (Index < 0) return;
     if (TNewsItem* item = NewsFrame->News().GetItem(Index)) {

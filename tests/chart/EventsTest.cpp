@@ -192,5 +192,127 @@ TEST(HiLiteHints, BalloonShowsOnceAndTheFrameHearsTheEvent) {
   EXPECT_FALSE(empty.InformationFrameVisible());
 }
 
+// The company events as the chart window files them: by start date, the
+// kinds the filter shows, one of a kind a day, the change against the
+// previous event.
+TEST(CompanyEvents, FilledByDateOneOfAKindADay) {
+  TEventItemListList lists;
+  auto row = [](TDateTime d, int type, double value, const char* name) {
+    TCompanyEventRow r;
+    r.StartDate = d;
+    r.EventType = type;
+    r.Value = value;
+    r.EventName = name;
+    r.URL = "https://example.com/" + std::string(name);
+    return r;
+  };
+  const TDateTime d1 = EncodeDate(2024, 2, 1), d2 = EncodeDate(2024, 5, 2), d3 = EncodeDate(2024, 8, 1);
+  FillCompanyEvents(lists, {row(d3, 2, 1.2, "Q3"), row(d1, 2, 1.5, "Q1"), row(d2, 2, 1.5, "Q2"),
+                            row(d2 + 0.4, 2, 9, "Q2 again"), row(d2, 41, 0.3, "Dividend"), row(d2, 7, 1, "Other")});
+  ASSERT_EQ(lists.Count(), 3);
+  struct Want {
+    TDateTime Date;
+    const char* Name;
+    std::uint8_t Change;
+  } want[] = {{d1, "Q1", 0}, {d2, "Q2", 0}, {d3, "Q3", 1}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(lists.GetList(i)->Count(), 1);
+    auto* e = dynamic_cast<TSignificantEventItem*>(lists.GetList(i)->GetItem(0));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Date, want[i].Date);
+    EXPECT_EQ(e->Name, want[i].Name);
+    EXPECT_EQ(e->Kind, 2);
+    EXPECT_EQ(e->Change, want[i].Change);
+    EXPECT_EQ(e->URL, "https://example.com/" + std::string(want[i].Name));
+  }
+  // A rising value, and a second filling that starts over.
+  FillCompanyEvents(lists, {row(d1, 2, 1, "A"), row(d2, 2, 2, "B")});
+  ASSERT_EQ(lists.Count(), 2);
+  EXPECT_EQ(dynamic_cast<TSignificantEventItem*>(lists.GetList(1)->GetItem(0))->Change, 2);
+  FillCompanyEvents(lists, {});
+  EXPECT_EQ(lists.Count(), 0);
+}
+
+TEST(TradeEvents, OrdersAndFillsFiledUnderTheirDays) {
+  TEventItemListList lists;
+  TTradeEventRow order;
+  order.Date = EncodeDate(2024, 3, 4) + 0.4;
+  order.Quantity = 100;
+  order.Price = 41.5;
+  order.OrderID = "O1";
+  order.AccountID = "A1";
+  TTradeEventRow fill = order;
+  fill.Kind = 7;
+  fill.Side = 1;
+  fill.Date = EncodeDate(2024, 3, 4) + 0.6;
+  fill.AccountName = "Trading";
+  TTradeEventRow later = order;
+  later.Date = EncodeDate(2024, 3, 6);
+  FillTradeEvents(lists, {order, fill, later});
+  ASSERT_EQ(lists.Count(), 2);
+  ASSERT_EQ(lists.GetList(0)->Count(), 2);
+  auto* o = dynamic_cast<TSymbolTradeEventItem*>(lists.GetList(0)->GetItem(0));
+  auto* f = dynamic_cast<TSymbolTradeEventItem*>(lists.GetList(0)->GetItem(1));
+  ASSERT_TRUE(o && f);
+  EXPECT_EQ(o->Kind, 6);
+  EXPECT_EQ(TradeSideText(*o), "Buy");
+  EXPECT_EQ(o->AccountName, "Unknown Account");
+  EXPECT_EQ(o->OrderID, "O1");
+  EXPECT_EQ(o->AccountDetail, "A1");
+  EXPECT_EQ(f->Kind, 7);
+  EXPECT_EQ(TradeSideText(*f), "Sell");
+  EXPECT_EQ(f->AccountName, "Trading");
+  EXPECT_EQ(o->GetDescription(), "No details available.");
+}
+
+// The frame's requests reach the chart's events once the frame is placed;
+// its order handlers are the chart's as they were at that moment.
+TEST(InformationFrameSetUp, HandlersConnectedWhenFirstShown) {
+  struct TConnectedFrame : TRecordingFrame {
+    void ConnectFrame(const THandlers& H) override {
+      ++Connections;
+      Handlers = H;
+    }
+    bool AnyPageShown() const override { return Pages; }
+    int Connections = 0;
+    THandlers Handlers;
+    bool Pages = true;
+  };
+  test::TTestKinds kinds;
+  auto data = test::MakeDailyData(test::Weekdays(EncodeDate(2024, 3, 4), 40));
+  TCharter chart;
+  test::SetUpBase(chart, data.get());
+  TConnectedFrame frame;
+  chart.InformationFrame = &frame;
+  int refreshed = 0;
+  std::string amended, cancelled;
+  chart.OnInformationFrameRefresh = [&](void* Sender) {
+    EXPECT_EQ(Sender, nullptr);
+    ++refreshed;
+  };
+  chart.OnAmendOrder = [&](void*, const std::string& Order, const std::string& Account) { amended = Order + "@" + Account; };
+  chart.OnCancelOrder = [&](void*, const std::string& Order, const std::string&) { cancelled = Order; };
+  chart.SetInformationFrameVisible(true);
+  chart.OnAmendOrder = nullptr;  // later changes are not the frame's
+  chart.SetInformationFrameVisible(false);
+  chart.SetInformationFrameVisible(true);
+  EXPECT_EQ(frame.Connections, 1);
+  frame.Handlers.Refresh();
+  frame.Handlers.AmendOrder(&frame, "O7", "A2");
+  frame.Handlers.CancelOrder(&frame, "O8", "A2");
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_EQ(amended, "O7@A2");
+  EXPECT_EQ(cancelled, "O8");
+  // No page left: the frame goes.
+  frame.Pages = false;
+  frame.Handlers.TabsChanged();
+  EXPECT_FALSE(chart.InformationFrameVisible());
+  EXPECT_FALSE(frame.Visible);
+  frame.Pages = true;
+  frame.Handlers.TabsChanged();
+  EXPECT_TRUE(chart.InformationFrameVisible());
+}
+
 }  // namespace
 }  // namespace mivo

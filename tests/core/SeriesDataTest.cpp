@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "base/DateTime.h"
 #include "base/Exception.h"
 #include "core/SeriesData.h"
@@ -260,4 +262,55 @@ TEST(SeriesData, CompressionNamesAndPairs) {
   EXPECT_EQ(c, dcWeekly);
   EXPECT_STREQ(DataCompressionName(dcQuarterly), "dcQuarterly");
   EXPECT_FALSE(TryDataCompressionFromName("Weekly", c));
+}
+
+// A bulk reader's rows and AddValues, record for record, build the same
+// series: in order, with gaps, before the first day, on a day already held,
+// wider and narrower than the rows so far, intraday at the ends and between.
+TEST(SeriesData, AppendRowStoresWhatAddValuesStores) {
+  struct Case {
+    const char* what;
+    bool intraday;
+    bool presized;  // the range set, and the width, before the records come
+    std::vector<std::pair<TDateTime, TValueArray>> records;
+  } cases[] = {
+      {"days in order", false, true, {{40000, {1, 2}}, {40001, {3, 4}}, {40002.5, {5, 6}}}},
+      {"days with gaps, grown one by one", false, false, {{40000, {1, 2}}, {40003, {3, 4}}, {40004, {5, 6}}}},
+      {"a day before the first", false, true, {{40005, {1, 2}}, {40002, {3, 4}}, {40006, {5, 6}}}},
+      {"a day already held", false, true, {{40000, {1, 2}}, {40001, {3, 4}}, {40001.25, {7, 8}}}},
+      {"wider, then narrower", false, true, {{40000, {1}}, {40001, {3, 4, 5}}, {40002, {6}}}},
+      {"intraday, the middle ignored", true, false, {{40000.5, {1}}, {40000.7, {2}}, {40000.6, {3}}, {40000.1, {4}}}},
+  };
+  for (const Case& c : cases) {
+    TSeriesData byAdd, byRow;
+    for (TSeriesData* s : {&byAdd, &byRow}) {
+      s->SetIntraday(c.intraday);
+      s->SetNotifyEnabled(false);
+      if (c.presized) {
+        s->SetRowWidth(2);
+        s->SetDateRange(40000, 40006);
+      }
+    }
+    for (const auto& [date, values] : c.records) {
+      byAdd.AddValues(values, date);
+      if (double* row = byRow.AppendRow(date, values.size())) std::copy(values.begin(), values.end(), row);
+    }
+    ASSERT_EQ(byRow.PositionCount(), byAdd.PositionCount()) << c.what;
+    EXPECT_EQ(byRow.RecordCount(), byAdd.RecordCount()) << c.what;
+    EXPECT_EQ(byRow.FirstDate(), byAdd.FirstDate()) << c.what;
+    EXPECT_EQ(byRow.LastDate(), byAdd.LastDate()) << c.what;
+    for (int p = 0; p < byAdd.PositionCount(); ++p) {
+      const TDataArray* a = byAdd.Record(p);
+      const TDataArray* r = byRow.Record(p);
+      ASSERT_EQ(a == nullptr, r == nullptr) << c.what << ", position " << p;
+      if (!a) continue;
+      EXPECT_EQ(r->DateTime, a->DateTime) << c.what << ", position " << p;
+      EXPECT_EQ(r->Values, a->Values) << c.what << ", position " << p;
+    }
+  }
+  // A date no day number holds is refused as AddValues refuses it.
+  TSeriesData s;
+  s.SetDateRange(40000, 40001);
+  EXPECT_THROW(s.AppendRow(std::nan(""), 1), EConvertError);
+  EXPECT_EQ(s.RecordCount(), 0);
 }

@@ -217,6 +217,61 @@ TEST_F(ValueCalculatorWindow, PriceChartLabelsEachMonthOnceAndTheYearForJanuary)
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "Jan"), 0);
 }
 
+// On 15 June the year shown runs from June to June: the first bar of each
+// month is labelled, "Jun" twice. Every close is drawn at its own place in
+// the order of the days, none back at the left edge under the earlier "Jun".
+TEST_F(ValueCalculatorForecast, PriceChartDrawsEveryCloseAtItsOwnPlace) {
+  // Closes rising from 10 to 20 over the 400 days written.
+  std::map<int, double> closes;
+  for (int d = today - 400; d <= today; ++d) closes[d] = 10 + (d - today + 400) / 40.0;
+  WriteSecurity(Location("Default"), "RIO", closes);
+  AddSymbolRow("RIO", "ASX", "Rio Tinto");
+  TfrmValueCalculator* w = OpenFromMenu("RIO");
+  ASSERT_NE(w, nullptr);
+  auto* chart = w->findChild<TFundamentalChartFrame*>("PriceChartFrame");
+  const auto* line = chart->Series("Custom");
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->Points.size(), 366u);
+  std::vector<std::string> labels;
+  for (const auto& p : line->Points)
+    if (!p.Label.empty()) labels.push_back(p.Label);
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels.front(), "Jun");
+  EXPECT_EQ(labels.back(), "Jun");
+  w->parentWidget()->resize(1280, 900);
+  QApplication::processEvents();
+  const QImage image = chart->grab().toImage();
+  const auto& g = chart->Geometry();
+  EXPECT_EQ(g.Slots, 366u);
+  // The line's colour (a light red) within its pen of the spot.
+  auto lineAt = [&](double x, double y) {
+    for (int dx = -2; dx <= 2; ++dx)
+      for (int dy = -2; dy <= 2; ++dy) {
+        const QColor c = image.pixelColor(static_cast<int>(std::lround(x)) + dx, static_cast<int>(std::lround(y)) + dy);
+        if (c.red() - c.blue() > 40 && c.red() - c.green() > 40) return true;
+      }
+    return false;
+  };
+  double previousX = -1;
+  for (std::size_t k = 0; k < line->Points.size(); ++k) {
+    const double x = g.SlotCentre(k);
+    EXPECT_GT(x, previousX) << k;
+    previousX = x;
+    EXPECT_TRUE(lineAt(x, g.ValueToY(line->Points[k].Value))) << "close " << k << " is not drawn at its place";
+  }
+  EXPECT_NEAR(g.SlotCentre(0), g.Plot.left(), g.SlotWidth());
+  EXPECT_NEAR(g.SlotCentre(365), g.Plot.right(), g.SlotWidth() + 1);
+  // The left tenth holds only the low closes of a year ago: nothing of the
+  // line in the upper half there.
+  for (int x = g.Plot.left() + 1; x < g.Plot.left() + g.Plot.width() / 10; ++x)
+    for (int y = g.Plot.top() + 1; y < g.Plot.center().y(); ++y) {
+      const QColor c = image.pixelColor(x, y);
+      ASSERT_FALSE(c.red() - c.blue() > 40 && c.red() - c.green() > 40) << "line at " << x << "," << y;
+    }
+  KeepWidgetPicture(*chart, "value-calculator-price-chart.png");
+  KeepWidgetPicture(*w, "value-calculator-price-year.png");
+}
+
 TEST_F(ValueCalculatorWindow, ChartButtonsKeepAtLeastOneChart) {
   fund.Run(kCalculatorFigures);
   TfrmValueCalculator* w = OpenFromMenu("BHP");

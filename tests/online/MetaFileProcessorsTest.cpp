@@ -228,6 +228,56 @@ TEST_F(MetaFiles, FuturesRootsAreRebuilt) {
   EXPECT_EQ(treeCacheClears, 2);
 }
 
+// Every record is checked against the table (ORDER N(6), ADDRESS and DESC
+// C(100)) before any old row goes: a list the table cannot take leaves the
+// servers as they were and is reported once, naming the record.
+TEST_F(MetaFiles, AServerListIsTakenWholeOrNotAtAll) {
+  const std::vector<std::string> kept = {"1|a.example|First", "2|b.example|Second"};
+  const std::string header = "Type=ServerList\r\n";
+  const std::string longAddress(101, 'h'), fullAddress(100, 'h');
+  // 100 characters of the file's Windows-1252, 200 bytes once read: one byte each in the table.
+  const std::string accented1252(100, '\xE9');
+  std::string accented;
+  for (int i = 0; i < 100; ++i) accented += "\xC3\xA9";
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> rows;  // the table afterwards
+    std::string refused;            // the record reported, "" for none
+  } cases[] = {
+      {"order of seven digits", header + "1234567|c.example|Third\r\n", kept, "1234567|c.example|Third"},
+      {"negative order of seven characters", header + "-999999|c.example|Third\r\n", kept,
+       "-999999|c.example|Third"},
+      {"widest order", header + "999999|c.example|Third\r\n-99999|d.example|Fourth\r\n",
+       {"999999|c.example|Third", "-99999|d.example|Fourth"}, ""},
+      {"address too long", header + "3|" + longAddress + "|Third\r\n", kept, "3|" + longAddress + "|Third"},
+      {"longest address", header + "3|" + fullAddress + "|Third\r\n", {"3|" + fullAddress + "|Third"}, ""},
+      {"description too long", header + "3|c.example|" + longAddress + "\r\n", kept,
+       "3|c.example|" + longAddress},
+      {"accented description that fits", header + "3|c.example|" + accented1252 + "\r\n",
+       {"3|c.example|" + accented}, ""},
+      {"missing field", header + "3|c.example\r\n", kept, "3|c.example"},
+      {"bad record after good ones", header + "3|c.example|Third\r\n4|d.example|Fourth\r\n12345678|e|E\r\n", kept,
+       "12345678|e|E"},
+      {"empty line inside", header + "3|c.example|Third\r\n\r\n4|d.example|Fourth\r\n", kept, ""},
+      {"no header", "", kept, ""},
+      {"header only", header, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Process("ServerList", header + "1|a.example|First\r\n2|b.example|Second\r\n"));
+    errors.clear();
+    Process("ServerList", c.text);
+    EXPECT_EQ(Rows(main->cbtblServers, {"ORDER", "ADDRESS", "DESC"}), c.rows);
+    const bool refused = c.rows == kept;
+    ASSERT_EQ(errors.size(), refused ? 1u : 0u) << (errors.empty() ? std::string() : errors[0].back());
+    if (!refused) continue;
+    EXPECT_EQ(errors[0][0], "Damaged server list, the servers are kept");
+    EXPECT_EQ(errors[0][1], c.refused);
+    EXPECT_FALSE(errors[0][2].empty());
+  }
+}
+
 TEST_F(MetaFiles, TheEngineRefusingExclusiveUseReachesTheCaller) {
   // A second handle on the table: packing is refused.
   TCBTable& f = symbols->cbtblFuturesRoot;

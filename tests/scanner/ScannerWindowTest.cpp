@@ -575,6 +575,9 @@ TEST_F(ScannerWindowTest, ServerScansOfferOnlyChartCriteriaAndPresetsCannotChang
   // The embedded form offers "Range" for local scans only.
   auto* form = w->findChild<TfrmSearchCriteriaParametersEmbedded*>();
   EXPECT_EQ(form->Controls()->cboSeries2->findText("Range"), -1);
+  // The first market is chosen; without one the service is not asked.
+  EXPECT_EQ(w->cbxCountry->currentIndex(), w->cbxCountry->count() > 0 ? 0 : -1);
+  w->cbxCountry->setCurrentIndex(-1);
   w->actStart->trigger();
   EXPECT_TRUE(Shown("Please select a market to scan."));
 

@@ -574,7 +574,10 @@ TEST_F(OptionsWindowTest, TheDatabaseDialogAndItsFormatSettings) {
   const std::string cd = Folder("cdrom");
   SetOpticalDiscTest([cd](const std::string& f) { return f.rfind(cd, 0) == 0; });
   // A single format: chosen at once, "&Settings" follows it.
-  for (auto [format, enabled] : std::vector<std::pair<TVKTDataFormat*, bool>>{{&fake, true}, {mivo, false}}) {
+  for (const auto& choice : std::vector<std::pair<TVKTDataFormat*, bool>>{{&fake, true}, {mivo, false}}) {
+    // Named copies: lambdas capture these, and clang 14 cannot capture structured bindings.
+    TVKTDataFormat* format = choice.first;
+    const bool enabled = choice.second;
     SetDataFormatChoices([format] { return TDataFormatChoices{{format->GetName(), format}}; });
     Configure({});
     Settings([&, format, enabled](TfrmApplicationOptions& w) {

@@ -93,7 +93,8 @@ protected:
          {"Quote Lists/Banks.MQL", "Quote Lists/Miners/Gold.mql", "Chart Pages/BHP.MCP", "Chart Pages/Split.MCS",
           "Chart Templates/Daily.MCT", "Chart Pages/Screen.IMS", "Chart Pages/Economy.IES", "Market Scans/Breakout.MKS",
           "Market Scan Results/Breakout.MSR", "Trade Scans/Calls.OPS", "Trade Scans/Swing.TRS",
-          "Trade Scan Results/Swing.TSR", "Positions/Spread.OPL", "Positions/Old/Straddle.OPL", "DB/ACCOUNTS.DBF",
+          "Trade Scan Results/Swing.TSR", "Trading Systems/Trend.TDS", "System Stops/Trail.STP",
+          "Settings/BrokerAccounts/CMC.BAF", "Settings/BrokerAccounts/Notes.txt", "Positions/Spread.OPL", "Positions/Old/Straddle.OPL", "DB/ACCOUNTS.DBF",
           "DB/Ports.dbf", "AlertListing.mal", "ActivatedAlerts.mal", "PrintSetups.msp", "Logs/Download.log",
           "Download/Prices.txt", "Settings/AppSettings/General.aps", "Settings/AppSettings/Alerts.aps",
           "FormSettings.dat", "StringTreeHeaders.dat", "Settings/ChartDefaults/Charts.chd",
@@ -142,20 +143,21 @@ TEST_F(BackupRestoreTest, BackupOfEveryCategory) {
                                       "Chart Pages/Screen.IMS", "Chart Pages/Economy.IES",
                                       "Market Scan Results/Breakout.MSR", "Trade Scans/Calls.OPS",
                                       "Trade Scans/Swing.TRS", "Trade Scan Results/Swing.TSR",
-                                      "Market Scans/Breakout.MKS", "Positions/Spread.OPL", "Positions/Old/Straddle.OPL",
+                                      "Market Scans/Breakout.MKS", "Trading Systems/Trend.TDS",
+                                      "System Stops/Trail.STP", "Positions/Spread.OPL", "Positions/Old/Straddle.OPL",
                                       "DB/ACCOUNTS.DBF", "DB/Ports.dbf", "AlertListing.mal", "ActivatedAlerts.mal",
                                       "PrintSetups.msp", "Logs/Download.log", "Download/Prices.txt",
                                       "Settings/AppSettings/Alerts.aps", "Settings/AppSettings/General.aps",
-                                      "FormSettings.dat", "StringTreeHeaders.dat", "Settings/ChartDefaults/Charts.chd",
-                                      "Settings/ChartDefaults/ChartFavorites.chd", "Settings/VolChartPlots/Skew.vch",
-                                      "CrossTab.dat", "ProfitLines.dat"}));
+                                      "FormSettings.dat", "StringTreeHeaders.dat", "Settings/BrokerAccounts/CMC.BAF",
+                                      "Settings/ChartDefaults/Charts.chd", "Settings/ChartDefaults/ChartFavorites.chd",
+                                      "Settings/VolChartPlots/Skew.vch", "CrossTab.dat", "ProfitLines.dat"}));
   EXPECT_EQ(EntryText(archive, "FileListing.txt"),
             "Quote Pages\r\nChart Pages\r\nScans\r\nPortfolios/Strategies\r\nAlerts\r\nWall Chart Print Setups\r\n"
             "Log Files\r\nDownload Files\r\nApplication Settings\r\nChart Defaults\r\nOption Defaults\r\n");
   EXPECT_EQ(EntryText(archive, "Chart Pages/BHP.MCP"), "x Chart Pages/BHP.MCP");
-  ASSERT_EQ(progress.size(), 30u);
-  EXPECT_EQ(progress.front(), "1/30 Banks.MQL");
-  EXPECT_EQ(progress.back(), "30/30 ProfitLines.dat");
+  ASSERT_EQ(progress.size(), 33u);
+  EXPECT_EQ(progress.front(), "1/33 Banks.MQL");
+  EXPECT_EQ(progress.back(), "33/33 ProfitLines.dat");
   // The portfolio tables were closed for the copy and opened again.
   EXPECT_EQ(db.Calls, (std::vector<std::string>{"GetPortfolioFiles", "OpenTables"}));
   auto list = List();
@@ -172,7 +174,8 @@ TEST_F(BackupRestoreTest, ChosenCategoriesOnlyAndEmptyOnes) {
   EXPECT_EQ(EntryNames(backups / "Backup1.zip"),
             (std::vector<std::string>{"FileListing.txt", "Market Scan Results/Breakout.MSR", "Trade Scans/Calls.OPS",
                                       "Trade Scans/Swing.TRS", "Trade Scan Results/Swing.TSR",
-                                      "Market Scans/Breakout.MKS"}));
+                                      "Market Scans/Breakout.MKS", "Trading Systems/Trend.TDS",
+                                      "System Stops/Trail.STP"}));
   // A category without files still gives an archive with its listing.
   TempDir empty;
   TBackupRestoreProcessor none = Processor({"Alerts"});
@@ -397,6 +400,8 @@ TEST(BackupRestoreRules, EntryCategories) {
       {"StringTreeHeaders.dat", 8},    {"Settings\\ChartDefaults\\Charts.chd", 9}, {"Settings/VolChartPlots/a.vch", 10},
       {"CrossTab.dat", 10},            {"ProfitLines.dat", 10},          {"Download/prices.txt", 7},
       {"FileListing.txt", -1},         {"Notes.txt", -1},                {"libRostrel.so", -1},
+      {"Trading Systems/Trend.tds", 2}, {"x.STP", 2},                    {"Settings/BrokerAccounts/CMC.BAF", 8},
+      {"settings\\brokeraccounts\\cmc.baf", 8}, {"Settings/BrokerAccounts/Notes.txt", -1}, {"CMC.BAF", -1},
   };
   for (const auto& [name, category] : cases)
     EXPECT_EQ(TBackupRestoreProcessor::CategoryOfEntry(name), category) << name;

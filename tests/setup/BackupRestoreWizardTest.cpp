@@ -235,6 +235,55 @@ TEST_F(BackupWizardTest, BackUpDeleteRestoreAndSeeItAgain) {
   EXPECT_EQ(helped, (std::vector<int>{6102, 6103, 6104, 6105, 6106, 6107, 6108}));
 }
 
+// A file of every kind of the user-file catalogue that has a folder, backed
+// up with all categories, deleted, and restored with all of them: each comes
+// back to its own folder byte for byte (a trading system, a quote list and a
+// chart page among them).
+TEST_F(BackupWizardTest, EveryKindOfUserFileComesBackByteForByte) {
+  std::vector<std::pair<fs::path, std::string>> files;
+  int n = 0;
+  for (const TFileStruct& kind : FileStructs()) {
+    if (kind.Folder.empty()) continue;  // chosen by the user anywhere: no folder to back up
+    const fs::path file = program / kind.Folder / ("Mine" + std::to_string(n) + kind.Extension);
+    // Bytes a text copy would change: line ends, a zero, high bytes.
+    const std::string bytes = kind.Name + "\r\n" + std::string(1, '\0') + "\xff\x80" + std::to_string(n++);
+    WriteFileBytes(file, bytes);
+    files.emplace_back(file, bytes);
+  }
+  ASSERT_EQ(files.size(), 15u);
+  const std::string location = backups.Path().string();
+  QString backedUp;  // the files and the settings the wizard exports first
+  dialogs.Answer(mrYes);  // the default-locations warning
+  EXPECT_TRUE(Wizard([&](TfrmBackupRestoreWizard& w) {
+    w.btnNext->click();
+    ASSERT_EQ(w.Page(), 1);
+    w.btnNext->click();  // every category ticked
+    w.edtBackupLocation->setText(QString::fromStdString(location));
+    w.btnNext->click();
+    ASSERT_EQ(w.Page(), 3);
+    backedUp = w.lblBackupFileNumber->text();
+    w.btnNext->click();
+  }));
+  for (const auto& [file, bytes] : files) fs::remove(file);
+
+  dialogs.Answer(mrYes);  // overwrite warning
+  EXPECT_TRUE(Wizard([&](TfrmBackupRestoreWizard& w) {
+    w.rbRestore->setChecked(true);
+    w.btnNext->click();
+    SelectRow(w.vstRestore, 0);
+    w.btnNext->click();
+    ASSERT_EQ(w.Page(), 5);
+    w.btnNext->click();  // every category ticked
+    ASSERT_EQ(w.Page(), 6);
+    EXPECT_EQ(w.lblRestoreFileNumber->text(), backedUp);
+    w.btnNext->click();
+  }));
+  for (const auto& [file, bytes] : files) {
+    ASSERT_TRUE(fs::exists(file)) << file;
+    EXPECT_EQ(ReadFileBytes(file), bytes) << file;
+  }
+}
+
 // Tables that cannot be opened again after the backup: the backup is made
 // and listed, the user is told why after it, and the program goes on.
 TEST_F(BackupWizardTest, TablesNotReopenedAreReportedAfterTheBackup) {

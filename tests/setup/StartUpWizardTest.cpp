@@ -288,15 +288,36 @@ TEST_F(StartUpWizardTest, CommunityModeStoresAConfirmedHandle) {
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "The Community Handle chosen is not available. Please enter a new community handle");
   EXPECT_TRUE(w.isVisible());
-  // The handle is one query value: its "&" cannot add a parameter; the "|"
-  // that stands for its blank travels as it is.
-  EXPECT_EQ(server.Requests()[0].Target,
-            "/Scripts/MivoDeskCommunityWebServerP.dll/SetCommunityHandle?AccountName=acct&CommunityHandle=Trader|One%26x%3D1");
+  // The handle is one form line: its "&" cannot add a field; the "|" that
+  // stands for its blank travels as it is.
+  EXPECT_EQ(server.Requests()[0].Body, "AccountName=acct\r\nCommunityHandle=Trader|One&x=1\r\n");
   answer = "accept";
   w.btnFinish->click();
   EXPECT_EQ(w.result(), mrOk);
   EXPECT_EQ(KelvarnSettings()->GetCommunityHandle(), "Trader|One");
   EXPECT_EQ(notified, std::vector<std::string>{"242 Trader|One"});
+}
+
+// The handle names the account: a demand server given as plain http is
+// refused before anything is sent, and the user is told which setting to change.
+TEST_F(StartUpWizardTest, CommunityModeRefusesAPlainHttpServer) {
+  KelvarnSettings()->SetCommunityHandle("");
+  HttpTestServer plain;
+  mainDb.Servers = {{"MIVO Demand Server", "http://" + plain.HostPort()}};
+  TMainDatabase::FreeSingletons();
+  DialogRecorder dialogs;
+  TfrmStartUpWizard w;
+  w.CommunityMode = true;
+  w.Prepare();
+  w.show();
+  w.edtHandle->setText("Trader");
+  w.btnFinish->click();
+  EXPECT_EQ(plain.RequestCount(), 0u);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_NE(dialogs.shown[0].text.find("is not an https address"), std::string::npos) << dialogs.shown[0].text;
+  EXPECT_NE(dialogs.shown[0].text.find("File > Settings > Servers"), std::string::npos);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(KelvarnSettings()->GetCommunityHandle(), "");
 }
 
 TEST_F(StartUpWizardTest, CommunityModesCloseBoxLeavesWithoutAHandle) {

@@ -974,8 +974,8 @@ TEST_F(PostStartTest, TheRoutineStartsTheNewsTicker) {
 }
 
 // An account at the data service is optional: without a login the start
-// goes on to the frame, and download and news each say once where the login
-// is entered.
+// goes on to the frame, the download says once where the login is entered,
+// and the news window opens all the same (its frames say why it is empty).
 TEST_F(PostStartTest, WithoutALoginTheStartGoesOnAndEachOnlineFeatureSaysOnceWhatItNeeds) {
   KelvarnSettings()->SetLoginID("");
   KelvarnSettings()->SetLoginPassword("");
@@ -1000,8 +1000,7 @@ TEST_F(PostStartTest, WithoutALoginTheStartGoesOnAndEachOnlineFeatureSaysOnceWha
   const struct {
     const char* command;
     const char* feature;
-  } uses[] = {{"actDownloadData", "Downloading data"}, {"mnuToolsDownload", "Downloading data"},
-              {"btnDisplayNews", "News"}, {"btnArticles", "News"}};
+  } uses[] = {{"actDownloadData", "Downloading data"}, {"mnuToolsDownload", "Downloading data"}};
   for (const auto& use : uses) {
     SCOPED_TRACE(use.command);
     dialogs.shown.clear();
@@ -1009,8 +1008,10 @@ TEST_F(PostStartTest, WithoutALoginTheStartGoesOnAndEachOnlineFeatureSaysOnceWha
     for (const std::string& e : ran) EXPECT_TRUE(e.rfind("usage", 0) == 0) << e;  // nothing opened
   }
   dialogs.shown.clear();
-  for (const char* command : {"actDownloadData", "btnDisplayNews"}) Run(command);
-  EXPECT_TRUE(dialogs.shown.empty());  // once a session each
+  Run("actDownloadData");
+  EXPECT_TRUE(dialogs.shown.empty());  // once a session
+  EXPECT_EQ(Run("btnDisplayNews"), std::vector<std::string>{"open News"});
+  EXPECT_TRUE(dialogs.shown.empty());
   KelvarnSettings()->SetLoginID("");
   Run("actDownloadData");
   ASSERT_EQ(dialogs.shown.size(), 1u);

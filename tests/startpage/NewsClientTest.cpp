@@ -34,9 +34,12 @@ protected:
     news.reset();
     NewsFixture::TearDown();
   }
-  std::string Versions() const {
-    return "&FileVersion=" + NewsQueryValue(ProgramFileVersion()) +
-           "&ProductVersion=" + NewsQueryValue(ProgramProductVersion()) + "&ProductNumber=34";
+  static std::vector<std::string> Versions() {
+    return {"FileVersion=" + ProgramFileVersion(), "ProductVersion=" + ProgramProductVersion(), "ProductNumber=34"};
+  }
+  static std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
   }
   std::unique_ptr<TNewsCollection> news;
   int lists = 0, filters = 0;
@@ -45,21 +48,28 @@ protected:
   TDateTime featuredDate = 0;
 };
 
-TEST_F(NewsClient, ListRequestsGoToTheExactAddresses) {
+// The values travel as form lines of a post: nothing but the verb is in the address.
+TEST_F(NewsClient, ListRequestsPostTheirValuesAsFormLines) {
   struct Case {
     std::function<void(TNewsCollection&)> request;
-    std::string codes, op, query;
+    std::string codes, op;
+    std::vector<std::string> lines, tail;
   };
   const std::vector<Case> cases = {
       {[](TNewsCollection& n) { n.LoadMarketNews("United States", 25); }, "", "",
-       "AccountName=&Password=&StartDate=0&EndDate=0&Symbol=&Exchange=&Occurrence=0&ArticleLimit=25"},
+       {"AccountName=", "Password=", "StartDate=0", "EndDate=0", "Symbol=", "Exchange=", "Occurrence=0",
+        "ArticleLimit=25"},
+       {"Market=United States"}},
       {[](TNewsCollection& n) { n.LoadSymbolNews("BHP", "ASX", EncodeDate(2024, 3, 5), 1, 10); }, "", "",
-       "AccountName=&Password=&StartDate=20240305&EndDate=20240306&Symbol=BHP&Exchange=ASX&Occurrence=1&ArticleLimit=10"},
-      // Every value is encoded: a symbol cannot add parameters of its own.
+       {"AccountName=", "Password=", "StartDate=20240305", "EndDate=20240306", "Symbol=BHP", "Exchange=ASX",
+        "Occurrence=1", "ArticleLimit=10"},
+       {}},
+      // A value is one line: its "&" and "=" add no field of their own.
       {[](TNewsCollection& n) { n.LoadSymbolNews("A&B=C D", "ASX", 0, 0, 5); }, "G|MRG", "AND",
-       "AccountName=&Password=&StartDate=0&EndDate=0&Symbol=A%26B%3DC%20D&Exchange=ASX&Occurrence=0&ArticleLimit=5"},
+       {"AccountName=", "Password=", "StartDate=0", "EndDate=0", "Symbol=A&B=C D", "Exchange=ASX", "Occurrence=0",
+        "ArticleLimit=5"},
+       {"Filters=G|MRG", "FilterOperator=AND"}},
   };
-  const std::vector<std::string> tails = {"&Market=United%20States", "", "&Filters=G%7CMRG&FilterOperator=AND"};
   for (std::size_t i = 0; i < cases.size(); ++i) {
     news->FilterCodes = cases[i].codes;
     news->FilterOperator = cases[i].op;
@@ -67,13 +77,21 @@ TEST_F(NewsClient, ListRequestsGoToTheExactAddresses) {
     cases[i].request(*news);
     ASSERT_TRUE(Until([&] { return server.Requests("news").size() > before; })) << i;
     const TNewsRequest r = server.Requests("news").back();
-    EXPECT_EQ(r.Method, "GET");
-    EXPECT_EQ(r.Query, cases[i].query + Versions() + tails[i]) << i;
+    EXPECT_EQ(r.Method, "POST");
+    EXPECT_EQ(r.Query, "") << i;
+    EXPECT_EQ(r.Lines, Join(Join(cases[i].lines, Versions()), cases[i].tail)) << i;
   }
   ASSERT_TRUE(Until([&] { return news->Running() == 0; }));
+  // A line break in a value would add a line: such a request is not sent.
+  const std::size_t before = server.Requests("news").size();
+  const int finished = Finished();
+  news->LoadSymbolNews("BHP\r\nPassword=x", "ASX", 0, 0, 5);
+  ASSERT_TRUE(Until([&] { return Finished() > finished; }));
+  EXPECT_EQ(server.Requests("news").size(), before);
+  EXPECT_NE(LastFinish()->ErrorMessage.find("line break"), std::string::npos);
 }
 
-TEST_F(NewsClient, BodyRequestsGoToTheExactAddress) {
+TEST_F(NewsClient, BodyRequestsPostTheirValuesAsFormLines) {
   server.SetXml("news", kHeadlines);
   news->LoadMarketNews("Australia", 25);
   ASSERT_TRUE(Until([&] { return lists == 1; }));
@@ -81,10 +99,15 @@ TEST_F(NewsClient, BodyRequestsGoToTheExactAddress) {
   news->LoadFeatured("United States");
   ASSERT_TRUE(Until([&] { return server.Requests("newsbody").size() == 2; }));
   const auto r = server.Requests("newsbody");
-  const std::string q0 = "AccountName=&Password=&articleid=12" + Versions() + "&Market=New%20Zealand&FeaturedNews=False";
-  const std::string q1 = "AccountName=&Password=&articleid=-1" + Versions() + "&Market=United%20States&FeaturedNews=True";
-  EXPECT_TRUE((r[0].Query == q0 && r[1].Query == q1) || (r[0].Query == q1 && r[1].Query == q0))
-      << r[0].Query << "\n" << r[1].Query;
+  const auto l0 = Join(Join({"AccountName=", "Password=", "articleid=12"}, Versions()),
+                       {"Market=New Zealand", "FeaturedNews=False"});
+  const auto l1 = Join(Join({"AccountName=", "Password=", "articleid=-1"}, Versions()),
+                       {"Market=United States", "FeaturedNews=True"});
+  EXPECT_TRUE((r[0].Lines == l0 && r[1].Lines == l1) || (r[0].Lines == l1 && r[1].Lines == l0));
+  for (const auto& q : r) {
+    EXPECT_EQ(q.Method, "POST");
+    EXPECT_EQ(q.Query, "");
+  }
 }
 
 TEST_F(NewsClient, HeadlinesAreSplitAtTheFirstMarkAndKeepTheReplyOrder) {

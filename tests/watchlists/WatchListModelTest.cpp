@@ -309,8 +309,9 @@ TEST_F(WatchListModel, ReadSecurityDataKeepsTheSevenNewestRecords) {
   EXPECT_DOUBLE_EQ(nab.GetValue(qvLow), 18);
   EXPECT_DOUBLE_EQ(nab.GetValue(qvLast), 19);
   EXPECT_DOUBLE_EQ(nab.GetValue(qvCumVolume), 100);
-  // The previous close is not taken from local data.
-  EXPECT_DOUBLE_EQ(nab.GetValue(qvPreviousClose), 0);
+  // Without a quote service the previous close is the record's before the newest.
+  EXPECT_DOUBLE_EQ(nab.GetValue(qvPreviousClose), 18);
+  EXPECT_DOUBLE_EQ(nab.GetChange(), 1);
   EXPECT_EQ(nab.Symbol.Instrument, "Stock");
   // Newer quote values are not overwritten by older records.
   nab.SetValue(qvTradeDateTime, monday + 20);

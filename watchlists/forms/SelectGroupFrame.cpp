@@ -4,7 +4,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -15,6 +17,9 @@
 #include "core/GeneralUtils.h"
 #include "core/InputFilters.h"
 #include "online/ReferenceDataThreads.h"
+#include "platform/qt/DrawingUtils.h"
+#include "platform/qt/SystemColors.h"
+#include "shell/forms/VirtualTreeUtils.h"
 
 namespace mivo {
 
@@ -39,7 +44,36 @@ std::string QuotedPath(const std::string& Line) {
   flush();
   return out;
 }
+
+// Selection rows take the colour of their level; the selected row the
+// tree's focused-selection colour.
+class TLevelRowDelegate : public QStyledItemDelegate {
+public:
+  TLevelRowDelegate(const std::array<TColor, TFrameSelectGroup::kLevels>& Colours, QObject* Parent)
+      : QStyledItemDelegate(Parent), colours_(Colours) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const bool selected = option.state & QStyle::State_Selected;
+    std::size_t level = 0;
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) ++level;
+    const QColor fill = selected ? option.palette.color(QPalette::Active, QPalette::Highlight)
+                                 : platform::ToQColor(colours_[std::min(level, colours_.size() - 1)]);
+    painter->fillRect(option.rect, fill);
+    QStyleOptionViewItem o(option);
+    o.backgroundBrush = Qt::NoBrush;
+    QStyledItemDelegate::paint(painter, o, index);
+  }
+
+private:
+  std::array<TColor, TFrameSelectGroup::kLevels> colours_;
+};
 }  // namespace
+
+std::array<TColor, TFrameSelectGroup::kLevels> TFrameSelectGroup::LevelColoursFor() {
+  std::array<TColor, kLevels> colours{};
+  for (std::size_t i = 0; i < kLevels; ++i)
+    colours[i] = platform::LightenColor(clSilver, static_cast<int>(i) * 20);
+  return colours;
+}
 
 TFrameSelectGroup::TFrameSelectGroup(QWidget* Parent) : QWidget(Parent) {
   setObjectName("FrameSelectGroup");
@@ -65,6 +99,13 @@ TFrameSelectGroup::TFrameSelectGroup(QWidget* Parent) : QWidget(Parent) {
   vstSelection->setObjectName("vstSelection");
   vstSelection->setHeaderLabels({"Selected"});
   layout->addWidget(vstSelection, 1);
+  // The program's header and row look on both trees; the selection shows its levels by colour.
+  for (QTreeWidget* tree : {vstClassifications, vstSelection}) {
+    TVirtualTreeUtils::StyleTree(tree);
+    tree->setHeaderLabels({tree->headerItem()->text(0)});
+  }
+  TVirtualTreeUtils::InstallRowColors(vstClassifications, false);
+  vstSelection->setItemDelegate(new TLevelRowDelegate(LevelColours, vstSelection));
   connect(btnAdd, &QPushButton::clicked, this, [this] { AddFocused(); });
   connect(btnRemove, &QPushButton::clicked, this, [this] { RemoveFocused(); });
   connect(btnClear, &QPushButton::clicked, this, [this] { ClearSelection(); });

@@ -6,12 +6,14 @@
 // writes the request rows for the symbol service.
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/Colors.h"
 #include "database/SymbolsClassificationTypes.h"
 #include "watchlists/UpdateDates.h"
 
@@ -54,6 +56,9 @@ public:
   TScanableInstrumentList AllGroups;
   std::unique_ptr<TScanableInstrumentList> Selection;
   TUpdateDateList UpdateDates;
+  // The selection tree's row colours by level: silver lightened 0 to 120 per cent.
+  static constexpr std::size_t kLevels = 7;
+  const std::array<TColor, kLevels> LevelColours = LevelColoursFor();
 
   QTreeWidget* vstClassifications = nullptr;
   QWidget* pnlButtons = nullptr;
@@ -61,6 +66,7 @@ public:
   QTreeWidget* vstSelection = nullptr;
 
 private:
+  static std::array<TColor, kLevels> LevelColoursFor();
   void FillTree(QTreeWidget* Tree, const TScanableInstrumentList& List, bool Checks);
   std::vector<std::string> FocusedItems() const;
   std::vector<TClassificationNode*> ChosenLeaves() const;

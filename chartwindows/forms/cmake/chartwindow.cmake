@@ -1,5 +1,5 @@
 # The chart window and its pages, a child window of the main frame.
 set(MIVO_QT ON)
-list(APPEND MIVO_SOURCES ChartWindowForm.cpp ChartWindowCommands.cpp SplitScreenForm.cpp SplitScreenCommands.cpp ChartSecurityActions.cpp
+list(APPEND MIVO_SOURCES ChartWindowForm.cpp ChartWindowCommands.cpp ChartWindowEvents.cpp SplitScreenForm.cpp SplitScreenCommands.cpp ChartSecurityActions.cpp
   ChartLook.cpp)
 list(APPEND MIVO_DEPS mivo_shell_forms mivo_database)

@@ -1,8 +1,8 @@
 // The connection settings dialog and the dial-up entry dialog it opens,
 // with and without dial-up functions (a fake phonebook stands for them).
-// No command of this system opens the connection settings dialog itself:
-// its caller, the historical data copy wizard, is not built, and the
-// options window's modem choice is always disabled here.
+// The dialogs are driven here on their own; their caller, the historical
+// data copy wizard (Tools > Historical Data Copy Wizard), opens the
+// connection settings dialog from its connection step.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

@@ -25,6 +25,7 @@
 #include <set>
 
 #include "base/Formatting.h"
+#include "database/SymbolsDataModule.h"
 #include "online/distribution/DistributionController.h"
 #include "online/forms/DistributionForm.h"
 #include "online/forms/DownloadingForm.h"
@@ -374,18 +375,23 @@ TEST_F(DistributionFormTest, TheManualDialogsMasksSelectionRulesAndDiskSpaceWarn
   Archive("091231_000002.zip", "ASX091231.txt", "Type=DataFile,Exchange=ASX,Instrument=Stock\r\n");
   Archive("091230_000001.zip", "ASX091230.txt", "Type=DataFile,Exchange=ASX,Instrument=Stock\r\n");
   WriteFileBytes(folder + "Download/notes.txt", "x");
+  TempDir elsewhere;
+  WriteFileBytes((elsewhere.Path() / "091229_000007.zip").string(), "x");
+  std::vector<std::string> elsewhereNames;
   // Both databases on one file system with 5,000,000 bytes free: asked once.
   DistributionFreeSpace() = [](const std::string&) { return 5000000LL; };
   driver.On("frmDistributeDownloadedFiles", [&](QDialog& d) {
     QTimer::singleShot(0, &d, [&] {
       auto* w = qobject_cast<TfrmDistributeDownloadedFiles*>(&d);
       for (const auto& [name, mask] : w->FileTypes) masks.push_back(name + "=" + mask);
-      // The folder tree starts at the folder holding "Download", with "Download" chosen.
+      // The folder tree is the whole file system, opened on "Download" and showing it.
       auto* tree = Child<QTreeView>(d, "tvFolders");
       auto* model = qobject_cast<QFileSystemModel*>(tree->model());
       ASSERT_NE(model, nullptr);
-      treeTop = model->filePath(tree->rootIndex()).toStdString();
+      treeTop = model->filePath(model->index(0, 0, tree->rootIndex())).toStdString();
       treeCurrent = model->filePath(tree->currentIndex()).toStdString();
+      for (QModelIndex up = tree->currentIndex().parent(); up.isValid(); up = up.parent())
+        EXPECT_TRUE(tree->isExpanded(up)) << model->filePath(up).toStdString();
       auto* list = Child<QListWidget>(d, "lbFiles");
       auto* types = Child<QComboBox>(d, "cbFileTypes");
       for (int t = 0; t < 4; ++t) {
@@ -401,12 +407,17 @@ TEST_F(DistributionFormTest, TheManualDialogsMasksSelectionRulesAndDiskSpaceWarn
       types->setCurrentIndex(0);
       list->selectAll();
       Child<QPushButton>(d, "btnDistribute")->click();
+      // A folder outside the program's, chosen in the tree, lists its files.
+      tree->setCurrentIndex(model->index(QString::fromStdString(elsewhere.Path().string())));
+      types->setCurrentIndex(2);
+      for (int i = 0; i < list->count(); ++i) elsewhereNames.push_back(list->item(i)->text().toStdString());
       Child<QPushButton>(d, "btnClose")->click();
     });
   });
   frame->Commands()->Execute("mnuToolsDistributeDownloadedFiles");
   SetDialogHandler(previous);
-  EXPECT_EQ(fs::path(treeTop), fs::path(folder).parent_path());
+  EXPECT_EQ(treeTop, "/");
+  EXPECT_EQ(elsewhereNames, std::vector<std::string>{"091229_000007.zip"});
   EXPECT_EQ(fs::path(treeCurrent), fs::path(folder + "Download"));
   EXPECT_EQ(masks, (std::vector<std::string>{"Today's Downloaded Files=091231_??????.*",
                                              "Yesterday's Downloaded Files=091230_??????.*",
@@ -540,6 +551,34 @@ TEST_F(DistributionEdgeTest, AnUnselectedDefaultDatabaseReceivesNothingButIsClos
   TVKTSecurity* b = Find(second, "Second", "BHP");
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->GetLastDate(), EncodeDate(2009, 12, 31));
+}
+
+// A meta file the tables refuse (here the engine cannot have the futures
+// roots to itself to pack them) is reported, and the run goes on with the
+// other files: the server list before it and the price data after it.
+TEST_F(DistributionEdgeTest, AMetaFileTheTablesRefuseIsReportedAndTheRunGoesOn) {
+  Fixtures();
+  Archive("091231_000005.zip", "FUT091231.txt", "Type=FuturesRoot1\r\n");
+  ASSERT_NE(dmSymbolsCB, nullptr);
+  ASSERT_TRUE(dmSymbolsCB->EnsureOpen());
+  TCBTable& roots = dmSymbolsCB->cbtblFuturesRoot;
+  roots.Open();
+  const fs::path symbols = roots.FileName().parent_path();
+  roots.Close();
+  roots.platform::TDbfTable::Open(symbols, "FUTROOT", platform::domShared);
+  platform::TDbfTable other;
+  other.Open(symbols, "FUTROOT", platform::domShared);
+  Run();
+  other.Close();
+  const std::string er = Log("er");
+  EXPECT_NE(er.find("\"Error Processing Meta File:\",\"FuturesRoot1\""), std::string::npos) << er;
+  const std::string di = Log("di");
+  EXPECT_NE(di.find("\"Completed Processing Meta Files\""), std::string::npos) << di;
+  EXPECT_NE(di.find("\"Completed Processing Security Data Files\""), std::string::npos) << di;
+  TMIVODatabase def;
+  TVKTSecurity* bhp = Find(def, "Default", "BHP");
+  ASSERT_NE(bhp, nullptr);
+  EXPECT_EQ(bhp->GetLastDate(), EncodeDate(2009, 12, 31));
 }
 
 // A security the symbols database cannot describe is logged once to the

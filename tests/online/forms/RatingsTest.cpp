@@ -290,8 +290,12 @@ TEST_F(RatingsTest, HandleRegistration) {
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(handle, c.handle);
     EXPECT_EQ(suggested, c.suggested);
-    EXPECT_EQ(server.Requests().back().Target,
-              std::string(kHandlePath) + "?AccountName=ac%20ct&CommunityHandle=Trader|One%26x%3D1");
+    // The account and the handle are lines of a post: the handle's "&"
+    // cannot add a field, and the address holds neither.
+    const THttpTestRequest q = server.Requests().back();
+    EXPECT_EQ(q.Method, "POST");
+    EXPECT_EQ(q.Target, std::string(kHandlePath) + "?");
+    EXPECT_EQ(q.Body, "AccountName=ac ct\r\nCommunityHandle=Trader|One&x=1\r\n");
   }
 }
 

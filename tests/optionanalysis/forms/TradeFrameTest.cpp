@@ -1,5 +1,5 @@
-// The trade frame in a small host (the option analysis window that will hold
-// it is not built yet): strategy pages and their menu, naming, loading a
+// The trade frame in a small host (OptionAnalysisWindowTest drives it inside
+// the option analysis window): strategy pages and their menu, naming, loading a
 // symbol, the days-to-expiry notice, the back-test copy and saving to the
 // portfolio store, offscreen, with a fake of the floating option tables.
 #include <QApplication>

@@ -204,3 +204,139 @@ TEST(CdxCache, KeysAroundThePadByteSortAndSeekAsPadded) {
     EXPECT_EQ(walk(again), expected);
   }
 }
+
+namespace {
+
+// "NAME " and four digits.
+std::string NameKey(int n) {
+  char text[32];
+  std::snprintf(text, sizeof text, "NAME %04d", n);
+  std::string key(text);
+  key.resize(kKeyLength, ' ');
+  return key;
+}
+
+std::uint32_t Le(const std::string& b, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+std::uint32_t Be32(const std::string& b, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
+// Where the interior key above the leaf of "NAME 1000" lies in the file, when
+// that leaf is the last child of an interior node that is not the last one
+// above the leaves (so the tree's upper level routes around a damaged key
+// there, where a flat row of those keys cannot), and the leaf does not begin
+// with that key; 0 otherwise.
+std::uint64_t KeyToDamage(const std::string& file, std::uint32_t root) {
+  std::vector<std::uint32_t> level{root};
+  for (int depth = 0; depth < 8; ++depth) {
+    const std::uint32_t first = level.front();
+    if (Le(file, first, 2) & 2) return 0;  // the leaves: one level too far
+    std::vector<std::uint32_t> children;
+    bool aboveLeaves = false;
+    struct TEntryAt {
+      std::string Key;
+      std::uint64_t At;
+      bool LastOfNode, LastNode;
+    };
+    std::vector<TEntryAt> row;
+    for (std::size_t node = 0; node < level.size(); ++node) {
+      const std::uint32_t at = level[node];
+      const int count = static_cast<int>(Le(file, at + 2, 2));
+      for (int i = 0; i < count; ++i) {
+        const std::uint64_t e = at + 12 + static_cast<std::uint64_t>(i) * (kKeyLength + 8);
+        const std::uint32_t child = Be32(file, e + kKeyLength + 4);
+        aboveLeaves = (Le(file, child, 2) & 2) != 0;
+        children.push_back(child);
+        row.push_back({file.substr(e, kKeyLength), e, i == count - 1, node == level.size() - 1});
+      }
+    }
+    if (!aboveLeaves) {
+      level.swap(children);
+      continue;
+    }
+    if (depth == 0) return 0;  // no level above this one to route around
+    for (std::size_t i = 1; i < row.size(); ++i) {
+      if (row[i].Key < NameKey(1000)) continue;
+      const bool leafBeginsThere = row[i - 1].Key == NameKey(999);
+      return row[i].LastOfNode && !row[i].LastNode && !leafBeginsThere ? row[i].At : 0;
+    }
+    return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// A read-only index whose key above one leaf was damaged in four bytes: the
+// directory of leaves, built after a thousand seeks, finds the damage (a key
+// out of order, a leaf holding keys above its key) and goes, so every seek,
+// the first and the thousandth, gives the answer of the tree.
+TEST(CdxCache, ADamagedInteriorKeyNeverChangesASeeksAnswer) {
+  test::TempDir dir;
+  const struct {
+    const char* what;
+    const char* bytes;  // over "NAME dddd" from its sixth byte
+  } damages[] = {
+      {"a key below its leaf's keys", "0999"},
+      {"a key out of order", "9999"},
+  };
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    const auto path = dir.Path() / (std::string(damage.bytes) + ".cdx");
+    std::vector<TEntry> model;
+    std::uint64_t at = 0;
+    // Keys before the names move "NAME 1000" along the leaves until it sits
+    // as the damage needs.
+    for (int before = 0; before < 3000 && at == 0; before += 7) {
+      std::filesystem::remove(path);
+      TCdxBuildTag tag;
+      tag.Info = TagInfo();
+      model.clear();
+      auto add = [&](std::string key, std::uint32_t rec) {
+        key.resize(kKeyLength, ' ');
+        tag.Keys.insert(tag.Keys.end(), key.begin(), key.end());
+        tag.Recs.push_back(rec);
+        model.emplace_back(key, rec);
+      };
+      for (int i = 0; i < before; ++i) add(KeyOf(i), static_cast<std::uint32_t>(i + 1));
+      for (int i = 0; i < 10000; ++i) add(NameKey(i), static_cast<std::uint32_t>(100000 + i));
+      {
+        TFile out = TFile::CreateNew(path);
+        TCdxIndex::Build(out, {tag}, 110000);
+      }
+      TCdxIndex probe;
+      probe.Open(TFile::Open(path, false), false);
+      const std::uint32_t root = probe.Tag(0).Root;
+      probe.Close();
+      at = KeyToDamage(test::ReadFileBytes(path), root);
+    }
+    ASSERT_NE(at, 0u) << "no layout puts the key where the damage needs it";
+    {
+      TFile f = TFile::Open(path, true);
+      f.WriteAt(at + 5, damage.bytes, 4);
+    }
+
+    TCdxIndex index;
+    index.Open(TFile::Open(path, false), false);
+    auto seek = [&](const std::string& probe, int n) {
+      TCdxPos pos;
+      const bool found = index.SeekPrefix(0, probe.data(), n, pos);
+      auto it = std::lower_bound(model.begin(), model.end(), TEntry{probe.substr(0, static_cast<std::size_t>(n)), 0});
+      ASSERT_EQ(found, it != model.end()) << probe;
+      if (!found) return;
+      EXPECT_EQ(index.Key(pos), it->first) << probe;
+      EXPECT_EQ(index.Rec(pos), it->second) << probe;
+    };
+    seek("NAME 1", 6);
+    std::mt19937 rng(11);
+    for (int i = 0; i < 1100; ++i) seek(NameKey(static_cast<int>(rng() % 10000)), kKeyLength);
+    seek("NAME 1", 6);
+    for (int i = 990; i <= 1020; ++i) seek(NameKey(i), kKeyLength);
+  }
+}

@@ -292,6 +292,341 @@ TEST(PriceDataKill, SlotsAKillLeftBehindAreCutOnlyWhereTheJournalNamesThem) {
   }
 }
 
+// --- writes cut short ------------------------------------------------------------
+
+// Every file-changing call of a writer goes through these: a dry run lists
+// them; a cut run lets call Target put only its first Cut bytes in the file
+// and kills the process there.
+namespace torn {
+struct TCall {
+  char File[16];
+  std::int64_t Offset;
+  std::uint64_t Count;
+  int Truncate;
+};
+int gTarget = -1;
+std::size_t gCut = 0;
+int gCalls = 0;
+int gLog = -1;
+
+void Log(int fd, std::int64_t offset, std::uint64_t count, bool truncate) {
+  if (gLog < 0) return;
+  TCall c{};
+  char link[512];
+  const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+  const std::string name = fs::path(std::string(link, n > 0 ? static_cast<std::size_t>(n) : 0)).filename().string();
+  std::strncpy(c.File, name.c_str(), sizeof c.File - 1);
+  c.Offset = offset;
+  c.Count = count;
+  c.Truncate = truncate;
+  if (write(gLog, &c, sizeof c) != sizeof c) _exit(6);
+}
+
+ssize_t PWrite(int fd, const void* bytes, std::size_t count, off_t offset) {
+  Log(fd, offset, count, false);
+  if (gCalls++ == gTarget) {
+    if (gCut > 0 && pwrite(fd, bytes, std::min(gCut, count), offset) < 0) _exit(7);
+    kill(getpid(), SIGKILL);
+  }
+  return pwrite(fd, bytes, count, offset);
+}
+
+int Truncate(int fd, off_t size) {
+  Log(fd, size, 0, true);
+  if (gCalls++ == gTarget) kill(getpid(), SIGKILL);
+  return ftruncate(fd, size);
+}
+
+// Runs f in a child with the calls watched; the calls it made (a dry run,
+// Target -1) and whether it was killed.
+std::vector<TCall> InChild(int target, std::size_t cut, const std::function<void()>& f, bool& killed) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    gTarget = target;
+    gCut = cut;
+    gCalls = 0;
+    gLog = target < 0 ? fds[1] : -1;
+    FileCalls() = TaaFileCalls{&PWrite, &Truncate};
+    f();
+    _exit(0);
+  }
+  close(fds[1]);
+  std::vector<TCall> calls;
+  TCall c;
+  while (read(fds[0], &c, sizeof c) == sizeof c) calls.push_back(c);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  if (!killed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) calls.clear();
+  return calls;
+}
+
+// Where a call is cut: before it, at every page boundary inside it, and
+// halfway into one shorter than a page.
+std::vector<std::size_t> CutPoints(const TCall& c) {
+  std::vector<std::size_t> cuts{0};
+  if (c.Truncate) return cuts;
+  for (std::size_t at = 4096; at < c.Count; at += 4096) cuts.push_back(at);
+  if (c.Count > 1 && c.Count < 4096) cuts.push_back(c.Count / 2);
+  return cuts;
+}
+}  // namespace torn
+
+// One write of a folder, cut at every page boundary of every call it makes
+// (the notes of the sizes, the new slots, the journal, the changes in place,
+// the clearing), the next open killed again inside its replay, and then
+// opened for good: each case reads the records of the last finished call.
+TEST(PriceDataKill, AWriteCutAtAnyPageAndAKilledReplayLeaveTheCommittedRecords) {
+  TVKTPriceDataRecordArray base;
+  for (int i = 0; i < 400; ++i) base.push_back(Bar(40000 + i, i));
+  TVKTPriceDataRecordArray rewrite, newSecurity, long_;
+  for (int i = 50; i < 350; ++i) rewrite.push_back(Bar(40000 + i, 1000 + i));
+  for (int i = 400; i < 403; ++i) rewrite.push_back(Bar(40000 + i, 1000 + i));
+  for (int i = 0; i < 100; ++i) newSecurity.push_back(Bar(40000 + i, 5000 + i));
+  for (int i = 400; i < 20400; ++i) long_.push_back(Bar(40000 + i, 7000 + i));
+  struct Case {
+    const char* what;
+    const char* symbol;  // a new security when not OLD
+    const TVKTPriceDataRecordArray* records;
+  } cases[] = {{"300 records rewritten and 3 added", "OLD", &rewrite},
+               {"a new security", "NEW", &newSecurity},
+               {"20,000 records added, the first slots ahead of the commit", "OLD", &long_}};
+  int cutPoints = 0, kills = 0, replayKills = 0;
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string root = Root(dir), folder = Folder(dir);
+    TMIVOIntFormat format;
+    {
+      TVKTDataDirectoryList list;
+      ASSERT_EQ(format.AddNewSecurity(root, list, NewData("OLD"), base), 0);
+    }
+    std::string problem;
+    const TModel before = ReadBack(root, problem);
+    ASSERT_EQ(problem, "");
+    TModel after = before;
+    for (const auto& r : *c.records) after[c.symbol][r.Date] = r.Values[3];
+    const std::string dex = ReadFileBytes(folder + "mexdex.dat"), dat = ReadFileBytes(folder + "mexdat.dat");
+    auto restore = [&](const std::string& x, const std::string& d, const std::string& j) {
+      WriteFileBytes(folder + "mexdex.dat", x);
+      WriteFileBytes(folder + "mexdat.dat", d);
+      fs::remove(folder + "mexdat.jnl");
+      if (!j.empty()) WriteFileBytes(folder + "mexdat.jnl", j);
+    };
+    auto write = [&] {
+      TVKTDataDirectoryList list;
+      format.LoadDirectories(root, list, nullptr, nullptr);
+      if (std::string(c.symbol) == "OLD")
+        Find(list.GetItem(0), "OLD")->AddRecords(*c.records);
+      else if (format.AddNewSecurity(root, list, NewData(c.symbol), *c.records) != 0)
+        _exit(3);
+    };
+    auto open = [&] {
+      TVKTDataDirectoryList list;
+      format.LoadDirectories(root, list, nullptr, nullptr);
+    };
+    bool killed = false;
+    const std::vector<torn::TCall> calls = torn::InChild(-1, 0, write, killed);
+    ASSERT_FALSE(calls.empty()) << c.what;
+    // The change is made once its journal is whole.
+    int journal = -1;
+    for (std::size_t i = 0; i < calls.size(); ++i)
+      if (std::string(calls[i].File) == "mexdat.jnl" && calls[i].Offset == 4096 && calls[i].Count > 24)
+        journal = static_cast<int>(i);
+    ASSERT_GE(journal, 0) << c.what;
+    int replayCalls = -1;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      for (std::size_t cut : torn::CutPoints(calls[i])) {
+        restore(dex, dat, "");
+        ++cutPoints;
+        torn::InChild(static_cast<int>(i), cut, write, killed);
+        ASSERT_TRUE(killed) << c.what << ": call " << i << " cut at " << cut;
+        ++kills;
+        const TModel& expected = static_cast<int>(i) > journal ? after : before;
+        const std::string where = std::string(c.what) + ": call " + std::to_string(i) + " (" + calls[i].File + " at " +
+                                  std::to_string(calls[i].Offset) + ", " + std::to_string(calls[i].Count) +
+                                  " bytes) cut at " + std::to_string(cut);
+        // A journal left whole: the open that replays it is killed too, part of the way into one of its writes.
+        if (static_cast<int>(i) > journal && fs::exists(folder + "mexdat.jnl")) {
+          const std::string x = ReadFileBytes(folder + "mexdex.dat"), d = ReadFileBytes(folder + "mexdat.dat"),
+                            j = ReadFileBytes(folder + "mexdat.jnl");
+          if (replayCalls < 0) {
+            replayCalls = static_cast<int>(torn::InChild(-1, 0, open, killed).size());
+            restore(x, d, j);
+          }
+          if (replayCalls > 0) {
+            const int target = static_cast<int>((i * 7 + cut) % static_cast<std::size_t>(replayCalls));
+            torn::InChild(target, cut % 2 == 0 ? 8 : 0, open, killed);
+            if (killed) ++replayKills;
+          }
+        }
+        problem.clear();
+        TModel disk;
+        const std::string error = ErrorOf([&] { disk = ReadBack(root, problem); });
+        ASSERT_EQ(error, "no error") << where;
+        ASSERT_EQ(problem, "") << where;
+        ASSERT_TRUE(disk == expected) << where << (disk == before ? ": the change is lost" : ": neither state");
+        EXPECT_FALSE(fs::exists(folder + "mexdat.jnl")) << where;
+      }
+    }
+  }
+  std::printf("torn writes: %d cut points, %d kills of the writer, %d kills inside the replay\n", cutPoints, kills,
+              replayKills);
+  RecordProperty("cut_points", cutPoints);
+  RecordProperty("replay_kills", replayKills);
+  EXPECT_GT(replayKills, 0);
+}
+
+// --- two writers of one folder ---------------------------------------------------
+
+// Turn k of two writers taking turns: the even turns are the first
+// writer's, the odd ones the second's. Each adds the next day of A, puts a
+// day of B that the other writer wrote one turn before (a replacement), and
+// now and then adds a security.
+void TwoWriterTurn(TMIVOIntFormat& format, const std::string& root, TVKTDataDirectoryList& list, int k, TModel* model) {
+  const TVKTPriceDataRecordArray a{Bar(40001 + k, k)}, b{Bar(40001 + k / 2, 1000 + k)};
+  if (model) {
+    (*model)["A"][40001 + k] = k;
+    (*model)["B"][40001 + k / 2] = 1000 + k;
+  }
+  if (list.Count() > 0) {
+    Find(list.GetItem(0), "A")->AddRecords(a);
+    Find(list.GetItem(0), "B")->AddRecords(b);
+  }
+  if (k % 25 == 3) {
+    const std::string symbol = "N" + std::to_string(k);
+    TVKTPriceDataRecordArray bars{Bar(40000, k), Bar(40001, k + 1), Bar(40002, k + 2)};
+    if (model)
+      for (const auto& r : bars) (*model)[symbol][r.Date] = r.Values[3];
+    if (list.Count() > 0 && format.AddNewSecurity(root, list, NewData(symbol), bars) != 0) throw Exception("add " + symbol);
+  }
+}
+
+// What one writer's objects show of every security the model holds.
+TModel ViewOf(TVKTDataDirectoryList& list, const TModel& model) {
+  TModel out;
+  for (const auto& [symbol, days] : model) {
+    TVKTSecurity* s = Find(list.GetItem(0), symbol);
+    if (!s) continue;
+    TSeriesData series;
+    s->FillSeriesData(series);
+    auto& mine = out[symbol];
+    series.WalkRecords([&](TDateTime date, const double* values, int) { mine[date] = values[3]; });
+  }
+  return out;
+}
+
+// Two writers of one folder, each with its own directory objects (a chart's
+// database and the data update's copy, say), in one process and in two:
+// every write lands on what the other stored, and each reader sees the
+// other's records, as a plain map of them has it.
+TEST(PriceDataTwoWriters, EachWriterSeesTheOthersRecords) {
+  for (const bool processes : {false, true}) {
+    const char* what = processes ? "two processes" : "one process";
+    TempDir dir;
+    const std::string root = Root(dir);
+    TMIVOIntFormat format;
+    TModel model;
+    {
+      TVKTDataDirectoryList list;
+      ASSERT_EQ(format.AddNewSecurity(root, list, NewData("A"), {Bar(40000, -1)}), 0);
+      ASSERT_EQ(format.AddNewSecurity(root, list, NewData("B"), {Bar(40000, -2)}), 0);
+    }
+    model["A"][40000] = -1;
+    model["B"][40000] = -2;
+    constexpr int kTurns = 100;
+    TVKTDataDirectoryList first, second;
+    format.LoadDirectories(root, first, nullptr, nullptr);
+    int toChild[2], toParent[2];
+    pid_t child = -1;
+    if (processes) {
+      ASSERT_EQ(pipe(toChild), 0);
+      ASSERT_EQ(pipe(toParent), 0);
+      child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        // The second writer: its turns when told, then a free run beside the first.
+        TVKTDataDirectoryList mine;
+        format.LoadDirectories(root, mine, nullptr, nullptr);
+        TModel expected = model;
+        int k;
+        char done = 1;
+        try {
+          while (read(toChild[0], &k, sizeof k) == sizeof k && k >= 0) {
+            // What stands before turn k.
+            expected = model;
+            for (int j = 0; j < k; ++j) {
+              TVKTDataDirectoryList none;
+              TwoWriterTurn(format, root, none, j, &expected);
+            }
+            if (ViewOf(mine, expected) != expected) _exit(10);
+            TwoWriterTurn(format, root, mine, k, nullptr);
+            if (write(toParent[1], &done, 1) != 1) _exit(11);
+          }
+          for (int i = 0; i < 300; ++i) Find(mine.GetItem(0), "A")->AddRecords({Bar(50000 + 2 * i + 1, i)});
+        } catch (const std::exception&) {
+          _exit(12);
+        }
+        _exit(0);
+      }
+      close(toChild[0]);
+      close(toParent[1]);
+    } else {
+      format.LoadDirectories(root, second, nullptr, nullptr);
+    }
+    TModel expected = model;
+    for (int k = 0; k < kTurns; ++k) {
+      if (k % 2 == 0 || !processes) {
+        TVKTDataDirectoryList& writer = k % 2 == 0 ? first : second;
+        ASSERT_EQ(ViewOf(writer, expected), expected) << what << ", turn " << k;
+        TwoWriterTurn(format, root, writer, k, &expected);
+      } else {
+        TVKTDataDirectoryList none;
+        TwoWriterTurn(format, root, none, k, &expected);
+        char done = 0;
+        ASSERT_EQ(write(toChild[1], &k, sizeof k), static_cast<ssize_t>(sizeof k));
+        ASSERT_EQ(read(toParent[0], &done, 1), 1) << what << ", turn " << k;
+      }
+    }
+    if (processes) {
+      // Both at once: each write waits for the other's to finish.
+      const int stop = -1;
+      ASSERT_EQ(write(toChild[1], &stop, sizeof stop), static_cast<ssize_t>(sizeof stop));
+      for (int i = 0; i < 300; ++i) {
+        Find(first.GetItem(0), "A")->AddRecords({Bar(50000 + 2 * i, i)});
+        expected["A"][50000 + 2 * i] = i;
+        expected["A"][50000 + 2 * i + 1] = i;
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": the second writer ended with " << status;
+      close(toChild[1]);
+      close(toParent[0]);
+    }
+    EXPECT_EQ(ViewOf(first, expected), expected) << what;
+    if (!processes) {
+      EXPECT_EQ(ViewOf(second, expected), expected) << what;
+      // New files put in place by a rebuild through one: the other reads them, and writes on them.
+      TempDir scratch;
+      first.GetItem(0)->Rebuild(scratch.Path().string(), nullptr, 0, 0, nullptr, nullptr);
+      EXPECT_EQ(Find(first.GetItem(0), "A"), nullptr) << what << ": closed by the rebuild";
+      first.GetItem(0)->Open(false);
+      Find(second.GetItem(0), "A")->AddRecords({Bar(60000, 6)});
+      expected["A"][60000] = 6;
+      EXPECT_EQ(ViewOf(second, expected), expected) << what << ", after a rebuild";
+      EXPECT_EQ(ViewOf(first, expected), expected) << what << ", after a rebuild";
+    }
+    first.Clear();
+    second.Clear();
+    std::string problem;
+    EXPECT_EQ(ReadBack(root, problem), expected) << what;
+    EXPECT_EQ(problem, "") << what;
+  }
+}
+
 // --- an entry left behind its chain --------------------------------------------
 
 // What an older copy of the program leaves after a kill: the chain holds the

@@ -363,7 +363,15 @@ TEST_F(MIVOIntSecurity, FillSeriesDataGivesTheSeriesOfThePlainSteps) {
   TVKTSecurity* s = Make("GAPS", {Day(45010.5, 1), Day(45012, 2), Day(45015.25, 3), Day(45016, 4)});
   TSeriesData series;
   series.AddValues({7, 7, 7, 7, 7, 7}, 44000);  // something to be cleared
+  // Observers hear of a fill once, not once a record.
+  struct Counter : IObserver {
+    void Update(std::int32_t Kind, const std::string&) override { kinds.push_back(Kind); }
+    std::vector<std::int32_t> kinds;
+  } observer;
+  series.Attach(&observer);
   ASSERT_EQ(s->FillSeriesData(series), 4);
+  series.Detach(&observer);
+  EXPECT_EQ(observer.kinds, (std::vector<std::int32_t>{kNotifyRecordAdded}));
   TSeriesData expected;
   expected.InitCompression(dcDaily, 1);
   expected.SetDateRange(45010.5, 45016);

@@ -365,6 +365,119 @@ TEST_F(ReportWindowTest, StockHoldingRunsTheHoldingAndShadesGroups) {
   EXPECT_TRUE(form->Report()->FindBand(rbGroupHeader)->Colour.isValid());
 }
 
+// The text of a page line by line: the texts of one height joined left to
+// right, from the first line that begins with `from` to the first after it
+// that begins with `to`.
+std::vector<std::string> PageLines(const TReportPage& page, const std::string& from, const std::string& to) {
+  std::map<int, std::vector<std::pair<double, std::string>>> rows;
+  for (const TReportStep& s : page.Steps)
+    if (s.Kind == TReportStep::Text && !s.Value.isEmpty())
+      rows[static_cast<int>(std::lround(s.Rect.top()))].emplace_back(s.Rect.left(), s.Value.toStdString());
+  std::vector<std::string> lines;
+  bool in = false;
+  for (auto& [top, texts] : rows) {
+    std::sort(texts.begin(), texts.end());
+    std::string line;
+    for (const auto& [left, text] : texts) line += (line.empty() ? "" : " | ") + text;
+    if (!in && line.rfind(from, 0) != 0) continue;
+    in = true;
+    lines.push_back(line);
+    if (lines.size() > 1 && line.rfind(to, 0) == 0) break;
+  }
+  return lines;
+}
+
+// Small portfolios of one security (Buy 100 at 25, brokerage 10 on every
+// transaction, a last price of 27): the group of the Stock Holding Report
+// line for line. Realised profits are matched first in, first out; an entry
+// sold out shows "-" and adds nothing unrealised.
+TEST_F(ReportWindowTest, StockHoldingRowsAndTotalsOfHoldingsSoldDown) {
+  struct TStep {
+    std::uint8_t Type;
+    TDateTime Day;
+    double Quantity, Price;
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<TStep> Steps;
+    std::vector<std::string> Lines;
+  };
+  const std::vector<TCase> cases = {
+      {"bought and held",
+       {{ttBuy, 45002, 100, 25}},
+       {"Stock | MSFT | First Held | 17/03/2023 | Last Price | 27.00",
+        "17/03/2023 | Buy | 100 | 25.00 | 10.00 | 2,510.00 | 100 | (2,510.00) | *190.00",
+        "Current Holding | 100 | Total | 190.00 | *190.00"}},
+      {"sold in part",
+       {{ttBuy, 45002, 100, 25}, {ttSell, 45003, 50, 28}},
+       {"Stock | MSFT | First Held | 17/03/2023 | Last Price | 27.00",
+        "17/03/2023 | Buy | 100 | 25.00 | 10.00 | 2,510.00 | 100 | (2,510.00) | *95.00",
+        "18/03/2023 | Sell | (50) | 28.00 | 10.00 | 1,390.00 | 50 | (1,120.00) | 135.00",
+        "Current Holding | 50 | Total | 230.00 | *95.00"}},
+      {"sold out",
+       {{ttBuy, 45002, 100, 25}, {ttSell, 45003, 50, 28}, {ttSell, 45004, 50, 28}},
+       {"Stock | MSFT | First Held | 17/03/2023 | Last Price | 27.00",
+        "17/03/2023 | Buy | 100 | 25.00 | 10.00 | 2,510.00 | 100 | (2,510.00) | -",
+        "18/03/2023 | Sell | (50) | 28.00 | 10.00 | 1,390.00 | 50 | (1,120.00) | 135.00",
+        "19/03/2023 | Sell | (50) | 28.00 | 10.00 | 1,390.00 | 0 | 270.00 | 135.00",
+        "Current Holding | 0 | Total | 270.00 | *0.00"}},
+      {"sold out and bought again",
+       {{ttBuy, 45002, 100, 25}, {ttSell, 45003, 100, 28}, {ttBuy, 45004, 50, 26}},
+       {"Stock | MSFT | First Held | 17/03/2023 | Last Price | 27.00",
+        "17/03/2023 | Buy | 100 | 25.00 | 10.00 | 2,510.00 | 100 | (2,510.00) | -",
+        "18/03/2023 | Sell | (100) | 28.00 | 10.00 | 2,790.00 | 0 | 280.00 | 280.00",
+        "19/03/2023 | Buy | 50 | 26.00 | 10.00 | 1,310.00 | 50 | (1,030.00) | *40.00",
+        "Current Holding | 50 | Total | 320.00 | *40.00"}},
+  };
+  const std::int32_t broker = SavedAccount("Broker One", "AUD");
+  closes["MSFT"] = 27;
+  // Each portfolio twice: its sells marked as exits of the buy's trade, and
+  // as Enter Transaction leaves them by default (an entry, each in a new trade).
+  for (const TCase& c : cases)
+    for (const bool asEntered : {false, true}) {
+    const std::string name = std::string(c.Name) + (asEntered ? ", as entered" : "");
+    SCOPED_TRACE(name);
+    const std::int32_t portfolio = SavedPortfolio(name, broker, "AUD");
+    std::int32_t trade = NewTradeID;
+    for (const TStep& step : c.Steps) {
+      auto* row = NewRow(portfolio, broker, step.Type, "MSFT", step.Day, asEntered ? NewTradeID : trade, step.Quantity,
+                         step.Price, "AUD", 0, "Stock");
+      row->Commission = 10;
+      row->Total = step.Quantity * step.Price + (step.Type == ttBuy ? 10 : -10);
+      if (asEntered) row->Exit = false;
+      auto t = MakeTransactionWrapper(row);
+      ASSERT_TRUE(t->Save());
+      trade = t->GetTradeID();
+    }
+    auto choose = [&](TfrmReportParams* d) {
+      auto* portfolios = d->findChild<QComboBox*>("cbPortfolios");
+      portfolios->setCurrentIndex(portfolios->findText(QString::fromStdString(name)));
+      auto* method = d->findChild<QComboBox*>("cbProfitCalc");
+      ASSERT_NE(method, nullptr);
+      method->setCurrentIndex(method->findText("FIFO"));
+    };
+    TfrmReport* w = Window("Report - Stock Holding Report");
+    if (!w) {
+      w = Open("Stock Holding Report", choose);
+    } else {
+      // The open report asks again through its Settings.
+      WhenShown("frmReportParams", [&](QDialog* p) {
+        choose(static_cast<TfrmReportParams*>(p));
+        Click(p, "btnOK");
+      });
+      w->findChild<QAction*>("btnSettings")->trigger();
+      QApplication::processEvents();
+    }
+    ASSERT_NE(w, nullptr);
+    auto* form = dynamic_cast<TfrmStockHolding*>(w->ReportForm());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->LotMethodText(), "FIFO");
+    ASSERT_FALSE(form->Report()->Pages().empty());
+    EXPECT_EQ(PageLines(form->Report()->Pages()[0], "Stock |", "Current Holding"), c.Lines);
+    Picture(w, "stock-holding-" + name);
+  }
+}
+
 TEST_F(ReportWindowTest, StockHoldingOfTheSamplePortfoliosListsSecuritiesOnly) {
   SetSampleDataCountrySource([] { return std::string("Australia"); });
   SetTestClock(kToday);  // the paper trade deposit is dated today

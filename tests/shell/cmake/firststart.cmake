@@ -5,3 +5,9 @@ mivo_test(test_shell_firststart QT TIMEOUT 240
   LIBS mivo_setup_datawizards mivo_setup_forms mivo_fundamentals_forms mivo_shell_forms mivo_shell mivo_database
        Qt6::Widgets)
 add_dependencies(test_shell_firststart Gravelle)
+# The first screen of a new user, the program installed as it installs itself.
+mivo_test(test_shell_firstscreen QT TIMEOUT 240
+  SOURCES ShellTestMain.cpp FirstScreenTest.cpp
+  LIBS mivo_app_install mivo_setup_datawizards mivo_setup_forms mivo_shell_forms mivo_shell mivo_database
+       Qt6::Widgets)
+add_dependencies(test_shell_firstscreen Gravelle mivo_funddb_seed)

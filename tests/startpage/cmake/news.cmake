@@ -8,5 +8,5 @@ endif()
 mivo_test(test_startpage_clients QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/CommandsTestMain.cpp ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
           ${PROJECT_SOURCE_DIR}/tests/support/NewsTestServer.cpp NewsClientTest.cpp ArticlesClientTest.cpp
-          EconomicCalendarTest.cpp MarketWrapClientTest.cpp NewsFixture.h
+          EconomicCalendarTest.cpp MarketWrapClientTest.cpp LoginTransportTest.cpp NewsFixture.h
   LIBS mivo_startpage Qt6::Widgets OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)

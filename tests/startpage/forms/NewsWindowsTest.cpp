@@ -116,7 +116,7 @@ TEST_F(NewsWindows, TheNewsCommandShowsBreakingNewsAndTheFirstStory) {
   EXPECT_FALSE(page->Headlines()->Grid()->isColumnHidden(2));  // the issue date shows
   // The default market with the article-limit setting; the first story's body.
   const TNewsRequest list = server.Requests("news").at(0);
-  EXPECT_EQ(list.Value("Market"), "United%20States");
+  EXPECT_EQ(list.Value("Market"), "United States");
   EXPECT_EQ(list.Value("ArticleLimit"), "20");
   EXPECT_EQ(server.Requests("newsbody").at(0).Value("articleid"), "11");
   // A bare fragment is shown inside a whole page.
@@ -273,19 +273,27 @@ TEST_F(NewsWindows, TheStoryPaneLoadsUntilAStoryOrAnEmptyListComes) {
 // refusal) ends the loading notices: the headlines, the story pane, the
 // article list and the article pane say why, until a list arrives again.
 TEST_F(NewsWindows, AFailedListSaysWhyUntilTheNextListComes) {
+  HttpTestServer plain;
+  const std::string plainAddress = "http://" + plain.HostPort();
   const struct {
     const char* what;
-    bool refused;  // no server listens; else the service answers with an error
-    const char* reason;
+    int server;  // 0: no server listens; 1: a plain http server, never asked; 2: the service answers an error
+    std::string reason;
   } cases[] = {
-      {"connection refused", true, "could not connect to the server"},
-      {"service error", false, "The news service is closed for maintenance."},
+      {"connection refused", 0, "could not connect to the server"},
+      {"plain http server", 1,
+       "The request carries your login and goes only over https, but " + plainAddress +
+           "/scripts/MivoDODWebSrvP.dll/news is not an https address. Change the server's address (File > Settings > "
+           "Servers) to an https address."},
+      {"service error", 2, "The news service is closed for maintenance."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RefusingLoopbackPort nobody;
-    if (c.refused) {
+    if (c.server == 0) {
       UseDemandServer(nobody.HostPort());
+    } else if (c.server == 1) {
+      UseDemandServer(plainAddress);
     } else {
       TNewsReply error;
       error.ErrorCode = -5;
@@ -310,10 +318,17 @@ TEST_F(NewsWindows, AFailedListSaysWhyUntilTheNextListComes) {
     Find<QTabWidget>(w, "clPageControlLinks")->setCurrentIndex(1);
     page->ShowLatestArticles();
     TArticlesListingFrame* listing = page->Listing();
-    const std::string articles = std::string("Articles are not available: ") + c.reason;
+    std::string articles = std::string("Articles are not available: ") + c.reason;
+    if (c.server == 1) articles.replace(articles.find("/news is"), 8, "/Articles is");
     ASSERT_TRUE(Until([&] { return listing->NoDataText() == articles; }));
     EXPECT_FALSE(listing->Loading());
-    EXPECT_NE(page->ArticleHtml().find(articles), std::string::npos) << page->ArticleHtml();
+    // As far as the page writes it unescaped.
+    EXPECT_NE(page->ArticleHtml().find(articles.substr(0, articles.find('>'))), std::string::npos)
+        << page->ArticleHtml();
+    if (c.server == 1) {
+      Serve(800);  // the page paints
+      KeepWindowPicture(w, "news_window_plain_http.png");
+    }
 
     // The service back: the next list replaces the notice.
     UseDemandServer(server.HostPort());
@@ -331,6 +346,32 @@ TEST_F(NewsWindows, AFailedListSaysWhyUntilTheNextListComes) {
     w->close();
     Serve(30);
   }
+  EXPECT_EQ(plain.RequestCount(), 0u);
+}
+
+// Without a login and without the service the News and Articles commands
+// still open the window, whose frames say why they are empty.
+TEST_F(NewsWindows, WithoutALoginOrServiceTheWindowOpensAndSaysWhy) {
+  KelvarnSettings()->SetLoginID("");
+  KelvarnSettings()->SetLoginPassword("");
+  RefusingLoopbackPort nobody;
+  UseDemandServer(nobody.HostPort());
+  TfrmNews* w = OpenNews();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(frame->CurrentWindow, w);
+  TSorvaneNewsFrame* headlines = w->Page()->Headlines();
+  ASSERT_TRUE(Until([&] { return !headlines->Loading() && !headlines->FailureText().empty(); }));
+  EXPECT_EQ(headlines->NoDataText(), "News is not available: could not connect to the server");
+  EXPECT_EQ(OpenNews("btnArticles"), w);
+  EXPECT_EQ(Find<QTabWidget>(w, "clPageControlLinks")->currentIndex(), 1);
+  TArticlesListingFrame* listing = w->Page()->Listing();
+  ASSERT_TRUE(Until([&] { return !listing->Loading() && listing->NoDataText().find("not available") != std::string::npos; }));
+  EXPECT_EQ(listing->NoDataText(), "Articles are not available: could not connect to the server");
+  for (const auto& d : dialogs.shown) ADD_FAILURE() << "a box: " << d.text;
+  const std::filesystem::path picture = dir.Path() / "news-window-offline.png";
+  EXPECT_TRUE(w->grab().save(QString::fromStdString(picture.string())));
+  KeepPicture(picture, picture.filename().string());
+  UseDemandServer(server.HostPort());
 }
 
 // With the program's style module the link tabs are its own drawing.

@@ -20,6 +20,8 @@
 
 #include "platform/Registry.h"
 #include "platform/qt/ExtPrinterDialogs.h"
+#include "platform/qt/SystemColors.h"
+#include "shell/forms/VirtualTreeUtils.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "tests/support/NoPrinterSession.h"
 #include "tests/support/TestSupport.h"
@@ -437,6 +439,39 @@ TEST_F(WatchListTransfer, TheGroupFramesSelectionTreeAddsAndRemovesPaths) {
   frame.BuildRequestRows(rows);
   EXPECT_EQ(rows, "<r co=\"Australia\" s=\"\" e=\"ASX\" inst=\"Stock\" st=\"0\" sb=\"0\" md=\"20240506\" >"
                   "<r co=\"Australia\" s=\"\" e=\"CHIX\" inst=\"Stock\" st=\"0\" sb=\"0\" md=\"20240506\" >");
+  // The look: both trees under the program's 18-pixel header; available
+  // rows banded white and the band colour; selection rows in their level's
+  // silver (0, 20, 40 ... 120 % lighter), the selected one in the highlight.
+  const std::array<TColor, 7> levels{0xC0C0C0, 0xCCCCCC, 0xD9D9D9, 0xE5E5E5, 0xF2F2F2, 0xFFFFFF, 0xFFFFFF};
+  EXPECT_EQ(frame.LevelColours, levels);
+  for (QTreeWidget* tree : {frame.vstClassifications, frame.vstSelection}) {
+    EXPECT_NE(qobject_cast<TStyledTreeHeader*>(tree->header()), nullptr) << tree->objectName().toStdString();
+    EXPECT_EQ(tree->header()->height(), 18);
+  }
+  EXPECT_EQ(frame.vstSelection->headerItem()->text(0).toStdString(), "Selected");
+  host.resize(640, 400);
+  frame.resize(640, 400);
+  frame.vstSelection->expandAll();
+  frame.vstSelection->setCurrentItem(australia->child(1));
+  QApplication::processEvents();
+  const auto rowColour = [](QTreeWidget* tree, QTreeWidgetItem* row) {
+    const QRect r = tree->visualItemRect(row);
+    return tree->viewport()->grab().toImage().pixelColor(r.right() - 3, r.center().y());
+  };
+  QTreeWidget* selection = frame.vstSelection;
+  EXPECT_EQ(rowColour(selection, selection->topLevelItem(0)), QColor(0xC0, 0xC0, 0xC0));
+  EXPECT_EQ(rowColour(selection, australia), QColor(0xCC, 0xCC, 0xCC));
+  EXPECT_EQ(rowColour(selection, australia->child(0)), QColor(0xD9, 0xD9, 0xD9));
+  EXPECT_EQ(rowColour(selection, australia->child(1)), selection->palette().color(QPalette::Active, QPalette::Highlight));
+  QTreeWidget* available = frame.vstClassifications;
+  available->setCurrentItem(nullptr);
+  available->clearSelection();
+  EXPECT_EQ(rowColour(available, available->topLevelItem(0)), QColor(Qt::white));
+  EXPECT_EQ(rowColour(available, available->topLevelItem(1)), platform::ToQColor(TVirtualTreeUtils::BandColor()));
+  const std::filesystem::path picture = dir.Path() / "group-selection-frame.png";
+  EXPECT_TRUE(frame.grab().save(QString::fromStdString(picture.string())));
+  KeepPicture(picture, "group-selection-frame.png");
+
   // Removing: the next sibling gets the focus, and after the last child its parent.
   frame.vstSelection->setCurrentItem(australia->child(0));
   frame.btnRemove->click();

@@ -147,7 +147,7 @@ TEST_F(WatchListWindow, OpensFromTheMenuWithItsColumnsAndDefaultView) {
   EXPECT_EQ(Cell(w, 0, 0, mdfLast), "19.000");
   EXPECT_EQ(Cell(w, 0, 0, mdfPrevVolume), "100");
   EXPECT_EQ(Cell(w, 0, 0, mdfRatings), "-");
-  EXPECT_EQ(w->Model->GroupIndex(0).data().toString(), "Banks [Gainers = 0, Losers = 0, No Change = 3]");
+  EXPECT_EQ(w->Model->GroupIndex(0).data().toString(), "Banks [Gainers = 2, Losers = 0, No Change = 1]");
   // The open asked the router once for every quote with an instrument.
   EXPECT_TRUE(w->Refreshing);
   EXPECT_EQ(router->requests.size(), 3u);  // NAB, CBA, BHP (ZZZ has no instrument)

@@ -1,0 +1,98 @@
+// The chart window's company and trade events: the chart's company-event
+// lists from the fundamentals data, the trade lists from the broker accounts'
+// orders and fills, and the information frame under the chart that lists
+// them, with its refresh, amend and cancel requests.
+#include <QAction>
+#include <QSignalBlocker>
+#include <QToolBar>
+
+#include "chart/MIVOCharter.h"
+#include "chart/forms/ChartControl.h"
+#include "chart/forms/InformationFrame.h"
+#include "chartwindows/forms/ChartWindowForm.h"
+#include "chartwindows/forms/FrameMivoChartUnit.h"
+#include "chartwindows/forms/SplitScreenCommands.h"
+#include "indicators/MIVOIndicator.h"
+#include "settings/MIVOKelvarnGlobal.h"
+
+namespace mivo {
+
+namespace {
+constexpr const char* kCompanyPage = "Company Earnings";
+constexpr const char* kTradePage = "Trade History";
+}  // namespace
+
+void TfrmChart::SetupEvents() {
+  TradeEvents_ = std::make_unique<TEventItemListList>(true);
+  TradeItems_ = std::make_unique<TEventItemList>(0, true);
+  TCharter& chart = Frame_->Chart();
+  chart.OnInformationFrameRefresh = [this](void*) { RefreshEvents(); };
+  chart.OnAmendOrder = [](void*, const std::string& Order, const std::string& Account) {
+    if (ChartActionHooks().AmendOrder) ChartActionHooks().AmendOrder(Account, Order);
+  };
+  chart.OnCancelOrder = [](void*, const std::string& Order, const std::string& Account) {
+    if (ChartActionHooks().CancelOrder) ChartActionHooks().CancelOrder(Account, Order);
+  };
+  // Saved indicator defaults reach the scanner's copy of that indicator.
+  chart.OnSeriesDefaultsChanged = [](TSeries* Series) {
+    if (auto* indicator = dynamic_cast<TIndicator*>(Series))
+      TGlobalFunctions::SaveIndicatorDefaults(indicator->GetTypeName());
+  };
+  // Every security the frame puts in place brings its own events.
+  Frame_->OnChartReplaced = [this, previous = Frame_->OnChartReplaced](TFrameMivoChart* f) {
+    if (previous) previous(f);
+    RefreshEvents();
+  };
+
+  btnInformationFrame = dxBarChart->addAction("Information Frame");
+  btnInformationFrame->setObjectName("btnInformationFrame");
+  btnInformationFrame->setToolTip("Show or hide the company earnings and trade history under the chart");
+  btnInformationFrame->setCheckable(true);
+  connect(btnInformationFrame, &QAction::triggered, this, [this](bool Down) { SetInformationFrameShown(Down); });
+}
+
+void TfrmChart::RefreshEvents() {
+  TCharter& chart = Frame_->Chart();
+  const TSymbolRec symbol = Frame_->Symbol();
+  std::vector<TCompanyEventRow> company;
+  std::vector<TTradeEventRow> trades;
+  if (IsValidSymbolRec(symbol)) {
+    if (ChartActionHooks().CompanyEvents) company = ChartActionHooks().CompanyEvents(symbol);
+    if (ChartActionHooks().TradeEvents) trades = ChartActionHooks().TradeEvents(symbol);
+  }
+  FillCompanyEvents(chart.CompanyEvents(), std::move(company));
+  // The frame lists the items of the window's list without owning them.
+  TInformationFrame* frame = Frame_->ChartControl()->InformationFrame();
+  frame->TradeEvents().Clear();
+  FillTradeEvents(*TradeEvents_, trades);
+  // The frame's trade list: the fills, and the orders, which its menu amends and cancels.
+  TradeItems_->Clear();
+  for (int l = 0; l < TradeEvents_->Count(); ++l) {
+    const TEventItemList* list = TradeEvents_->GetList(l);
+    for (int i = 0; i < list->Count(); ++i) TradeItems_->Add(list->GetItem(i)->Clone().release());
+  }
+  for (int i = 0; i < TradeItems_->Count(); ++i) frame->TradeEvents().Add(TradeItems_->GetItem(i));
+  frame->RefreshTradeHistory();
+  frame->SetCompanyEvents(chart.CompanyEvents());
+}
+
+void TfrmChart::SetInformationFrameShown(bool Shown) {
+  TCharter& chart = Frame_->Chart();
+  TInformationFrame* frame = Frame_->ChartControl()->InformationFrame();
+  if (Shown) {
+    chart.SetInformationFrameVisible(true);
+    if (chart.InformationFrameVisible()) {
+      // The company page comes up in front.
+      frame->ShowPage(kTradePage, true);
+      frame->ShowPage(kCompanyPage, true);
+    }
+  } else {
+    frame->HidePage(kCompanyPage);
+    frame->HidePage(kTradePage);
+    chart.SetInformationFrameVisible(false);
+  }
+  const QSignalBlocker block(btnInformationFrame);
+  btnInformationFrame->setChecked(chart.InformationFrameVisible());
+}
+
+}  // namespace mivo

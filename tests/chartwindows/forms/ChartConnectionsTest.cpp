@@ -1,0 +1,517 @@
+// A chart window as the user opens it (Charts > Price Chart, a symbol,
+// Return) in the program as InstallProgram connects it: its information
+// frame from the tool bar, "Data on Demand" on its right-click menu against
+// the loopback data-on-demand server, the last bar following a quote, and
+// the indicator dialog's saved defaults in the next chart.
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "app/ProgramInstallation.h"
+#include "base/MainThreadDispatcher.h"
+#include "chart/forms/ChartControl.h"
+#include "chart/forms/InformationFrame.h"
+#include "chartwindows/forms/ChartWindowForm.h"
+#include "chartwindows/forms/FrameLayouts.h"
+#include "chartwindows/forms/FrameMivoChartUnit.h"
+#include "chartwindows/forms/SplitScreenForm.h"
+#include "chartwindows/forms/SplitScreenOpen.h"
+#include "core/ObjectFilers.h"
+#include "database/MainDatabaseUnit.h"
+#include "core/QuoteDataUnit.h"
+#include "database/SymbolsDatabaseCBUnit.h"
+#include "online/RemoteDataUnit.h"
+#include "shell/forms/ApplicationInitialisation.h"
+#include "shell/forms/MainCommands.h"
+#include "shell/forms/MainForm.h"
+#include "shell/forms/RemoteDataHost.h"
+#include "tests/fundamentals/FundFixture.h"
+#include "tests/shell/PriceDataFixture.h"
+#include "tests/support/DataOnDemandTestServer.h"
+#include "tests/support/WhenModal.h"
+#include "scanner/IndicatorScannerItems.h"
+#include "scanner/ScannerItems.h"
+
+namespace mivo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class TOnline : public INetworkWatcher {
+public:
+  bool Connected() const override { return true; }
+};
+
+// The new-chart dialog gets the symbol typed into its focused field and Return.
+void AnswerChartDialog(const QString& text) {
+  auto* timer = new QTimer(qApp);
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, text] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      if (auto* field = qobject_cast<QLineEdit*>(dialog->focusWidget())) {
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Return);
+      }
+      timer->deleteLater();
+    } else if (++*tries > 200) {
+      timer->deleteLater();
+    }
+  });
+  timer->start(25);
+}
+
+QString Where() {
+  const char* keep = std::getenv("MIVO_PICTURE_DIR");
+  return keep ? QString(keep) : QString();
+}
+
+class ChartConnectionsTest : public PriceDataFixture {
+protected:
+  static void SetUpTestSuite() {
+    PriceDataFixture::SetUpTestSuite();
+    InstallProgram();
+  }
+  void SetUp() override {
+    PriceDataFixture::SetUp();
+    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");
+    TSymbolsDatabaseCB::FreeExchanges();
+    AddSymbolRow("BHP", "ASX", "BHP Group");
+    std::map<int, double> closes;
+    for (int d = 0; d < 120; ++d) closes[45300 + d] = 40 + (d % 9) * 0.5 + d * 0.05;
+    WriteSecurity(Location("Default"), "BHP", closes);
+  }
+  void TearDown() override {
+    frame.reset();
+    PriceDataFixture::TearDown();
+  }
+  void OpenFrame() {
+    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
+    frame->resize(1000, 700);
+    frame->show();
+    frame->setEnabled(true);
+    // The start-up's registration of the kinds, once a process as in the
+    // program (the test's data folder has no fundamentals database to check).
+    static const bool initialised = [] {
+      TApplicationInitialisation::InitialiseChartSeries();
+      TApplicationInitialisation::InitialiseIndicators();
+      TApplicationInitialisation::InitialiseDrawingTools();
+      TApplicationInitialisation::InitialiseHilites();
+      TApplicationInitialisation::InitialiseScanners();
+      return true;
+    }();
+    (void)initialised;
+  }
+  // Charts > Price Chart, the symbol, Return.
+  TfrmChart* OpenChart(const std::string& symbol) {
+    answer = mrOk;
+    AnswerChartDialog(QString::fromStdString(symbol));
+    const std::size_t before = frame->OpenWindows.size();
+    frame->Commands()->Execute("actChartNew");
+    QApplication::processEvents();
+    if (frame->OpenWindows.size() <= before) return nullptr;
+    auto* chart = dynamic_cast<TfrmChart*>(frame->OpenWindows.back()->Form);
+    if (chart) chart->window()->resize(900, 560);
+    QApplication::processEvents();
+    return chart;
+  }
+  static QAction* ToolAction(TfrmChart* chart, const char* name) {
+    return chart->ToolBar()->findChild<QAction*>(name);
+  }
+  // The chart's own menu as a right-click opens it.
+  static QMenu* RightClickMenu(TfrmChart* chart) {
+    TChartControl* control = chart->Frame()->ChartControl();
+    // Into the first pane's top margin, clear of every series.
+    QTest::mouseClick(control, Qt::RightButton, {}, QPoint(control->width() * 3 / 5, 12));
+    QApplication::processEvents();
+    return control->LastPopupMenu();
+  }
+  static QAction* MenuItem(QMenu* menu, const QString& caption) {
+    if (!menu) return nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text() == caption) return a;
+    return nullptr;
+  }
+  void Serve(std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+      TMainThreadDispatcher::Instance().ProcessPending();
+      QApplication::processEvents();
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+  bool ServeUntil(const std::function<bool()>& done, std::chrono::seconds limit = 20s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      TMainThreadDispatcher::Instance().ProcessPending();
+      QApplication::processEvents();
+      std::this_thread::sleep_for(5ms);
+    }
+    return true;
+  }
+  std::unique_ptr<TfrmMain> frame;
+};
+
+// Offline, without fundamentals or a broker: no events, nothing said; the
+// tool bar shows and hides the frame with its two pages, and its refresh
+// request fills the lists again.
+TEST_F(ChartConnectionsTest, TheInformationFrameOpensFromTheToolBarWithoutEventsOffline) {
+  OpenFrame();
+  TfrmChart* chart = OpenChart("BHP");
+  ASSERT_NE(chart, nullptr) << (messages.empty() ? "" : messages.back());
+  TCharter& c = chart->Chart();
+  EXPECT_EQ(c.CompanyEvents().Count(), 0);
+  EXPECT_EQ(chart->TradeEvents().Count(), 0);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+
+  QAction* button = ToolAction(chart, "btnInformationFrame");
+  ASSERT_NE(button, nullptr);
+  button->trigger();
+  QApplication::processEvents();
+  TInformationFrame* info = chart->Frame()->ChartControl()->InformationFrame();
+  EXPECT_TRUE(c.InformationFrameVisible());
+  EXPECT_TRUE(info->isVisible());
+  EXPECT_TRUE(button->isChecked());
+  EXPECT_TRUE(info->IsPageShown("Company Earnings"));
+  EXPECT_TRUE(info->IsPageShown("Trade History"));
+  EXPECT_EQ(info->SymbolKey(), "BHP;ASX;1");
+  EXPECT_EQ(info->CompanySource().rowCount(), 0);
+  EXPECT_EQ(info->TradeSource().rowCount(), 0);
+  // The panes make room for it.
+  EXPECT_LT(c.PaneAreaHeight() + info->height(), c.Height() + 1);
+  if (!Where().isEmpty()) chart->window()->grab().save(Where() + "/chart-information-frame.png");
+
+  // "Refresh Company Announcements" asks the window for the lists again.
+  auto* refresh = info->findChild<QAction*>("mitmRefreshCompanyAnnouncements");
+  ASSERT_NE(refresh, nullptr);
+  refresh->trigger();
+  EXPECT_EQ(c.CompanyEvents().Count(), 0);
+  EXPECT_TRUE(messages.empty());
+
+  // Hiding the last page hides the frame; the button follows.
+  button->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(c.InformationFrameVisible());
+  EXPECT_FALSE(info->isVisible());
+  EXPECT_FALSE(button->isChecked());
+}
+
+// With BHP's announcements in the fundamentals database the chart files
+// its earnings by date, and the information frame lists them: newest first,
+// "$" before earnings figures.
+TEST_F(ChartConnectionsTest, TheFundamentalsEarningsReachTheChartAndItsInformationFrame) {
+  FundDb fund;
+  fund.SetUp();
+  fund.Run(kBhpFigures);
+  fund.Run(R"(insert into tblStreetEvents (EventID, IssuerId, TickerSymbol, IssuerName, CountryCode, ExchangeId,
+    StartDate, EventType, EventName, TheValue, URL, Details) values
+    (21, 10, 'BHP', 'Big Miner', 'AUS', 5, 45330.0, 2, 'Half year results', 1.5, 'https://example.com/h1', 'H1'),
+    (22, 10, 'BHP', 'Big Miner', 'AUS', 5, 45400.0, 2, 'Quarterly update', 0, '', 'Q3'),
+    (23, 10, 'BHP', 'Big Miner', 'AUS', 5, 45410.0, 1, 'Annual meeting', 0, '', ''))");
+  OpenFrame();
+  TfrmChart* chart = OpenChart("BHP");
+  ASSERT_NE(chart, nullptr) << (messages.empty() ? "" : messages.back());
+  TEventItemListList& events = chart->Chart().CompanyEvents();
+  ASSERT_EQ(events.Count(), 2);
+  EXPECT_EQ(events.GetList(0)->Date, 45330.0);
+  EXPECT_EQ(events.GetList(1)->Date, 45400.0);
+  ToolAction(chart, "btnInformationFrame")->trigger();
+  QApplication::processEvents();
+  TInformationFrame* info = chart->Frame()->ChartControl()->InformationFrame();
+  auto& rows = info->CompanySource();
+  ASSERT_EQ(rows.rowCount(), 2);
+  const auto cell = [&](int row, int column) { return rows.data(rows.index(row, column), Qt::DisplayRole).toString(); };
+  EXPECT_EQ(cell(0, 2), "Quarterly update");
+  EXPECT_EQ(cell(0, 1), "Earnings");
+  EXPECT_EQ(cell(1, 2), "Half year results");
+  EXPECT_EQ(cell(1, 4), "$1.50");
+  EXPECT_EQ(cell(0, 4), "-");
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  if (!Where().isEmpty()) chart->window()->grab().save(Where() + "/chart-company-earnings.png");
+  frame.reset();
+  fund.TearDown();
+}
+
+// The last bar follows a quote: a daily quote of the last day raises its
+// high and moves its close, one of a new day adds a bar the chart shows; a
+// quote of kind 2, or without a date, changes nothing. An update the chart
+// is in stays open for its owner; one the quote began is ended.
+TEST_F(ChartConnectionsTest, TheLastBarFollowsTheQuote) {
+  OpenFrame();
+  TfrmChart* chart = OpenChart("BHP");
+  ASSERT_NE(chart, nullptr) << (messages.empty() ? "" : messages.back());
+  TCharter& c = chart->Chart();
+  TSeriesData* data = chart->Frame()->MainData();
+  ASSERT_NE(data, nullptr);
+  const TDateTime last = data->GetLastDate();
+  const int records = data->RecordCount();
+  const auto quoteOf = [](TDateTime day, double kind, double high, double close) {
+    TQuote q(TSymbolRec{});
+    q.Values[qvExtra] = day;
+    q.Values[qvKind] = kind;
+    q.Values[qvOpen] = close;
+    q.Values[qvHigh] = high;
+    q.Values[qvLow] = close - 0.5;
+    q.Values[qvLast] = close;
+    q.Values[qvCumVolume] = 500;
+    return q;
+  };
+  const auto valueAt = [&](TDateTime day, const char* field) {
+    return data->Locate(day) ? data->GetValueByName(field) : -1.0;
+  };
+  {
+    TQuote unchanged = quoteOf(last, 2, 99, 98);
+    TGlobalFunctions::UpdateChartFromQuote(&c, &unchanged);
+    TQuote undated = quoteOf(0, 0, 99, 98);
+    TGlobalFunctions::UpdateChartFromQuote(&c, &undated);
+    EXPECT_NE(valueAt(last, "High"), 99);
+    EXPECT_EQ(data->RecordCount(), records);
+  }
+  {
+    TQuote sameDay = quoteOf(last, 0, 99, 98);
+    TGlobalFunctions::UpdateChartFromQuote(&c, &sameDay);
+    EXPECT_EQ(valueAt(last, "High"), 99);
+    EXPECT_EQ(valueAt(last, "Close"), 98);
+    EXPECT_EQ(data->RecordCount(), records);
+    EXPECT_FALSE(c.UpdateLocked());
+  }
+  {
+    ASSERT_TRUE(c.BeginUpdate());
+    TQuote nextDay = quoteOf(last + 1, 0, 60, 59);
+    TGlobalFunctions::UpdateChartFromQuote(&c, &nextDay);
+    EXPECT_TRUE(c.UpdateLocked());  // the owner's update is left open
+    c.EndUpdate();
+    EXPECT_EQ(data->RecordCount(), records + 1);
+    EXPECT_EQ(valueAt(last + 1, "Close"), 59);
+    ASSERT_FALSE(c.DateArray().empty());
+    EXPECT_GE(c.DateArray().back(), last + 1);
+  }
+  // The frame's own quote, with no values from the router, leaves the chart alone.
+  ASSERT_NE(chart->Frame()->Quote(), nullptr);
+  EXPECT_EQ(chart->Frame()->Quote()->Symbol.Symbol, "BHP");
+}
+
+// A split-screen page whose panel refers to a chart page draws the
+// security's stored price target once, the price scale taking in both its
+// prices; in chart training a date typed or picked in the date box is
+// applied at once.
+TEST_F(ChartConnectionsTest, SplitScreensDrawTheStoredTargetAndApplyATypedTrainingDate) {
+  OpenFrame();
+  TfrmChart* chart = OpenChart("BHP");
+  ASSERT_NE(chart, nullptr) << (messages.empty() ? "" : messages.back());
+  const TDateTime last = chart->Frame()->MainData()->GetLastDate();
+  const std::string chartPage = (dir.Path() / "bhp.mcp").string();
+  ASSERT_TRUE(chart->SavePage(chartPage));
+  ASSERT_TRUE(MainDatabase->SetTarget(Rec("BHP"), last - 20, last + 10, 45, 65));
+
+  const std::string page = (dir.Path() / "target.mcs").string();
+  {
+    TfrmFrames source(nullptr);
+    source.ApplyLayout(CreateStandardSplitLayout(2));
+    source.FileName = page;
+    ASSERT_TRUE(source.SavePage());
+    TObjectFiler filer;
+    filer.LoadFromFile(page);
+    TObjectFilerObject* list = filer.Objects().FindByName("ChartList");
+    ASSERT_NE(list, nullptr);
+    auto ref = std::make_unique<TObjectFilerObject>("Chart");
+    ref->WriteInteger("WindowIndex", 1);
+    ref->WriteBoolean("ChartPage", true);
+    ref->WriteString("ChartPageFilename", chartPage);
+    list->Objects().Add(std::move(ref));
+    filer.SaveToFile(page);
+  }
+  auto* frames = dynamic_cast<TfrmFrames*>(TGlobalForms::OpenSplitScreen("target", page));
+  QApplication::processEvents();
+  ASSERT_NE(frames, nullptr);
+  ASSERT_NE(frames->ChartIn(1), nullptr) << frames->PanelCounter() << " " << (messages.empty() ? "" : messages.back())
+                                         << " " << (frames->ChartIn(2) != nullptr);
+  TCharter& c = frames->ChartIn(1)->Chart();
+  int targets = 0;
+  TDrawingTool* target = nullptr;
+  for (int i = 0; i < c.DrawingToolCount(); ++i)
+    if (c.GetDrawingTool(i)->GetName() == "Price Target") {
+      ++targets;
+      target = c.GetDrawingTool(i);
+    }
+  ASSERT_EQ(targets, 1);
+  EXPECT_EQ(target->StartDate, last - 20);
+  EXPECT_EQ(target->EndDate, last + 10);
+  EXPECT_EQ(target->StartValue, 45);
+  EXPECT_EQ(target->EndValue, 65);
+  const TPriceScale* scale = c.BaseSeries()->PriceScale();
+  EXPECT_TRUE(scale->IncludeHighSet && scale->IncludeLowSet);
+  EXPECT_EQ(scale->IncludeHigh, 65);
+  EXPECT_EQ(scale->IncludeLow, 45);
+  EXPECT_FALSE(c.Modified());
+
+  TfrmFrames* training = OpenSplitScreenWindow(1, {{0, 1, 50}}, Rec("BHP"), TGlobalFunctions::FindSecurity(Rec("BHP"), 2, 2));
+  ASSERT_NE(training, nullptr);
+  QApplication::processEvents();
+  ASSERT_NE(training->ChartIn(1), nullptr);
+  QDateEdit* box = training->TradeDateBox();
+  const QDate typed = box->date().addDays(-14);
+  box->setFocus();
+  box->setDate(typed);
+  QApplication::processEvents();
+  TSeriesData* shown = training->ChartIn(1)->Chart().BaseSeries()->GetSeriesData();
+  EXPECT_EQ(shown->GetLastDate(), EncodeDate(typed.year(), typed.month(), typed.day()));
+}
+
+// "Defaults" > save in an indicator's properties dialog stores its
+// settings: the next chart's indicator of that kind opens with them, and
+// so does the scanner's criterion of that indicator.
+TEST_F(ChartConnectionsTest, SavedIndicatorDefaultsOpenInTheNextChart) {
+  const std::string kind = "Relative Strength Index";
+  OpenFrame();
+  TfrmChart* first = OpenChart("BHP");
+  ASSERT_NE(first, nullptr) << (messages.empty() ? "" : messages.back());
+  ASSERT_TRUE(first->SetStudyShown(kStudyWindow, kind, true));
+  TIndicator* shown = first->Frame()->WindowDetails().GetIndicator(kind);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(shown->GetChartWindow(), nullptr);
+  const double before = shown->Parameters.GetItem(0)->Value;
+  const double saved = before + 5;
+  OnModalNamed("frmIndicatorProperties", [&](QDialog* d) {
+    auto* box = d->findChild<QLineEdit*>("edtParameter1");
+    ASSERT_NE(box, nullptr);
+    box->setText(QString::number(saved));
+    OnModalNamed("frmDefaultSettings", [](QDialog* settings) {
+      settings->findChild<QRadioButton*>("optSaveDefault")->setChecked(true);
+      settings->findChild<QPushButton*>("btnOK")->click();
+    });
+    d->findChild<QPushButton*>("btnDefaults")->click();
+    d->reject();
+  });
+  shown->Properties();
+  QApplication::processEvents();
+  EXPECT_EQ(shown->Parameters.GetItem(0)->Value, before);  // cancelled here
+
+  TfrmChart* second = OpenChart("BHP");
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  ASSERT_TRUE(second->SetStudyShown(kStudyWindow, kind, true));
+  TIndicator* fresh = second->Frame()->WindowDetails().GetIndicator(kind);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->Parameters.GetItem(0)->Value, saved);
+  const TScannerCategoryItems* items = ScannerRegistry().GetCategoryItems("Indicators");
+  ASSERT_NE(items, nullptr);
+  ASSERT_GE(items->IndexOf(kind), 0);
+  auto* criterion = dynamic_cast<const TIndicatorScannerItem*>(items->Prototype(items->IndexOf(kind)));
+  ASSERT_TRUE(criterion && criterion->Indicator);
+  EXPECT_EQ(criterion->Indicator->Parameters.GetItem(0)->Value, saved);
+}
+
+// The program's router with the plug-ins of the staged program folder, a
+// connection and the loopback server as its "Demand" row.
+class DataOnDemandMenuTest : public ChartConnectionsTest {
+protected:
+  void SetUp() override {
+    ChartConnectionsTest::SetUp();
+    server.Trust();
+    server.Reply("hist", "<hist s=\"BHP\" u=\"1\" rc=\"0\"><x>nodata</x></hist>");
+    TExchange* asx = SymbolsDatabase->GetExchanges()->FindByCode("ASX");
+    ASSERT_NE(asx, nullptr);
+    asx->DataProvider = "MIVO";
+    TServerList* servers = MainDatabase->Servers();
+    ASSERT_NE(servers, nullptr);
+    for (int i = 0; i < servers->Count(); ++i)
+      if (servers->GetServer(i)->Description.find("Demand") != std::string::npos)
+        servers->GetServer(i)->Address = server.HostPort();
+    KelvarnSettings()->SetRequestNumber(3);
+    KelvarnSettings()->SetRequestType("Months");
+    KelvarnSettings()->SetNoDataUpdateType(duAuto);
+    SetRemoteDataFactory([]() -> std::unique_ptr<TRemoteData> {
+      return std::make_unique<TRemoteDataUnit>(BinaryDir() / "MivoDesk", TVersion{}, MakeProgramRemoteDataHost(),
+                                               std::make_unique<TOnline>());
+    });
+  }
+  void TearDown() override {
+    frame.reset();
+    FreeRemoteData();
+    SetRemoteDataFactory(nullptr);
+    ChartConnectionsTest::TearDown();
+  }
+  // "Data on Demand" > the default request, as the chart's menu offers it now.
+  QAction* DefaultItem(TfrmChart* chart) {
+    QAction* demand = MenuItem(RightClickMenu(chart), "Data on Demand");
+    if (!demand || !demand->isVisible() || !demand->menu()) return nullptr;
+    return MenuItem(demand->menu(), "3 Months");
+  }
+  static int Noted() {
+    int n = 0;
+    for (const std::string& line : GlobalProperties()->StatusMessages)
+      if (line.find("Data on demand needs a login") != std::string::npos) ++n;
+    return n;
+  }
+  DataOnDemandTestServer server{true};
+};
+
+// Without a login the request ends at once: no request reaches the server
+// and the status bar's note comes once a session, never a box.
+TEST_F(DataOnDemandMenuTest, WithoutALoginTheRequestEndsWithTheSessionNote) {
+  OpenFrame();
+  TfrmChart* chart = OpenChart("BHP");
+  ASSERT_NE(chart, nullptr) << (messages.empty() ? "" : messages.back());
+  QMenu* menu = RightClickMenu(chart);
+  QAction* demand = MenuItem(menu, "Data on Demand");
+  ASSERT_NE(demand, nullptr);
+  ASSERT_TRUE(demand->isVisible());
+  ASSERT_NE(demand->menu(), nullptr);
+  EXPECT_NE(MenuItem(demand->menu(), "3 Months"), nullptr);
+  EXPECT_NE(MenuItem(demand->menu(), "Custom"), nullptr);
+  if (!Where().isEmpty()) {
+    QPixmap shot = chart->window()->grab();
+    QPainter p(&shot);
+    const QPoint at(chart->width() / 2, chart->height() / 3);
+    const QPixmap main = menu->grab();
+    p.drawPixmap(at, main);
+    p.drawPixmap(at + QPoint(main.width(), menu->actionGeometry(demand).top()), demand->menu()->grab());
+    p.end();
+    shot.save(Where() + "/chart-data-on-demand-menu.png");
+  }
+  menu->close();
+
+  for (int round = 0; round < 2; ++round) {
+    QAction* item = DefaultItem(chart);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    Serve(300ms);
+    EXPECT_EQ(Noted(), 1) << round;
+  }
+  EXPECT_TRUE(server.Queries("hist").empty());
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// With the login, Default asks the server for the security's history.
+TEST_F(DataOnDemandMenuTest, WithALoginDefaultAsksTheServer) {
+  KelvarnSettings()->SetLoginID("tester");
+  KelvarnSettings()->SetLoginPassword("abc123");
+  OpenFrame();
+  TfrmChart* chart = OpenChart("BHP");
+  ASSERT_NE(chart, nullptr) << (messages.empty() ? "" : messages.back());
+  QAction* item = DefaultItem(chart);
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  ASSERT_TRUE(ServeUntil([&] { return !server.Queries("hist").empty(); })) << (messages.empty() ? "" : messages.back());
+  EXPECT_NE(server.Queries("hist").front().find("SymbolID=BHP&"), std::string::npos) << server.Queries("hist").front();
+}
+
+}  // namespace
+}  // namespace mivo::test

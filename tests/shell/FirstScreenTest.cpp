@@ -1,0 +1,354 @@
+// What a new user sees after a first start offline, in the United States,
+// without an account: the program installed as it installs itself, the
+// sample database made, the Startup Wizard cancelled, the post-start routine
+// run. The start page's index charts draw from the sample's index series and
+// every empty pane says why; the quote list, the positions and the option
+// windows show the change from the previous close of the sample's last two
+// bars; the market scanner and New Chart propose the sample's market and
+// exchange.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <filesystem>
+
+#include "app/ProgramInstallation.h"
+#include "core/MivoConstants.h"
+#include "core/ObjectFilers.h"
+#include "online/MivoThread.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
+#include "scanner/forms/ScannerWindow.h"
+#include "shell/SampleDatabase.h"
+#include "shell/forms/ApplicationInitialisation.h"
+#include "shell/forms/DataBar.h"
+#include "shell/forms/MainCommands.h"
+#include "shell/forms/PostStartRoutine.h"
+#include "shell/forms/SplashForm.h"
+#include "startpage/forms/FrameKeyChart.h"
+#include "startpage/forms/FramePrecomputedResults.h"
+#include "startpage/forms/MivoDeskStartPage.h"
+#include "startpage/forms/NewsHeadlinesFrame.h"
+#include "tests/setup/DataWindowsFixture.h"
+#include "tests/support/FileDialogRecorder.h"
+#include "tests/support/RefusingServers.h"
+#include "tests/support/WhenModal.h"
+#include "watchlists/forms/WatchListForm.h"
+
+namespace mivo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FirstScreen : public DataWindowsFixture {
+protected:
+  void SetUp() override {
+    static const bool installed = [] {
+      InstallProgram();
+      return true;
+    }();
+    (void)installed;
+    // The sample bars run to the weekday before this day (a Wednesday).
+    SetTestClock(EncodeDateTime(2026, 12, 23, 12, 0, 0, 0));
+    DataWindowsFixture::SetUp();
+    SetSampleDataCountrySource([] { return std::string("United States"); });
+    Configure({});
+    KelvarnSettings()->SetSampleDatabaseCreated(false);
+    KelvarnSettings()->SetSampleInstalled(false);
+    KelvarnSettings()->WriteBool("Initialisation", "ShowStartupWizard", true);
+    SaveRefusingServers();
+    if (HasFatalFailure()) return;
+    // The fundamentals database is seeded from the program folder's copy.
+    TApplicationInitialisation::SeedFolder = (BinaryDir() / "MivoDesk").string();
+    keepTimeout = TMivoThread::DefaultReadTimeoutMs;
+    TMivoThread::DefaultReadTimeoutMs = 400;
+    answer = mrYes;
+    StartProgram();
+  }
+  void TearDown() override {
+    QApplication::processEvents();
+    TMivoThread::DefaultReadTimeoutMs = keepTimeout;
+    TApplicationInitialisation::SeedFolder.clear();
+    KelvarnSettings()->SetSampleDatabaseCreated(false);
+    SetSampleDataCountrySource(nullptr);
+    DataWindowsFixture::TearDown();
+    SetTestClock(0);
+  }
+  // The splash's database step, then the frame and its post-start routine;
+  // the new user cancels the Startup Wizard on its first page.
+  void StartProgram() {
+    TGlobalFunctions::ResetDefaultDatabase();
+    TSplashSteps(dir.Path().string() + "/").OpenDefaultDatabase();
+    ASSERT_EQ(KelvarnSettings()->GetDatabases().size(), 1u);
+    OpenFrame();
+    frame->resize(1280, 900);
+    InstallPostStartRoutine(*frame);
+    OnModalNamed("frmStartUpWizard", [](QDialog* d) {
+      if (auto* cancel = d->findChild<QPushButton*>("btnCancel")) cancel->click();
+    });
+    frame->PostStart();
+    Drain();
+  }
+  static void Drain() {
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+  }
+  // The last two closes of a sample security, as the sample database holds them.
+  std::pair<double, double> LastTwoCloses(const std::string& symbol, const std::string& exchange) {
+    TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+    EXPECT_NE(db, nullptr);
+    if (!db) return {0, 0};
+    TVKTSecurity* s = db->FindSecurity(Rec(symbol, exchange), kPeriodDaily);
+    EXPECT_NE(s, nullptr) << symbol;
+    if (!s) return {0, 0};
+    std::vector<TVKTDataRecord> records(static_cast<std::size_t>(s->GetRecordCount()));
+    records.resize(static_cast<std::size_t>(s->GetRecords(records)));
+    EXPECT_GE(records.size(), 2u) << symbol;
+    if (records.size() < 2) return {0, 0};
+    return {records[records.size() - 2].Close, records.back().Close};
+  }
+  template <class T>
+  T* Window() const {
+    for (const auto& info : frame->OpenWindows)
+      if (auto* w = dynamic_cast<T*>(info->Form)) return w;
+    return nullptr;
+  }
+  void Picture(QWidget* w, const std::string& name) {
+    Drain();
+    KeepWindowPicture(*w, name);
+  }
+
+  long keepTimeout = 0;
+};
+
+// The start page a new user sees first: every index tab of its key charts
+// draws a year of the sample's index prices; the panes that stay empty say why.
+TEST_F(FirstScreen, StartPageChartsTheIndicesAndSaysWhyPanesAreEmpty) {
+  auto* page = Window<TfrmMivoDeskStartPage>();
+  ASSERT_NE(page, nullptr) << "the start page did not open";
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(page->parentWidget())) sub->showMaximized();
+  Drain();
+  std::vector<std::string> tabs;
+  for (TFrameKeyChart* charts : page->findChildren<TFrameKeyChart*>()) {
+    if (charts->Entries().empty()) {
+      // The stock chart until a security is chosen.
+      EXPECT_EQ(charts->PriceChartFrame->Reason(), "Choose a security to chart it.");
+      continue;
+    }
+    for (int t = 0; t < charts->sPageControl->count(); ++t) {
+      charts->sPageControl->setCurrentIndex(t);
+      charts->LoadActiveTab();
+      Drain();
+      const std::string tab = charts->Entries()[static_cast<std::size_t>(t)].Symbol.Symbol;
+      tabs.push_back(tab);
+      EXPECT_TRUE(charts->PriceChartFrame->HasActiveSeries()) << tab << ": " << charts->PriceChartFrame->Reason();
+      EXPECT_GT(charts->PriceChartFrame->Points().size(), 200u) << tab;
+    }
+    charts->sPageControl->setCurrentIndex(0);
+  }
+  EXPECT_EQ(tabs, (std::vector<std::string>{"INDU", "COMPQ", "XJO", "FTSE"}));
+  // A key-chart frame of its own design: the three US indices.
+  {
+    TFrameKeyChart own(page);
+    own.resize(300, 200);
+    own.show();
+    std::vector<std::string> symbols;
+    for (int t = 0; t < own.sPageControl->count(); ++t) {
+      own.sPageControl->setCurrentIndex(t);
+      own.LoadActiveTab();
+      symbols.push_back(own.CurrentSymbol().Symbol);
+      EXPECT_TRUE(own.PriceChartFrame->HasActiveSeries()) << own.CurrentSymbol().Symbol;
+    }
+    EXPECT_EQ(symbols, (std::vector<std::string>{"INDU", "NDX", "SPX"}));
+  }
+  // No login: the news pane and the lists say what they need and where.
+  auto* news = page->findChild<TSorvaneNewsFrame*>("NewsFrame");
+  ASSERT_NE(news, nullptr);
+  EXPECT_EQ(news->NoDataText(),
+            "News needs a login at the data service: enter it in File > Settings > Data Providers.");
+  auto* lists = page->findChild<TFramePrecomputedResults*>();
+  ASSERT_NE(lists, nullptr);
+  ASSERT_NE(lists->lblNoLists, nullptr);
+  EXPECT_TRUE(lists->lblNoLists->isVisible());
+  EXPECT_NE(lists->lblNoLists->text().toStdString().find("File > Settings > Data Providers"), std::string::npos);
+  ASSERT_NE(lists->lblNoSymbols, nullptr);
+  EXPECT_TRUE(lists->lblNoSymbols->isVisible());
+  Picture(frame.get(), "first-screen-start-page");
+}
+
+// The quote list of two sample stocks, the positions of the sample
+// portfolio, Option Analysis and the Option Chain of the first sample stock:
+// each shows the change of the last close from the one before.
+TEST_F(FirstScreen, PriceChangesFromThePreviousClose) {
+  const std::string file = (dir.Path() / "Quote Lists" / "Tech.mql").string();
+  {
+    TObjectFiler f;
+    f.SetFileType("Quote List");
+    f.SetVersion(1.0);
+    TObjectFilerObject* list = f.GetObject("WatchList")->GetObject("ItemList");
+    auto item = [&](const std::string& symbol, const std::string& exchange, int group) {
+      auto i = std::make_unique<TObjectFilerObject>("Item");
+      i->WriteString("Exchange", exchange);
+      i->WriteString("Symbol", symbol);
+      i->WriteInteger("Occurrence", 1);
+      i->WriteInteger("Group", group);
+      list->Objects().Add(std::move(i));
+    };
+    item("Tech", "", -1);
+    item("INTC", "NASD", 1);
+    item("CSCO", "NASD", 1);
+    item("GE", "NYSE", 1);
+    item("MSFT", "NASD", 1);
+    fs::create_directories(fs::path(file).parent_path());
+    f.SaveToFile(file);
+  }
+  FileDialogRecorder files;
+  files.Answer({file});
+  frame->Commands()->Execute("actQuotesList");
+  Drain();
+  auto* quotes = Window<TfrmWatchList>();
+  ASSERT_NE(quotes, nullptr);
+
+  struct TExpect {
+    std::string Symbol, Exchange;
+    double Previous = 0, Last = 0;
+  };
+  std::vector<TExpect> expected;
+  for (const auto& [s, e] : std::vector<std::pair<std::string, std::string>>{{"INTC", "NASD"}, {"CSCO", "NASD"}, {"GE", "NYSE"}, {"MSFT", "NASD"}}) {
+    const auto [previous, last] = LastTwoCloses(s, e);
+    expected.push_back({s, e, previous, last});
+  }
+  int gainers = 0, losers = 0, unchanged = 0;
+  for (const TExpect& x : expected) (x.Last > x.Previous ? gainers : x.Last < x.Previous ? losers : unchanged)++;
+  const auto change = [](const TExpect& x) { return FormatFloat("+0.####;-0.####;0.00", x.Last - x.Previous); };
+  const auto percent = [](const TExpect& x) {
+    return FormatFloat("+0.###%;-0.###%;0.00%", (x.Last - x.Previous) / x.Previous * 100);
+  };
+
+  // Quote list: the cells of each row and the group's counts.
+  QTreeView* grid = quotes->findChild<QTreeView*>("vdtQuotes");
+  ASSERT_NE(grid, nullptr);
+  auto column = [&](const char* caption) {
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+      if (grid->model()->headerData(c, Qt::Horizontal).toString() == caption) return c;
+    return -1;
+  };
+  const int symbolColumn = column("Symbol"), lastColumn = column("Last"), changeColumn = column("Chg Close"),
+            percentColumn = column("% Close");
+  ASSERT_GE(changeColumn, 0);
+  ASSERT_GE(percentColumn, 0);
+  const QModelIndex group = grid->model()->index(0, 0);
+  EXPECT_NE(grid->model()->data(group).toString().toStdString().find(
+                "[Gainers = " + std::to_string(gainers) + ", Losers = " + std::to_string(losers) +
+                ", No Change = " + std::to_string(unchanged) + "]"),
+            std::string::npos)
+      << grid->model()->data(group).toString().toStdString();
+  ASSERT_EQ(grid->model()->rowCount(group), 4);
+  for (int r = 0; r < 4; ++r) {
+    const TExpect& x = expected[static_cast<std::size_t>(r)];
+    auto cell = [&](int c) { return grid->model()->index(r, c, group).data().toString().toStdString(); };
+    EXPECT_EQ(cell(symbolColumn), x.Symbol);
+    EXPECT_EQ(cell(lastColumn), FormatFloat("0.000#", x.Last)) << x.Symbol;
+    EXPECT_EQ(cell(changeColumn), change(x)) << x.Symbol;
+    EXPECT_EQ(cell(percentColumn), percent(x)) << x.Symbol;
+  }
+  Picture(frame.get(), "first-screen-quote-list");
+
+  // Option Analysis and the Option Chain of MSFT, from the row's context menu.
+  const TExpect& msft = expected[3];
+  grid->setCurrentIndex(grid->model()->index(3, symbolColumn, group));
+  for (const char* action : {"pmTradeAnalysis", "pmOptionsChain"}) {
+    SCOPED_TRACE(action);
+    const std::size_t before = frame->OpenWindows.size();
+    auto* a = quotes->findChild<QAction*>(action);
+    ASSERT_NE(a, nullptr);
+    a->trigger();
+    Drain();
+    ASSERT_EQ(frame->OpenWindows.size(), before + 1);
+    TSubjectForm* w = frame->OpenWindows.back()->Form;
+    std::vector<TDatabar*> bars;
+    for (TDatabar* b : w->findChildren<TDatabar*>())
+      if (b->Last != 0) bars.push_back(b);
+    ASSERT_FALSE(bars.empty()) << "no quote strip with a last price";
+    for (TDatabar* b : bars) {
+      EXPECT_DOUBLE_EQ(b->Last, msft.Last);
+      EXPECT_NEAR(b->Change, msft.Last - msft.Previous, 1e-9);
+      EXPECT_NEAR(b->ChangePercent, (msft.Last - msft.Previous) / msft.Previous, 1e-9);
+    }
+    if (auto* asset = w->findChild<QTableWidget*>("vdtAsset")) {
+      ASSERT_GE(asset->rowCount(), 1);
+      EXPECT_EQ(asset->item(0, 4)->text().toStdString(),
+                FormatFloat(DisplayFieldFormat(mdfChange), msft.Last - msft.Previous));
+    }
+    Picture(frame.get(), std::string("first-screen-") + action);
+  }
+
+  // Portfolio Manager: the sample portfolio's positions.
+  frame->Commands()->Execute("actPortfolioDisplay");
+  Drain();
+  int checked = 0;
+  for (QTreeWidget* tree : frame->findChildren<QTreeWidget*>()) {
+    int symbolAt = -1, changeAt = -1, percentAt = -1;
+    for (int c = 0; c < tree->columnCount(); ++c) {
+      const QString h = tree->headerItem()->text(c);
+      if (h == "Symbol") symbolAt = c;
+      if (h == "Chg Close") changeAt = c;
+      if (h == "% Close") percentAt = c;
+    }
+    if (symbolAt < 0 || changeAt < 0) continue;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+      for (const TExpect& x : expected)
+        if ((*it)->text(symbolAt).toStdString() == x.Symbol) {
+          EXPECT_EQ((*it)->text(changeAt).toStdString(), FormatFloat("+0.####;-0.####;0.0000", x.Last - x.Previous)) << x.Symbol;
+          if (percentAt >= 0)
+            EXPECT_NE((*it)->text(percentAt).toStdString(), "0.00%") << x.Symbol;
+          ++checked;
+        }
+  }
+  EXPECT_EQ(checked, 4) << "the sample portfolio's rows of the four stocks";
+  for (QTabWidget* tabs : frame->findChildren<QTabWidget*>())
+    for (int t = 0; t < tabs->count(); ++t)
+      if (tabs->tabText(t) == "Quote List View") tabs->setCurrentIndex(t);
+  Picture(frame.get(), "first-screen-positions");
+}
+
+// The market scanner offers the markets of the sample's stocks, the first
+// chosen; New Chart proposes the exchange of the sample listing.
+TEST_F(FirstScreen, ScannerAndNewChartProposeTheSampleMarket) {
+  frame->Commands()->Execute("actScannerMarketNew");
+  Drain();
+  auto* scanner = Window<TfrmScannerServerSide>();
+  ASSERT_NE(scanner, nullptr);
+  QStringList markets;
+  for (int i = 0; i < scanner->cbxCountry->count(); ++i) markets << scanner->cbxCountry->itemText(i);
+  EXPECT_EQ(markets, QStringList{"United States"});
+  EXPECT_EQ(scanner->cbxCountry->currentText(), "United States");
+  EXPECT_EQ(KelvarnSettings()->LastUsedExchange(), "NASD");
+
+  // Charts > Price Chart: the New Chart dialog's exchange.
+  QString proposed;
+  OnModalNamed("frmNewChart", [&proposed](QDialog* d) {
+    if (auto* exchange = d->findChild<QComboBox*>("cbxExchange")) proposed = exchange->currentText();
+    d->reject();
+  });
+  frame->Commands()->Execute("actChartNew");
+  Drain();
+  EXPECT_EQ(proposed, "NASD");
+  // The start page's symbol box.
+  auto* page = Window<TfrmMivoDeskStartPage>();
+  ASSERT_NE(page, nullptr);
+  auto* lookup = page->findChild<QComboBox*>("cbxExchange");
+  ASSERT_NE(lookup, nullptr);
+  EXPECT_EQ(lookup->currentText(), "NASD");
+}
+
+}  // namespace
+}  // namespace mivo::test
