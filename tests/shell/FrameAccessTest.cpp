@@ -434,12 +434,11 @@ std::vector<std::string> BarItems(QToolBar& Bar) {
 // Each window's bar shows once, in the frame's bar, with its controls; when
 // another window has been active, the bar comes back in the same order.
 TEST_F(FrameAccess, EveryChildBarShowsOnceInTheFrameAndComesBackInOrder) {
-  // Not here yet: the volatility calculator and skew keep themselves active,
-  // so the page monitor cannot switch away from them; the strategy analysis
-  // and the pre-computed scans still lay out their bars themselves.
-  const char* cases[] = {"mitmPortfolioManager",    "mitmNewOptionChain",   "mitmNewWarrantChain",
-                         "mitmNewVolatilityChart",  "mitmFairValueCalculator", "mnuToolsTradingPlans",
-                         "mitmScanWarrantChain"};
+  // Not here yet: the strategy analysis and the pre-computed scans still lay
+  // out their bars themselves.
+  const char* cases[] = {"mitmPortfolioManager",     "mitmNewOptionChain",      "mitmNewWarrantChain",
+                         "mitmNewVolatilityChart",   "mitmVolitilitySkew",      "mitmVolatilityCalculator",
+                         "mitmFairValueCalculator",  "mnuToolsTradingPlans",    "mitmScanWarrantChain"};
   bool pictured = false;
   for (const char* item : cases) {
     SCOPED_TRACE(item);
