@@ -11,6 +11,7 @@
 
 #include "backtest/PriceStops.h"
 #include "broking/forms/BrokerIntegrationManager.h"
+#include "chart/ChartRegistries.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chartwindows/forms/ChartDialogs.h"
 #include "chartwindows/forms/ChartImages.h"
@@ -40,6 +41,7 @@
 #include "online/forms/TrelkRateStockForm.h"
 #include "settings/NeighbourServices.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
+#include "indicators/FundamentalIndicators.h"
 #include "indicators/IndicatorRegistration.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/PriceDataLink.h"
@@ -116,6 +118,7 @@
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/InitialisingForm.h"
+#include "shell/forms/AccessBar.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PostStartRoutine.h"
@@ -521,6 +524,21 @@ void InstallProgram() {
   mivo::RegisterSplitScreenWindow();
   // The access bar draws its cells from the chart windows' image list.
   mivo::InstallAccessBarImages();
+  // The access bar lists the fundamental indicators after the others.
+  mivo::TAccessBar::IsFundamentalIndicator = [](const std::string& Name) {
+    return dynamic_cast<mivo::TFundamentalIndicatorAgent*>(mivo::WindowIndicators().Find(Name)) != nullptr;
+  };
+  // The access panel's links: "Enter Symbol" and the pre-computed lists.
+  mivo::FrameCommandHooks().AskForSymbol = [](QWidget* Owner, mivo::TSymbolRec& Symbol) {
+    mivo::TfrmSelectEditSecurity dialog(Owner);
+    dialog.SetShowDataKind(false);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    Symbol = dialog.Symbol;
+    return true;
+  };
+  mivo::FrameCommandHooks().OpenPrecomputedList = [](const std::string& ListType) {
+    mivo::OpenPrecomputedScan("", "", ListType);
+  };
   // Quote lists open in the watch-list window.
   mivo::RegisterWatchListWindow();
   mivo::RegisterVireldoListExchange();

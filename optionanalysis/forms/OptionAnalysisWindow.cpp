@@ -982,8 +982,8 @@ void TfrmOptionAnalysis::PageChanged() {
   Notify(kNotifyTradePageChanged, objectName().toStdString());
 }
 
-// The lookup, filter, date and view buttons live in one bar at a time, so
-// the page's bar shows in the window itself, and only there.
+// One bar per page kind; the frame shows the current page's bar while the
+// window is active (the code 4 sent after a page change has it rebuild).
 void TfrmOptionAnalysis::ShowPageToolbar() {
   const int kind = frame_->ActivePageKind();
   for (int k = 0; k < 3; ++k) toolbars_[static_cast<std::size_t>(k)]->setVisible(k == kind);

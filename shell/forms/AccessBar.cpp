@@ -21,6 +21,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -29,6 +30,7 @@
 #include "core/RemoteData.h"
 #include "platform/qt/SystemColors.h"
 #include "shell/forms/GlobalForms.h"
+#include "shell/forms/MIVOControls.h"
 
 namespace mivo {
 
@@ -731,12 +733,22 @@ TAccessBar::TAccessBar(TAccessBarFrame& Frame)
   sorvane_ = new QWidget(lower_);
   sorvane_->setObjectName("pnlSorvane");
   auto* sorvaneLayout = new QVBoxLayout(sorvane_);
-  for (const char* link : {"Start Page", "Company Profile"}) {
-    auto* l = new QLabel(QString("<a href=\"#\">%1</a>").arg(link), sorvane_);
+  sorvaneLayout->setContentsMargins(8, 6, 4, 4);
+  sorvaneLayout->setSpacing(4);
+  // Each link is the frame command of its name.
+  const struct {
+    const char* Name;
+    const char* Caption;
+  } links[] = {{"Label1", "Fundamental"},  {"Label16", "Splits Calendar"}, {"Label6", "Technical"},
+               {"Label5", "Precomputed Scans"}, {"Label24", "Paper Trade"}, {"Label22", "Portfolio"},
+               {"Label23", "Watch List"},  {"lblEducation", "Education"}, {"lblRefresh", "Refresh"}};
+  for (const auto& link : links) {
+    auto* l = new TWebLabel(sorvane_);
+    l->setObjectName(link.Name);
+    l->setText(link.Caption);
+    l->setCursor(Qt::PointingHandCursor);
     sorvaneLayout->addWidget(l);
-    connect(l, &QLabel::linkActivated, this, [this, link] {
-      frame_.ExecuteCommand(std::string(link) == "Start Page" ? "actSorvane" : "mnuItem2");
-    });
+    connect(l, &TWebLabel::clicked, this, [this, name = std::string(link.Name)] { frame_.ExecuteCommand(name); });
   }
   sorvaneLayout->addStretch();
   sorvane_->hide();
@@ -752,6 +764,8 @@ TAccessBar::TAccessBar(TAccessBarFrame& Frame)
   splitter->setStretchFactor(0, 2);
   splitter->setStretchFactor(1, 3);
   layout->addWidget(splitter);
+  remotePicture_ = new TRemoteActionPicture(body_);
+  layout->addWidget(remotePicture_);
   dock_->setWidget(body_);
   dock_->setMinimumWidth(frame_.PageMonitorWidth);
   frame_.FrameWindow().addDockWidget(Qt::RightDockWidgetArea, dock_);
@@ -822,11 +836,8 @@ void TAccessBar::SetAutoHide(bool AutoHide) {
 void TAccessBar::FillAccessPageList(TAccessTypes Offered) {
   offered_ = Offered;
   combo_->clear();
-  // The sibling product's page is named for what it offers, not by the
-  // product's internal name.
   for (int i = 0; i < kAccessTypeCount; ++i)
-    if (Offered & AccessTypeBit(static_cast<TAccessType>(i)))
-      combo_->addItem(i == atSorvane ? "Company Research" : AccessTypeCaptions[i], i);
+    if (Offered & AccessTypeBit(static_cast<TAccessType>(i))) combo_->addItem(AccessTypeCaptions[i], i);
   favouriteItem_->setVisible(Offered & AccessTypeBit(atDrawingTools));
 }
 
@@ -1128,6 +1139,48 @@ void TAccessBar::OpenLatestNews() {
   if (LeaveFullWindow && frame_.CurrentWindow && frame_.CurrentWindow->FormType == tabChart)
     LeaveFullWindow(frame_.CurrentWindow);
   news->OpenItem(0);
+}
+
+TRemoteActionPicture::TRemoteActionPicture(QWidget* Parent) : QWidget(Parent) {
+  setObjectName("imgRemoteAction");
+  setMinimumHeight(36);
+  setToolTip("Remote Action");
+  timer_.setInterval(kFrameMs);
+  connect(&timer_, &QTimer::timeout, this, [this] {
+    frame_ = (frame_ + 1) % kFrames;
+    update();
+  });
+}
+
+void TRemoteActionPicture::SetRunning(bool Running) {
+  if (Running == timer_.isActive()) return;
+  if (Running) {
+    timer_.start();
+  } else {
+    timer_.stop();
+    frame_ = 0;
+  }
+  update();
+}
+
+void TRemoteActionPicture::paintEvent(QPaintEvent*) {
+  QPainter g(this);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.fillRect(rect(), QColor(0xE3, 0xE7, 0xEC));
+  const int d = std::min(height(), width()) - 8;
+  const QRectF globe(width() / 2.0 - d / 2.0, (height() - d) / 2.0, d, d);
+  const bool running = Running();
+  g.setPen(QPen(running ? QColor(30, 80, 160) : QColor(120, 130, 140), 1.2));
+  g.setBrush(running ? QColor(150, 190, 240) : QColor(205, 210, 215));
+  g.drawEllipse(globe);
+  g.setBrush(Qt::NoBrush);
+  g.drawEllipse(globe.adjusted(d * 0.3, 0, -d * 0.3, 0));
+  g.drawLine(QPointF(globe.left(), globe.center().y()), QPointF(globe.right(), globe.center().y()));
+  if (!running) return;
+  // The signal: an orange arc turning round the globe, one eighth a frame.
+  g.setPen(QPen(QColor(255, 140, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
+  const QRectF orbit = globe.adjusted(-3, -3, 3, 3);
+  g.drawArc(orbit, (90 - frame_ * 45) * 16, -60 * 16);
 }
 
 }  // namespace mivo

@@ -7,6 +7,7 @@
 // ChartFavorites.chd". The frame's one-line news ticker lives here too.
 #include <QObject>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -212,6 +213,28 @@ private:
   friend class TAccessBar;
 };
 
+// The remote-action picture at the foot of the page monitor: a globe whose
+// signal turns while requests are in progress; stopped, it rewinds to its
+// first frame and the still globe shows.
+class TRemoteActionPicture : public QWidget {
+  Q_OBJECT
+public:
+  static constexpr int kFrames = 8;
+  static constexpr int kFrameMs = 120;
+  explicit TRemoteActionPicture(QWidget* Parent);
+  void SetRunning(bool Running);
+  bool Running() const { return timer_.isActive(); }
+  int Frame() const { return frame_; }
+  QSize sizeHint() const override { return {126, 36}; }
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+
+private:
+  QTimer timer_;
+  int frame_ = 0;
+};
+
 class TAccessBar : public QObject {
   Q_OBJECT
 public:
@@ -266,6 +289,9 @@ public:
 
   // The list of open windows follows the frame's.
   void RefreshOpenPages();
+  TRemoteActionPicture* RemoteActionPicture() const { return remotePicture_; }
+  // The links of the "Tarnel ToolKit" page.
+  QWidget* LinksPanel() const { return sorvane_; }
 
   // The picture of an access-bar item (the chart windows' image list when
   // installed; our own drawn glyphs otherwise).
@@ -292,6 +318,7 @@ private:
   TAccessTree* tree_ = nullptr;
   QWidget* lower_ = nullptr;
   QWidget* sorvane_ = nullptr;
+  TRemoteActionPicture* remotePicture_ = nullptr;
   QLabel* hint_ = nullptr;
   QLabel* news_ = nullptr;
   QAction* newsItem_ = nullptr;

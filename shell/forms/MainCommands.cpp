@@ -528,6 +528,67 @@ void TMainCommands::FileSettings() {
   }
 }
 
+namespace {
+// The sibling product's education page, on the web host of the program's home page.
+void OpenEducationWebPage() {
+  const QUrl home(Q(GlobalProperties()->HomePageAddress));
+  const std::string host = home.host().isEmpty() ? GlobalProperties()->HomePageAddress : home.host().toStdString();
+  const std::string address = "http://" + host + "/education.php";
+  if (FrameCommandHooks().OpenAddress)
+    FrameCommandHooks().OpenAddress(address);
+  else
+    platform::OpenInDefaultBrowser(address);
+}
+}  // namespace
+
+bool TMainCommands::AskForSymbol(TSymbolRec& Symbol) {
+  if (!FrameCommandHooks().AskForSymbol) {
+    ShowFeatureNotAvailable();
+    return false;
+  }
+  return FrameCommandHooks().AskForSymbol(&frame_, Symbol) && IsValidSymbolRec(Symbol);
+}
+
+void TMainCommands::BuildAccessPanelLinks() {
+  TfrmMain& f = frame_;
+  Add("Label1", "Fundamental", 0, [this] {
+    TSymbolRec symbol;
+    if (AskForSymbol(symbol)) TGlobalForms::OpenCompanyProfile(1, symbol);
+  });
+  Add("Label16", "Splits Calendar", 0, [this] {
+    TSymbolRec symbol;
+    if (AskForSymbol(symbol)) TGlobalForms::OpenCompanyProfile(2, symbol);
+  });
+  Add("Label6", "Technical", 0, [this, &f] {
+    TSymbolRec symbol;
+    if (!AskForSymbol(symbol)) return;
+    f.BeginUpdate();
+    try {
+      TGlobalForms::OpenChart(symbol, "", KelvarnSettings()->GetDefaultChartTemplate(), "", "", 0, -1, nullptr, -1, 0,
+                              0);
+    } catch (...) {
+      f.EndUpdate();
+      throw;
+    }
+    f.EndUpdate();
+  });
+  Add("Label5", "Precomputed Scans", 0, [this] {
+    if (FrameCommandHooks().OpenPrecomputedList)
+      FrameCommandHooks().OpenPrecomputedList("Tarnel Toolkit");
+    else
+      Execute("actPrecomputedLists");
+  });
+  Add("Label24", "Paper Trade", 0, [] { TGlobalForms::OpenPortfolioByName("Paper Trade Portfolio"); });
+  Add("Label22", "Portfolio", 0, [this] { Execute("actPortfolioDisplay"); });
+  Add("Label23", "Watch List", 0, [this] { Execute("actQuotesList"); });
+  Add("lblEducation", "Education", 0, [] { OpenEducationWebPage(); });
+  // The "Community" drop-down's items run no command.
+  for (const auto& [name, caption] : std::vector<std::pair<const char*, const char*>>{
+           {"btnCommunityPage", "Community"}, {"btnRatings", "Ratings"}, {"btnBlogs", "Blogs"},
+           {"btnTradingRooms", "Trading Rooms"}, {"btnMyTradingRoom", "My Trading Room"}, {"btnForums", "Forums"}})
+    Add(name, caption, 0, [] {});
+}
+
 void TMainCommands::BuildCommands() {
   TfrmMain& f = frame_;
   auto open = [this](std::int32_t activity, const char* cls, const char* caption) {
@@ -584,7 +645,7 @@ void TMainCommands::BuildCommands() {
       TGlobalForms::OpenWindow(0, "Option Scanner", "Trade Scanner - " + ShortName(file), TGlobalForms::okOpenEx,
                                [&](IOpenedWindow& w) { w.LoadFile(ShortName(file), file); });
   });
-  Add("actScannerWarrant", "Warrant Scanner", 0, [] { TGlobalForms::OpenWarrantScanner(); });
+  Add("actScannerWarrant", "Warrants Scanner", 0, [] { TGlobalForms::OpenWarrantScanner(); });
   Add("actPrecomputedLists", "Precomputed Scans", 0, open(85, "Precomputed Scans", "Pre-computed Scans"));
   Add("actSystemBuilder", "System Builder", 0, [this] {
     for (const std::string& file : ChooseFiles("Trading Systems", "Trading System|*.tds", "tds"))
@@ -824,8 +885,9 @@ void TMainCommands::BuildCommands() {
   // than sit there inert.
   for (const char* name : {"mnuEditIndicatorSignalCriteria", "mnuToolsIndicatorWizard", "actSystems",
                            "actScannerFundamental", "actLaunchDorvana", "mnuToolsPerformDorvanaSynchronisation",
-                           "mnuViewClockBar", "btnCommunityPage", "btnBlogs"})
+                           "mnuViewClockBar"})
     Add(name, name, 0, [] {});
+  BuildAccessPanelLinks();
   Action("mnuEditIndicatorSignalCriteria")->setText("&Indicator Signal Criteria");
   Action("mnuToolsIndicatorWizard")->setText("Indicator Wizard");
   Action("mnuToolsPerformDorvanaSynchronisation")->setText("Dorvana Synchronisation");
@@ -896,7 +958,7 @@ void TMainCommands::BuildMenus() {
       {"mnuWindowTileHorizontally", "actWindowTileHorizontal", "Tile &Horizontally"},
       {"mnuWindowArrangeIcons", "actWindowArrangeIcons", "&Arrange Icons"},
       {"mnuWindowMinimizeAll", "actWindowMinimizeAll", "&Minimize All"},
-      {"mitmScanWarrantChain", "actScannerWarrant", "Warrant Scanner"},
+      {"mitmScanWarrantChain", "actScannerWarrant", "Warrants Scanner"},
       {"mitmPositionsReopen", "actVerdanoReopen", "Open Recent Positions"},
       {"mitmValueCalculator", "actValueCalculator", "Marivell Calculator"},
   };
@@ -982,10 +1044,8 @@ void TMainCommands::BuildMenus() {
   // Items the frame hides until the post-start routine shows them.
   for (const char* n : {"mitmVireldoListExchange", "mnuToolsStartupWizard", "mitmFXCalculator"})
     Action(n)->setVisible(false);
-  // The warrant scanner is not offered, nor the commands that do nothing
-  // here (no synchronisation partner, no indicator wizard, no second start
-  // page, no tool-bar switch).
-  Action("actScannerWarrant")->setVisible(false);
+  // Not offered: the commands that do nothing here (no synchronisation
+  // partner, no indicator wizard, no second start page, no tool-bar switch).
   for (const char* n : {"mnuEditIndicatorSignalCriteria", "mnuToolsIndicatorWizard",
                         "mnuToolsPerformDorvanaSynchronisation", "mnuToolsViewDorvanaLog", "mnuViewToolbar",
                         "actViewNorvessaStartPage"})
@@ -1025,6 +1085,8 @@ void TMainCommands::BuildBars() {
                                          "mnuItem2"}},
       {"btnFuturesFX", "Futures/FX", {"actForexFutures", "btnInterMarket", "btnInterEconomy", "btnEconomicCalendar",
                                       "btnFXPairs", "btnFuturesResearch"}},
+      {"btnCommunity", "Community", {"btnCommunityPage", "btnRatings", "btnBlogs", "btnTradingRooms",
+                                     "btnMyTradingRoom", "btnForums"}},
       {"btnBroking", "Broking", {"acBrokerBuy", "acBrokerSell", "|", "actAccountInfo", "actBrokingManager"}},
       {"btnNews", "News", {"btnDisplayNews", "btnArticles"}},
   };

@@ -66,6 +66,10 @@ struct TFrameCommandHooks {
   std::function<void(const TTradeItemArray& Items)> PlaceTrade;
   // A blank one-share order for Buy and Sell without trade items. Neutral: the dialog by name.
   std::function<void(int Action)> PlaceBlankStockOrder;
+  // "Enter Symbol": false when the user cancels. Neutral: the not-available box, false.
+  std::function<bool(QWidget* Owner, TSymbolRec& Symbol)> AskForSymbol;
+  // The pre-computed scans window on a list type. Neutral: the window on its own choice.
+  std::function<void(const std::string& ListType)> OpenPrecomputedList;
 };
 TFrameCommandHooks& FrameCommandHooks();
 
@@ -150,6 +154,9 @@ private:
   void DownloadData();
   void NewChart();
   void ShowLog(const std::string& Title, const std::string& Prefix, int Help);
+  // The access panel's links that ask for a symbol first.
+  bool AskForSymbol(TSymbolRec& Symbol);
+  void BuildAccessPanelLinks();
   void FileSettings();
 
   TfrmMain& frame_;

@@ -37,6 +37,8 @@
 #include "settings/GlobalHousekeeping.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/AccessBar.h"
+#include "shell/forms/ActionInProgressForm.h"
+#include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/dmStyleControllerUnit.h"
 
@@ -88,27 +90,7 @@ private:
 
 }  // namespace
 
-namespace {
-
-// Whether a layout, or one nested in it, holds the widget.
-bool LayoutHolds(QLayout* Layout, QWidget* Widget) {
-  if (!Layout) return false;
-  for (int i = 0; i < Layout->count(); ++i) {
-    QLayoutItem* item = Layout->itemAt(i);
-    if (!item) continue;
-    if (item->widget() == Widget || LayoutHolds(item->layout(), Widget)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-bool IChildToolbar::ToolbarInFrame() {
-  QToolBar* bar = GetChildToolbar();
-  if (!bar) return false;
-  QWidget* parent = bar->parentWidget();
-  return !(parent && LayoutHolds(parent->layout(), bar));
-}
+bool IChildToolbar::ToolbarInFrame() { return GetChildToolbar() != nullptr; }
 
 TfrmMain* MainForm() { return gMainForm; }
 void SetMainForm(TfrmMain* Form) { gMainForm = Form; }
@@ -564,7 +546,6 @@ void TfrmMain::RebuildChildToolbar() {
   UnmergeChildToolbar();
   auto* source = CurrentWindow ? dynamic_cast<IChildToolbar*>(CurrentWindow) : nullptr;
   QToolBar* bar = source ? source->GetChildToolbar() : nullptr;
-  // A bar that lives in its window is not shown a second time here.
   if (!bar || !source->ToolbarInFrame()) {
     barSubMenu_->hide();
     return;
@@ -584,8 +565,10 @@ void TfrmMain::RebuildChildToolbar() {
   }
   MergedToolbar = bar;
   barSubMenu_->show();
-  // The news ticker shares the sub-menu bar's row.
+  // The sub-menu bar has a row of its own below the button bars, which the
+  // news ticker shares.
   insertToolBar(barNewsTicker_, barSubMenu_);
+  if (!toolBarBreak(barSubMenu_)) insertToolBarBreak(barSubMenu_);
   if (!mergedActions_.empty()) mergedActions_.front()->setVisible(mergedActions_.size() >= 2);
 }
 
@@ -726,9 +709,13 @@ void TfrmMain::ShowStatus(int Kind, const std::string& Text) {
 
 void TfrmMain::AddRemoteAction(std::int32_t Kind, std::int32_t Id, const TRemoteActionTexts& Texts,
                                std::uint8_t State, const void* Glyph) {
-  if (RequestLog_) RequestLog_->Add(Kind, Id, Texts, State, Glyph);
+  if (!RequestLog_) return;
+  RequestLog_->Add(Kind, Id, Texts, State, Glyph);
   // The access bar's remote-action page lists the log as it grows.
   if (AccessBar_ && CurrentAccessPage == atRemoteAction) AccessBar_->BuildAccessPage();
+  if (AccessBar_) AccessBar_->RemoteActionPicture()->SetRunning(RequestLog_->InProgressCount() > 0);
+  // The remote-action window shows only while its button is down.
+  if (!Closing) TGlobalForms::ActionInProgress()->ShowAction(0, std::string(), RemoteActionShown_);
 }
 
 void TfrmMain::SetProviderButtonVisible(bool Visible) { bntVireldo_->setVisible(Visible); }

@@ -58,15 +58,14 @@ public:
 };
 
 // {8F64FC46-F5FC-4D15-8F66-A284D436DCB5}: a child window with a tool bar.
-// The bar shows in one place only while the window is active: on the
-// frame's sub-menu bar, where the frame merges its items (the window's own
-// copy stays hidden), or in the window itself (the frame adds nothing).
+// While the window is active the frame merges the bar's items, controls
+// included, into its sub-menu bar and keeps the window's own bar hidden, so
+// the bar shows once, in the frame; they go back when another window comes.
 class IChildToolbar {
 public:
   virtual ~IChildToolbar() = default;
   virtual QToolBar* GetChildToolbar() = 0;
-  // Whether the bar lives on the frame. By default a bar the window lays out
-  // itself lives in the window, any other on the frame.
+  // Whether the frame shows the bar: whenever the window gives one.
   virtual bool ToolbarInFrame();
 };
 // The window's own tool bar, shown by the frame while the window is active.

@@ -1,6 +1,6 @@
 // The real windows opened from the main frame's menus over a maximized
 // Portfolio Manager: each comes to the front and active, the frame's caption
-// and the Page Monitor name it alike, its tool bar shows in one place only,
+// and the Page Monitor name it alike, its tool bar shows once, in the frame's bar,
 // the menu keys still open the menus while it has the focus, and a window
 // of which there is only one comes back to the front instead of opening
 // twice.
@@ -99,6 +99,7 @@ protected:
   static void Drain() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
+  QAction* MenuItem(const std::string& Name) const { return FrameMenuItem(*frame, Name); }
   // The item of that name in the menu bar's menus or the button bar's
   // drop-downs, as the user reaches it.
   void Choose(const std::string& Name) { ChooseFrameItem(*frame, Name); }
@@ -166,7 +167,8 @@ TEST_F(FrameWindows, EachWindowOpensInFrontNamedAlikeWithOneBarAndTheMenuKeys) {
     EXPECT_NE(title.find(opened->GetDescription()), std::string::npos) << opened->GetDescription();
     EXPECT_NE(title.rfind("Untitled", 0), 0u) << "a bare untitled name: " << title;
 
-    // Its bar shows once: in the frame's bar or in the window, not both.
+    // Its bar shows once: in the frame's bar, or (a window that still lays
+    // it out itself) in the window alone.
     if (auto* source = dynamic_cast<IChildToolbar*>(opened); source && source->GetChildToolbar()) {
       QToolBar* bar = source->GetChildToolbar();
       if (source->ToolbarInFrame()) {
@@ -233,7 +235,7 @@ TEST_F(FrameWindows, EachWindowOpensInFrontNamedAlikeWithOneBarAndTheMenuKeys) {
 
 
 // Pictures for a person to look at (MIVO_PICTURES_DIR): the frame with the
-// Portfolio Manager, whose bar shows once, in the window; and the access
+// Portfolio Manager, whose bar shows once, in the frame's bar; and the access
 // bar's Drawing Tools and Indicators pages beside a chart, each item with a
 // picture of its own.
 TEST_F(FrameWindows, ThePortfolioBarShowsOnceAndTheAccessBarItemsEachTheirOwnPicture) {
@@ -241,8 +243,9 @@ TEST_F(FrameWindows, ThePortfolioBarShowsOnceAndTheAccessBarItemsEachTheirOwnPic
   ASSERT_EQ(frame->OpenWindows.size(), 1u);
   TSubjectForm* list = frame->OpenWindows.back()->Form;
   auto* bar = dynamic_cast<IChildToolbar*>(list)->GetChildToolbar();
-  EXPECT_TRUE(bar->isVisible());
-  EXPECT_FALSE(frame->SubMenuBar()->isVisible());
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(frame->MergedToolbar, bar);
+  EXPECT_TRUE(frame->SubMenuBar()->isVisible());
   TempDir pictures;
   const auto keep = [&](QWidget& w, const std::string& name) {
     const std::filesystem::path file = pictures.Path() / name;

@@ -228,6 +228,12 @@ TEST_F(CommandsTest, EveryCommandRecordsItsActivityBeforeItOpensItsWindow) {
       {"mnuHelpAutoUpdate", {"dialog TfrmAutoUpdate"}},
       {"mnuHelpAbout", {}},
       {"mnuHelpMIVOWebSiteHomePage", {"address"}},
+      // The access panel's links (those asking for a symbol say that no dialog is there).
+      {"Label5", {"usage 85", "open Precomputed Scans"}},
+      {"Label24", {"usage 82", "open Portfolio List"}},
+      {"Label22", {"usage 82", "open Portfolio List"}},
+      {"Label23", {"usage 89"}},
+      {"lblEducation", {"address"}},
       {"mnuHelpMIVOWebSiteProducts", {"address"}},
       {"mnuHelpMIVOWebSiteSupport", {"address"}},
       {"sbStatus", {}},
@@ -512,11 +518,11 @@ TEST_F(CommandsTest, MenuItemsReadAndBehaveAsTheirCommands) {
   };
   EXPECT_EQ(items("btnNews"), QStringList({"News", "Articles"}));
   EXPECT_EQ(items("btnPortfolio"), QStringList({"Portfolio Manager", "Report Manager", "Broker Accounts"}));
-  // The two scanners of each kind differ, and the warrant scanner is not offered.
+  // The two scanners of each kind differ; the warrant scanner has a group of its own.
   EXPECT_EQ(items("btnScanners"),
             QStringList({"New Market Scanner", "Open Market Scanner", "Market Scanner Results", "New Trade Scanner",
-                         "Open Trade Scanner", "Trade Scanner Results", "Precomputed Scans"}));
-  EXPECT_FALSE(c.Action("mitmScanWarrantChain")->isVisible());
+                         "Open Trade Scanner", "Trade Scanner Results", "Warrants Scanner", "Precomputed Scans"}));
+  EXPECT_TRUE(c.Action("mitmScanWarrantChain")->isVisible());
 
   // Close All, in both menus, only while windows are open.
   EXPECT_FALSE(c.Action("actWindowCloseAll")->isEnabled());

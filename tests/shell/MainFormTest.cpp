@@ -122,9 +122,9 @@ TEST_F(MainFrameTest, ClosingTheLastWindowHidesTheSubMenuBar) {
   EXPECT_TRUE(frame->SubMenuBar()->actions().empty());
 }
 
-// A bar shows in one place: one the window does not lay out goes to the
-// frame's bar with its controls while the window is active, and comes back
-// in its order; one the window lays out stays there alone.
+// A bar shows in one place: the frame's bar, with its controls, while its
+// window is active, also one the window lays out itself; when another
+// window comes, the controls go back in their order.
 TEST_F(MainFrameTest, AWindowsBarShowsInOnePlaceWithItsControls) {
   // The sub-menu bar on a row of its own, as the program sets up its bars.
   frame->insertToolBarBreak(frame->SubMenuBar());
@@ -154,12 +154,11 @@ TEST_F(MainFrameTest, AWindowsBarShowsInOnePlaceWithItsControls) {
     EXPECT_FALSE(a->toolbar->isVisible());
     frame->SelectRow(1);
     Drain();
-    EXPECT_EQ(frame->MergedToolbar, nullptr);
-    EXPECT_TRUE(frame->SubMenuBar()->actions().empty());
-    EXPECT_TRUE(frame->SubMenuBar()->isHidden());
+    EXPECT_EQ(frame->MergedToolbar, b->toolbar.get());
+    EXPECT_EQ(order(frame->SubMenuBar()), QStringList({"Three"}));
     EXPECT_EQ(box->parentWidget(), a->toolbar.get());
     EXPECT_EQ(order(a->toolbar.get()), QStringList({"One", "[box]", "Two"}));
-    EXPECT_TRUE(b->toolbar->isVisible());
+    EXPECT_FALSE(b->toolbar->isVisible());
   }
 }
 

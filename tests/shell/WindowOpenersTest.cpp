@@ -128,17 +128,20 @@ TEST_F(WindowOpenersTest, PaintingResumesWhenTheWindowFailsAndUnknownClassesOpen
 
 TEST_F(WindowOpenersTest, RemoteActionsWindowShowsTheRouterLogAndHidesWhenClosed) {
   TRemoteActionTexts texts{"Prices", "Provider", "BHP.ASX", "daily"};
-  frame->AddRemoteAction(2, 7, texts, 0, nullptr);
+  frame->AddRemoteAction(2, 7, texts, 2, nullptr);
   TGlobalForms::ShowRemoteActions();
   TfrmActionInProgress* w = TGlobalForms::ActionInProgress();
   EXPECT_TRUE(w->isVisible());
   EXPECT_TRUE(frame->RemoteActionShown());
   EXPECT_EQ(w->CloseCode, 155);
   ASSERT_EQ(w->ActionList()->topLevelItemCount(), 1);
+  EXPECT_EQ(w->ActionList()->topLevelItem(0)->text(1).toStdString(), "Provider");
   EXPECT_EQ(w->ActionList()->topLevelItem(0)->text(2).toStdString(), "BHP.ASX");
-  EXPECT_EQ(w->ActionList()->topLevelItem(0)->text(5).toStdString(), "In progress");
+  EXPECT_TRUE(w->ActionList()->topLevelItem(0)->text(4).isEmpty());  // no end while it runs
+  EXPECT_EQ(w->windowTitle().toStdString(), "[Provider] BHP.ASX");
   frame->AddRemoteAction(3, 7, {}, 1, nullptr);
-  EXPECT_EQ(w->ActionList()->topLevelItem(0)->text(5).toStdString(), "Done");
+  EXPECT_FALSE(w->ActionList()->topLevelItem(0)->text(4).isEmpty());
+  EXPECT_EQ(w->windowTitle().toStdString(), "Complete");
   EXPECT_EQ(frame->RequestLog()->InProgressCount(), 0);
 
   w->close();

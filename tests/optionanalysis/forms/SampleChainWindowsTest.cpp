@@ -199,9 +199,13 @@ protected:
       if (auto* w = qobject_cast<T*>(s->widget())) return w;
     return nullptr;
   }
-  // Types the symbol into a window's lookup and presses Enter.
+  // Types the symbol into a window's lookup (on the frame's bar while the
+  // window is active) and presses Enter.
   static void Type(QWidget* window, const std::string& symbol) {
-    auto* box = window->findChild<TFrameSymbolLookup*>("FrameSymbolLookup")->findChild<QLineEdit*>("edSymbol");
+    auto* lookup = window->findChild<TFrameSymbolLookup*>("FrameSymbolLookup");
+    if (!lookup && MainForm()) lookup = MainForm()->SubMenuBar()->findChild<TFrameSymbolLookup*>("FrameSymbolLookup");
+    ASSERT_NE(lookup, nullptr);
+    auto* box = lookup->findChild<QLineEdit*>("edSymbol");
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, QString::fromStdString(symbol));

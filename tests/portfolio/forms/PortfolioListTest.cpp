@@ -346,7 +346,9 @@ TEST_F(PortfolioQuoteListTest, ViewsKeepTheirColumnsAndConfigureMakesANewOne) {
   TfrmPortfolioList* list = Open();
   ASSERT_NE(list, nullptr);
   QTreeWidget* tree = list->QuoteTree();
-  auto* views = list->findChild<QToolButton*>("btnDefaultView");
+  // The views button is on the frame's bar while the list is the active window.
+  ASSERT_NE(MainForm(), nullptr);
+  auto* views = MainForm()->SubMenuBar()->findChild<QToolButton*>("btnDefaultView");
   ASSERT_NE(views, nullptr);
   EXPECT_EQ(views->text().toStdString(), "Default View");
   const int volume = Column(tree, "Volume");
@@ -426,7 +428,8 @@ TEST_F(PortfolioQuoteListTest, ViewsKeepTheirColumnsAndConfigureMakesANewOne) {
   ASSERT_EQ(Child<TfrmPortfolioList>(*frame), nullptr);
   list = Open();
   ASSERT_NE(list, nullptr);
-  views = list->findChild<QToolButton*>("btnDefaultView");
+  views = MainForm()->SubMenuBar()->findChild<QToolButton*>("btnDefaultView");
+  ASSERT_NE(views, nullptr);
   EXPECT_EQ(views->text().toStdString(), "Default View");
   EXPECT_FALSE(list->QuoteTree()->isColumnHidden(volume));
   ASSERT_NE(MenuEntry(views, "Compact"), nullptr);

@@ -1,0 +1,491 @@
+// The main frame as the program installs it, driven from its menus, its
+// access panel and its page monitor: the warrant scanner from the Scanners
+// drop-down, the remote-action window and picture while a request to a
+// loopback server runs, the links of the "Tarnel ToolKit" page and the
+// "Community" drop-down, the order of the Indicators page, and the child
+// windows' tool bars, each shown once in the frame's bar.
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWidgetAction>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "app/ProgramInstallation.h"
+#include "base/MainThreadDispatcher.h"
+#include "chart/ChartRegistries.h"
+#include "chartwindows/forms/SymbolLookupFrame.h"
+#include "core/RemoteData.h"
+#include "database/OptionsDataModule.h"
+#include "indicators/FundamentalIndicators.h"
+#include "portfolio/PortfolioClasses.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
+#include "shell/forms/AccessBar.h"
+#include "shell/forms/ActionInProgressForm.h"
+#include "shell/forms/ApplicationInitialisation.h"
+#include "shell/forms/GlobalForms.h"
+#include "shell/forms/MIVOControls.h"
+#include "shell/forms/MainCommands.h"
+#include "shell/forms/MainForm.h"
+#include "tests/fundamentals/FundFixture.h"
+#include "tests/shell/FrameMenus.h"
+#include "tests/shell/PriceDataFixture.h"
+#include "tests/support/DemandServer.h"
+#include "tests/support/FileDialogRecorder.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/QtDispatcher.h"
+#include "tests/support/WhenModal.h"
+
+namespace mivo::test {
+namespace {
+
+// The router of a connected program: the pre-computed lists fetch their catalogue.
+class TOnlineRouter : public TRemoteData {
+public:
+  bool IsOnline() override { return true; }
+};
+
+class FrameAccess : public PriceDataFixture {
+protected:
+  static void SetUpTestSuite() {
+    PriceDataFixture::SetUpTestSuite();
+    InstallProgram();
+  }
+  void SetUp() override {
+    PriceDataFixture::SetUp();
+    RunDispatcherOnQtLoop();
+    options = std::make_unique<TdmOptions>(dir.Path());
+    Repository().Clear();
+    TPortfolioDatabaseCB::FreeReasons();
+    SetPortfolioDefaultCurrency("AUD");
+    SetRemoteDataFactory([] { return std::make_unique<TOnlineRouter>(); });
+    FreeRemoteData();
+    // BHP with its prices, a sample stock without warrants.
+    std::map<int, double> closes;
+    for (int d = 45000; d < 45300; ++d)
+      if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7) closes[d] = 25 + d % 9;
+    WriteSecurity(Location("Default"), "BHP", closes);
+    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");
+    TSymbolsDatabaseCB::FreeExchanges();
+    AddSymbolRow("BHP", "ASX", "BHP Group");
+    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
+    frame->resize(1200, 800);
+    frame->show();
+    frame->setEnabled(true);
+    frame->activateWindow();
+    Drain();
+  }
+  void TearDown() override {
+    frame.reset();
+    Drain();
+    TMainThreadDispatcher::Instance().SetWakeUp({});
+    Repository().Clear();
+    TPortfolioDatabaseCB::FreeReasons();
+    options.reset();
+    PriceDataFixture::TearDown();
+  }
+  static void Drain() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  // Serves the event loop until the condition holds (at most 15 s).
+  static bool Until(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+  void Choose(const std::string& Name) {
+    QAction* item = FrameMenuItem(*frame, Name);
+    ASSERT_NE(item, nullptr) << Name << " is not in the menus";
+    ASSERT_TRUE(item->isEnabled()) << Name;
+    item->trigger();
+    Drain();
+  }
+  TSubjectForm* Window(const std::string& Title) const {
+    for (const auto& info : frame->OpenWindows)
+      if (info->Form->GetWindowTitle() == Title) return info->Form;
+    return nullptr;
+  }
+  // The "Tarnel ToolKit" page chosen in the access bar's list, as the user does.
+  void ShowLinksPage() {
+    QComboBox* combo = frame->AccessBar()->Combo();
+    const int at = combo->findText("Tarnel ToolKit");
+    ASSERT_GE(at, 0);
+    combo->setCurrentIndex(at);
+    emit combo->activated(at);
+    Drain();
+    ASSERT_TRUE(frame->AccessBar()->LinksPanel()->isVisible());
+  }
+  void ClickLink(const char* Name) {
+    auto* link = frame->AccessBar()->LinksPanel()->findChild<QWidget*>(Name);
+    ASSERT_NE(link, nullptr) << Name;
+    ASSERT_TRUE(link->isVisible()) << Name;
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(4, link->height() / 2));
+    Drain();
+  }
+  // "Enter Symbol" answered with BHP on the ASX.
+  static void EnterBHP() {
+    OnNextModal([](QDialog* d) {
+      auto* lookup = d->findChild<TFrameSymbolLookup*>();
+      if (lookup) lookup->SetSymbol("BHP", "ASX", 1, true);
+      if (auto* ok = d->findChild<QPushButton*>("btnOK"); ok && ok->isEnabled())
+        ok->click();
+      else
+        d->reject();
+    });
+  }
+  static void Keep(QWidget& w, const std::string& name) {
+    TempDir pictures;
+    const std::filesystem::path file = pictures.Path() / name;
+    w.grab().save(QString::fromStdString(file.string()));
+    KeepPicture(file, name);
+  }
+
+  std::unique_ptr<TdmOptions> options;
+  std::unique_ptr<TfrmMain> frame;
+};
+
+TEST_F(FrameAccess, TheScannersDropDownOpensTheWarrantsScanner) {
+  QAction* item = FrameMenuItem(*frame, "mitmScanWarrantChain");
+  ASSERT_NE(item, nullptr) << "the warrant scanner is not offered";
+  EXPECT_EQ(item->text().toStdString(), "Warrants Scanner");
+  auto* scanners = frame->findChild<QToolButton*>("btnScanners");
+  ASSERT_NE(scanners, nullptr);
+  EXPECT_TRUE(scanners->menu()->actions().contains(item));
+  Choose("mitmScanWarrantChain");
+  ASSERT_EQ(frame->OpenWindows.size(), 1u) << (messages.empty() ? "" : messages.back());
+  TSubjectForm* scanner = frame->OpenWindows.back()->Form;
+  EXPECT_EQ(scanner->metaObject()->className(), std::string("mivo::TfrmWarrantScanner"));
+  EXPECT_EQ(scanner->GetWindowTitle(), "Warrants Scanner");
+  EXPECT_EQ(frame->CurrentWindow, scanner);
+  // The same command again brings the one scanner back.
+  Choose("mitmScanWarrantChain");
+  EXPECT_EQ(frame->OpenWindows.size(), 1u);
+  // A sample security without warrants, entered in the scanner's symbol box
+  // on the frame's bar: the scanner says what it needs.
+  auto* lookup = frame->SubMenuBar()->findChild<TFrameSymbolLookup*>("FrameSymbolLookup");
+  ASSERT_NE(lookup, nullptr);
+  messages.clear();
+  lookup->SetSymbol("BHP", "ASX", 1, true);
+  Drain();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(),
+            "Please ensure that you have the warrant chain for this symbol in your database before performing a "
+            "scan.");
+}
+
+// A request to the loopback scan service runs while the "Precomputed Scans"
+// link's window fetches its catalogue: the remote-action window lists it
+// first, coloured as running and named in the title, and the picture turns;
+// when the reply comes, the title reads "Complete" and the picture rewinds.
+TEST_F(FrameAccess, TheRemoteActionWindowAndPictureFollowARequestInProgress) {
+  HttpTestServer server(true);
+  server.Trust();
+  UseDemandServer(server.HostPort());
+  KelvarnSettings()->SetLoginID("acct");
+  KelvarnSettings()->SetLoginPassword("pw");
+  std::mutex lock;
+  std::condition_variable released;
+  bool release = false;
+  server.SetDefault([&](const THttpTestRequest&) {
+    std::unique_lock<std::mutex> hold(lock);
+    released.wait_for(hold, std::chrono::seconds(20), [&] { return release; });
+    THttpTestReply r;
+    r.Headers = {{"ErrorCode", "0"}};
+    r.Body = "<Lists/>";
+    return r;
+  });
+  auto letGo = [&] {
+    std::lock_guard<std::mutex> hold(lock);
+    release = true;
+    released.notify_all();
+  };
+  struct TRelease {
+    std::function<void()> Run;
+    ~TRelease() { Run(); }
+  } releaseAtEnd{letGo};
+
+  // Two requests that ended before: one with data, one without.
+  frame->AddRemoteAction(2, 901, {"Prices", "", "BHP (Daily)", "", "Data"}, 2, nullptr);
+  frame->AddRemoteAction(3, 901, {}, 0, nullptr);
+  frame->AddRemoteAction(2, 902, {"Prices", "", "RIO (Daily)", "", "Data"}, 2, nullptr);
+  frame->AddRemoteAction(3, 902, {}, 1, nullptr);
+  TRemoteActionPicture* picture = frame->AccessBar()->RemoteActionPicture();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_FALSE(picture->Running());
+
+  Choose("mitmRemoteAction");  // View > Show Remote Action
+  TfrmActionInProgress* w = TGlobalForms::ActionInProgress();
+  ASSERT_TRUE(w->isVisible());
+  EXPECT_EQ(w->windowTitle().toStdString(), "Complete");
+  Choose("mitmPortfolioManager");
+  ShowLinksPage();
+  ClickLink("Label5");
+  ASSERT_TRUE(Until([&] { return frame->RequestLog()->InProgressCount() > 0; }))
+      << "no request started: " << (messages.empty() ? "" : messages.back());
+  ASSERT_TRUE(Until([&] { return server.RequestCount() > 0; }));
+  EXPECT_NE(Window("Pre-computed Scans"), nullptr);
+
+  QTreeWidget* list = w->ActionList();
+  ASSERT_EQ(list->columnCount(), 5);
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  struct TRow {
+    const char* source;
+    const char* description;
+    bool ended;
+    TColor colour;
+  } rows[] = {{"Scan", "Precomputed Scans", false, 0x6AB5FF},
+              {"Data", "RIO (Daily)", true, 0xC6D7FF},
+              {"Data", "BHP (Daily)", true, 0xCEFFE7}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    QTreeWidgetItem* row = list->topLevelItem(i);
+    EXPECT_EQ(row->text(0).toStdString(), "");
+    EXPECT_EQ(row->text(1).toStdString(), rows[i].source);
+    EXPECT_EQ(row->text(2).toStdString(), rows[i].description);
+    EXPECT_EQ(row->text(3).size(), 8) << row->text(3).toStdString();  // hh:nn:ss
+    EXPECT_EQ(row->text(4).isEmpty(), !rows[i].ended);
+    const QColor c = row->background(2).color();
+    EXPECT_EQ(c, QColor(rows[i].colour & 0xFF, (rows[i].colour >> 8) & 0xFF, rows[i].colour >> 16));
+  }
+  EXPECT_EQ(w->windowTitle().toStdString(), "[Scan] Precomputed Scans");
+  EXPECT_TRUE(picture->Running());
+  const int first = picture->Frame();
+  EXPECT_TRUE(Until([&] { return picture->Frame() != first; })) << "the picture does not turn";
+  w->resize(520, 200);
+  Keep(*w, "remote-action-window.png");
+  Keep(*frame, "frame-remote-action-running.png");
+
+  // Escape clears the selection and the focus.
+  list->setFocus();
+  list->setCurrentItem(list->topLevelItem(1));
+  ASSERT_EQ(list->selectedItems().size(), 1);
+  QTest::keyClick(list, Qt::Key_Escape);
+  EXPECT_TRUE(list->selectedItems().isEmpty());
+  EXPECT_EQ(list->currentItem(), nullptr);
+  EXPECT_FALSE(list->hasFocus());
+
+  letGo();
+  ASSERT_TRUE(Until([&] { return frame->RequestLog()->InProgressCount() == 0; }));
+  EXPECT_FALSE(picture->Running());
+  EXPECT_EQ(picture->Frame(), 0);
+  EXPECT_EQ(w->windowTitle().toStdString(), "Complete");
+  EXPECT_FALSE(list->topLevelItem(0)->text(4).isEmpty());
+  EXPECT_EQ(list->topLevelItem(0)->background(2).color(), QColor(0xE7, 0xFF, 0xCE));
+
+  // A failed result with a message says so; a plain refresh asks nothing.
+  messages.clear();
+  w->ShowAction(0, "nothing to say", true);
+  EXPECT_TRUE(messages.empty());
+  w->ShowAction(3, "The scan service refused the request.", true);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "The scan service refused the request.");
+  w->close();
+  EXPECT_FALSE(frame->RemoteActionShown());
+}
+
+TEST_F(FrameAccess, EachAccessPanelLinkOpensWhatItNames) {
+  // BHP's fundamentals, for the company profile's pages.
+  FundDb fund;
+  fund.SetUp();
+  fund.Run(kBhpFigures);
+  struct TFundDown {
+    FundDb& Fund;
+    ~TFundDown() { Fund.TearDown(); }
+  } fundDown{fund};
+  FileDialogRecorder files;
+  std::vector<std::string> addresses;
+  const auto previousAddress = FrameCommandHooks().OpenAddress;
+  FrameCommandHooks().OpenAddress = [&](const std::string& a) { addresses.push_back(a); };
+  struct TCase {
+    const char* link;
+    const char* caption;
+    bool asksSymbol;
+    std::function<void()> check;
+  };
+  const auto detailPage = [this](int page) {
+    return [this, page] {
+      TSubjectForm* detail = Window("Detail Page");
+      ASSERT_NE(detail, nullptr) << (messages.empty() ? "" : messages.back());
+      EXPECT_EQ(frame->CurrentWindow, detail);
+      auto* pages = detail->findChild<QTabWidget*>();
+      ASSERT_NE(pages, nullptr);
+      EXPECT_EQ(pages->currentIndex(), page);
+    };
+  };
+  const auto current = [this](const char* title) {
+    return [this, title] {
+      ASSERT_NE(frame->CurrentWindow, nullptr);
+      EXPECT_EQ(frame->CurrentWindow->GetWindowTitle(), title);
+    };
+  };
+  const TCase cases[] = {
+      {"Label1", "Fundamental", true, detailPage(1)},
+      {"Label16", "Splits Calendar", true, detailPage(2)},
+      {"Label6", "Technical", true,
+       [this] {
+         ASSERT_NE(frame->CurrentWindow, nullptr);
+         EXPECT_EQ(frame->CurrentWindow->FormType, tabChart);
+         EXPECT_NE(frame->CurrentWindow->GetWindowTitle().find("BHP"), std::string::npos);
+       }},
+      {"Label5", "Precomputed Scans", false, current("Pre-computed Scans")},
+      // No paper-trade portfolio yet: the portfolio list to make one in.
+      {"Label24", "Paper Trade", false, current("Portfolios")},
+      {"Label22", "Portfolio", false, current("Portfolios")},
+      {"Label23", "Watch List", false,
+       [&files] {
+         ASSERT_FALSE(files.shown.empty());
+         EXPECT_EQ(files.shown.back().caption, "Select a file...");
+       }},
+      {"lblEducation", "Education", false,
+       [&addresses] {
+         ASSERT_EQ(addresses.size(), 1u);
+         EXPECT_EQ(addresses[0].rfind("http://", 0), 0u);
+         EXPECT_NE(addresses[0].find("/education.php"), std::string::npos);
+       }},
+  };
+  Choose("mitmNewQuoteList");  // a window, so that the page shows its links
+  ASSERT_EQ(frame->OpenWindows.size(), 1u) << (messages.empty() ? "" : messages.back());
+  ShowLinksPage();
+  TAccessBar* bar = frame->AccessBar();
+  bool pictured = false;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.link);
+    auto* link = bar->LinksPanel()->findChild<TWebLabel*>(c.link);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text().toStdString(), c.caption);
+    if (!pictured) {
+      Keep(*bar->Dock(), "access-panel-links.png");
+      pictured = true;
+    }
+    if (c.asksSymbol) EnterBHP();
+    ClickLink(c.link);
+    c.check();
+    // Back to the first window and its page of links.
+    frame->SelectRow(0);
+    Drain();
+    ShowLinksPage();
+  }
+  FrameCommandHooks().OpenAddress = previousAddress;
+
+  // The "Community" drop-down of the button bar.
+  auto* community = frame->findChild<QToolButton*>("btnCommunity");
+  ASSERT_NE(community, nullptr);
+  ASSERT_NE(community->menu(), nullptr);
+  QStringList captions;
+  for (QAction* a : community->menu()->actions()) captions << a->text();
+  EXPECT_EQ(captions, (QStringList{"Community", "Ratings", "Blogs", "Trading Rooms", "My Trading Room", "Forums"}));
+}
+
+// Overlays first, then the indicators, the fundamental ones last.
+TEST_F(FrameAccess, TheIndicatorsPageListsTheFundamentalIndicatorsLast) {
+  RegistrationSteps().ChartSeries();
+  RegistrationSteps().Indicators();
+  frame->AccessBar()->FillIndicatorNames();
+  const std::vector<std::string>& names = frame->IndicatorNames;
+  const TSeriesAgentList& overlays = OverlayIndicators();
+  const TSeriesAgentList& indicators = WindowIndicators();
+  int fundamental = 0;
+  bool seenFundamental = false;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    if (static_cast<int>(i) < overlays.Count()) {
+      EXPECT_EQ(names[i], overlays.Caption(static_cast<int>(i)));
+      continue;
+    }
+    const bool isFundamental = dynamic_cast<TFundamentalIndicatorAgent*>(indicators.Find(names[i])) != nullptr;
+    if (isFundamental) ++fundamental;
+    EXPECT_TRUE(isFundamental || !seenFundamental) << "after a fundamental indicator";
+    seenFundamental = seenFundamental || isFundamental;
+  }
+  EXPECT_GT(fundamental, 0);
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(overlays.Count() + indicators.Count()));
+}
+
+// The items of a bar in order, each control by its own name.
+std::vector<std::string> BarItems(QToolBar& Bar) {
+  std::vector<std::string> out;
+  for (QAction* a : Bar.actions()) {
+    if (auto* w = qobject_cast<QWidgetAction*>(a); w && w->defaultWidget())
+      out.push_back("[" + w->defaultWidget()->objectName().toStdString() + "]");
+    else
+      out.push_back(a->isSeparator() ? "|" : a->text().toStdString());
+  }
+  return out;
+}
+
+// Each window's bar shows once, in the frame's bar, with its controls; when
+// another window has been active, the bar comes back in the same order.
+TEST_F(FrameAccess, EveryChildBarShowsOnceInTheFrameAndComesBackInOrder) {
+  // Not here yet: the strategy analysis and the pre-computed scans still lay
+  // out their bars themselves.
+  const char* cases[] = {"mitmPortfolioManager",     "mitmNewOptionChain",      "mitmNewWarrantChain",
+                         "mitmNewVolatilityChart",   "mitmVolitilitySkew",      "mitmVolatilityCalculator",
+                         "mitmFairValueCalculator",  "mnuToolsTradingPlans",    "mitmScanWarrantChain"};
+  bool pictured = false;
+  for (const char* item : cases) {
+    SCOPED_TRACE(item);
+    answer = mrNo;
+    frame->CloseAllChildren();
+    frame->ResumeAfterCloseAll();
+    Drain();
+    Choose(item);
+    ASSERT_EQ(frame->OpenWindows.size(), 1u) << (messages.empty() ? "" : messages.back());
+    TSubjectForm* opened = frame->OpenWindows.back()->Form;
+    auto* source = dynamic_cast<IChildToolbar*>(opened);
+    ASSERT_NE(source, nullptr);
+    QToolBar* bar = source->GetChildToolbar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(frame->MergedToolbar, bar);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(frame->SubMenuBar()->isVisible());
+    for (QToolBar* b : opened->findChildren<QToolBar*>()) EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
+    // Its controls sit in the frame's bar (what does not fit waits behind the bar's extension button).
+    for (QAction* a : frame->SubMenuBar()->actions())
+      if (auto* w = qobject_cast<QWidgetAction*>(a); w && w->defaultWidget())
+        EXPECT_EQ(w->defaultWidget()->parentWidget(), frame->SubMenuBar())
+            << w->defaultWidget()->objectName().toStdString();
+    const std::vector<std::string> shown = BarItems(*frame->SubMenuBar());
+    EXPECT_FALSE(shown.empty());
+    if (!pictured && std::string(item) == "mitmNewOptionChain") {
+      Keep(*frame, "frame-bar-with-window-controls.png");
+      pictured = true;
+    }
+
+    // Another window with a bar of its own, then this one again, each from the page monitor.
+    Choose(std::string(item) == "mitmPortfolioManager" ? "mnuToolsTradingPlans" : "mitmPortfolioManager");
+    ASSERT_EQ(frame->OpenWindows.size(), 2u);
+    TPageMonitorGrid* grid = frame->AccessBar()->OpenPages();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(1, 1).center());
+    Drain();
+    ASSERT_EQ(frame->CurrentWindow, frame->OpenWindows.back()->Form);
+    EXPECT_NE(frame->MergedToolbar, bar);
+    EXPECT_EQ(BarItems(*bar), shown) << "the window's bar did not get its items back in order";
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(0, 1).center());
+    Drain();
+    EXPECT_EQ(frame->CurrentWindow, opened);
+    EXPECT_EQ(frame->MergedToolbar, bar);
+    EXPECT_EQ(BarItems(*frame->SubMenuBar()), shown);
+    EXPECT_FALSE(bar->isVisible());
+  }
+}
+
+}  // namespace
+}  // namespace mivo::test
