@@ -350,5 +350,30 @@ TEST_F(FirstScreen, ScannerAndNewChartProposeTheSampleMarket) {
   EXPECT_EQ(lookup->currentText(), "NASD");
 }
 
+// The texts a new user meets first say what is true of this program and name
+// places that exist: the inter-market window asks only for exchanges the
+// symbols database knows, the status bar shows a message whole, and the data
+// wizard promises no purchase.
+TEST_F(FirstScreen, TextsNamePlacesThatExistAndShowWhole) {
+  const std::size_t before = GlobalProperties()->StatusMessages.size();
+  frame->Commands()->Execute("btnInterMarket");
+  Drain();
+  const auto& messages = GlobalProperties()->StatusMessages;
+  std::vector<std::string> said(messages.begin() + static_cast<std::ptrdiff_t>(before), messages.end());
+  for (const std::string& m : said) EXPECT_EQ(m.find("unknown exchange"), std::string::npos) << m;
+  Picture(frame.get(), "texts-status-bar");
+
+  std::string note;
+  OnModalNamed("frmDataWizard", [&](QDialog* d) {
+    if (auto* l = d->findChild<QLabel*>("lblSubscriptionNote")) note = l->text().toStdString();
+    KeepWindowPicture(*d, "texts-data-wizard");
+    d->reject();
+  });
+  frame->Commands()->Execute("mnuDataWizard");
+  Drain();
+  EXPECT_FALSE(note.empty());
+  for (const char* untrue : {"purchase", "subscription"}) EXPECT_EQ(note.find(untrue), std::string::npos) << note;
+}
+
 }  // namespace
 }  // namespace mivo::test
