@@ -15,6 +15,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QtCharts/QChart>
+#include <QtCharts/QXYSeries>
 #include <QTreeView>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -26,6 +28,10 @@
 #include "core/MivoConstants.h"
 #include "core/ObjectFilers.h"
 #include "online/MivoThread.h"
+#include "optionquotes/forms/OptionDetailForm.h"
+#include "chart/MIVOCharter.h"
+#include "optionquotes/forms/VolatilityForm.h"
+#include "optionquotes/forms/VolatilitySkewForm.h"
 #include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "scanner/forms/ScannerWindow.h"
 #include "shell/SampleDatabase.h"
@@ -373,6 +379,67 @@ TEST_F(FirstScreen, TextsNamePlacesThatExistAndShowWhole) {
   Drain();
   EXPECT_FALSE(note.empty());
   for (const char* untrue : {"purchase", "subscription"}) EXPECT_EQ(note.find(untrue), std::string::npos) << note;
+}
+
+// The option windows opened from the menus say what an empty pane needs:
+// before a choice, and for a sample stock whose chain has not come.
+TEST_F(FirstScreen, EmptyOptionPanesSayWhatTheyNeed) {
+  struct Pane {
+    const char* command;
+    std::function<std::string()> shown;  // the pane's word; empty when it draws
+    std::function<bool()> draws;
+    std::function<void(const TSymbolRec&)> choose;
+    const char* picture;
+    std::function<QWidget*()> window;
+  };
+  auto skew = [this] { return Window<TfrmVolatilitySkew>(); };
+  auto volatility = [this] { return Window<TfrmVolatility>(); };
+  auto graphs = [this] { return Window<TfrmOptionDetail>(); };
+  const Pane panes[] = {
+      {"actChartVolatilitySkew",
+       [&] {
+         auto* l = skew()->findChild<QLabel*>("lblNoData");
+         return l && l->isVisible() ? l->text().toStdString() : std::string();
+       },
+       [&] {
+         for (QAbstractSeries* s : skew()->Chart()->series())
+           if (static_cast<QXYSeries*>(s)->count() > 0) return true;
+         return false;
+       },
+       [&](const TSymbolRec& r) { skew()->SetSymbol(r); }, "texts-volatility-skew", [&]() -> QWidget* { return skew(); }},
+      {"actChartVolatility",
+       [&] {
+         auto* l = volatility()->findChild<QLabel*>("lblNoData");
+         return l && l->isVisible() ? l->text().toStdString() : std::string();
+       },
+       [&] { return volatility()->Chart().BaseSeries() != nullptr; },
+       [&](const TSymbolRec& r) { volatility()->SetSymbol(r); }, "texts-volatility-chart", [&]() -> QWidget* { return volatility(); }},
+      {"actChartOptionGraphs",
+       [&] {
+         for (QLabel* l : graphs()->findChildren<QLabel*>("lblNoOption"))
+           if (l->isVisible()) return l->text().toStdString();
+         return std::string();
+       },
+       [] { return false; }, nullptr, "texts-option-graphs", [&]() -> QWidget* { return graphs(); }},
+  };
+  // Opened first, before any choice: a chosen security would carry over.
+  for (const Pane& p : panes) {
+    SCOPED_TRACE(p.command);
+    frame->Commands()->Execute(p.command);
+    Drain();
+    ASSERT_NE(p.window(), nullptr);
+    const std::string before = p.shown();
+    EXPECT_EQ(before.rfind("<Choose ", 0), 0u) << before;
+  }
+  for (const Pane& p : panes) {
+    SCOPED_TRACE(p.command);
+    if (p.choose) {
+      p.choose(Rec("GE", "NYSE"));
+      Drain();
+      if (!p.draws()) EXPECT_FALSE(p.shown().empty()) << "an empty pane without a word";
+    }
+    Picture(p.window(), p.picture);
+  }
 }
 
 }  // namespace
