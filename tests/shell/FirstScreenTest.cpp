@@ -15,6 +15,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtCharts/QChart>
 #include <QtCharts/QXYSeries>
 #include <QTreeView>
@@ -440,6 +442,35 @@ TEST_F(FirstScreen, EmptyOptionPanesSayWhatTheyNeed) {
     }
     Picture(p.window(), p.picture);
   }
+}
+
+// The Fair Value calculator in a window of its own size, not maximised: every
+// group shows all its fields.
+TEST_F(FirstScreen, FairValueFieldsShowWhole) {
+  frame->Commands()->Execute("actCalcOptionValue");
+  Drain();
+  QWidget* window = nullptr;
+  for (const auto& info : frame->OpenWindows)
+    if (info->Form && info->Form->objectName().contains("OptionValue")) window = info->Form;
+  ASSERT_NE(window, nullptr);
+  auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  sub->showNormal();
+  Drain();
+  for (const char* name : {"gbUnderlyingAsset", "gbOption", "gbFairValue"}) {
+    SCOPED_TRACE(name);
+    auto* group = window->findChild<QWidget*>(name);
+    ASSERT_NE(group, nullptr);
+    EXPECT_GE(group->height(), group->minimumSizeHint().height());
+    EXPECT_GE(group->width(), group->minimumSizeHint().width());
+    EXPECT_LE(group->geometry().bottom(), group->parentWidget()->height());
+  }
+  // Smaller than the groups need, the page scrolls to them.
+  auto* scroll = window->findChild<QScrollArea*>("sbxCalculator");
+  ASSERT_NE(scroll, nullptr);
+  if (scroll->viewport()->width() < scroll->widget()->width())
+    EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
+  Picture(window, "texts-fair-value");
 }
 
 }  // namespace
