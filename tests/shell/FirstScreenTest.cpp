@@ -465,12 +465,12 @@ TEST_F(FirstScreen, FairValueFieldsShowWhole) {
     EXPECT_GE(group->width(), group->minimumSizeHint().width());
     EXPECT_LE(group->geometry().bottom(), group->parentWidget()->height());
   }
+  Picture(window, "texts-fair-value");
   // Smaller than the groups need, the page scrolls to them.
   auto* scroll = window->findChild<QScrollArea*>("sbxCalculator");
   ASSERT_NE(scroll, nullptr);
   if (scroll->viewport()->width() < scroll->widget()->width())
     EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
-  Picture(window, "texts-fair-value");
 }
 
 }  // namespace
