@@ -35,6 +35,10 @@
 #include "optionquotes/forms/VolatilityForm.h"
 #include "optionquotes/forms/VolatilitySkewForm.h"
 #include "portfolio/PortfolioDatabaseCBUnit.h"
+#include "database/ClientExchangeUnit.h"
+#include "database/SymbolsDatabaseUnit.h"
+#include "research/forms/InterEconomyForm.h"
+#include "research/forms/InterMarketForm.h"
 #include "scanner/forms/ScannerWindow.h"
 #include "shell/SampleDatabase.h"
 #include "shell/forms/ApplicationInitialisation.h"
@@ -363,12 +367,17 @@ TEST_F(FirstScreen, ScannerAndNewChartProposeTheSampleMarket) {
 // symbols database knows, the status bar shows a message whole, and the data
 // wizard promises no purchase.
 TEST_F(FirstScreen, TextsNamePlacesThatExistAndShowWhole) {
-  const std::size_t before = GlobalProperties()->StatusMessages.size();
+  // Every exchange the inter-market windows chart is one the symbols
+  // database knows, so no request goes to an unknown exchange.
+  ASSERT_NE(SymbolsDatabase, nullptr);
+  TClientExchangeList* exchanges = SymbolsDatabase->GetExchanges();
+  ASSERT_NE(exchanges, nullptr);
+  for (const TInterAnalysisTemplate* t : {&InterMarketDefaultTemplate(), &InterEconomyDefaultTemplate()})
+    for (const TInterAnalysisRow& row : *t)
+      for (const auto& [symbol, exchange] : row.Securities)
+        EXPECT_NE(exchanges->FindByCode(exchange), nullptr) << row.TabName << ": " << symbol << " on " << exchange;
   frame->Commands()->Execute("btnInterMarket");
   Drain();
-  const auto& messages = GlobalProperties()->StatusMessages;
-  std::vector<std::string> said(messages.begin() + static_cast<std::ptrdiff_t>(before), messages.end());
-  for (const std::string& m : said) EXPECT_EQ(m.find("unknown exchange"), std::string::npos) << m;
   Picture(frame.get(), "texts-status-bar");
 
   std::string note;
