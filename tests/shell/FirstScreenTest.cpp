@@ -42,7 +42,10 @@
 #include "scanner/forms/ScannerWindow.h"
 #include "shell/SampleDatabase.h"
 #include "shell/forms/ApplicationInitialisation.h"
+#include "shell/forms/ActionInProgressForm.h"
 #include "shell/forms/DataBar.h"
+#include "shell/forms/DataWindowForm.h"
+#include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/PostStartRoutine.h"
 #include "shell/forms/SplashForm.h"
@@ -480,6 +483,26 @@ TEST_F(FirstScreen, FairValueFieldsShowWhole) {
   ASSERT_NE(scroll, nullptr);
   if (scroll->viewport()->width() < scroll->widget()->width())
     EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
+}
+
+// The Remote Actions palette and the data window open inside the frame's
+// window area at its right, over neither the menus nor the windows' left panels.
+TEST_F(FirstScreen, PalettesOpenInsideTheWindowArea) {
+  QMdiArea* area = frame->ClientArea();
+  const QRect inside(area->mapToGlobal(QPoint(0, 0)), area->size());
+  frame->Commands()->Execute("mitmRemoteAction");
+  Drain();
+  TGlobalForms::DataWindow()->show();
+  Drain();
+  for (QWidget* palette : {static_cast<QWidget*>(TGlobalForms::ActionInProgress()),
+                           static_cast<QWidget*>(TGlobalForms::DataWindow())}) {
+    SCOPED_TRACE(palette->objectName().toStdString());
+    ASSERT_TRUE(palette->isVisible());
+    EXPECT_GE(palette->y(), inside.top()) << "over the menus";
+    EXPECT_GT(palette->x(), inside.left() + inside.width() / 2) << "over the left panels";
+  }
+  TGlobalForms::DataWindow()->hide();
+  TGlobalForms::ActionInProgress()->hide();
 }
 
 }  // namespace
