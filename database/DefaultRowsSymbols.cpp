@@ -128,6 +128,9 @@ constexpr TExchangeListing kExchanges[] = {
     {75, "NZX", "NZX", "NZD", "", "New Zealand", "New Zealand Standard Time", "New Zealand Stock Exchange"},
     {76, "XSSE", "XSSE", "SEK", "", "Sweden", "W. Europe Standard Time", "Stockholm Stock Exchange"},
     {77, "ISE", "IS", "EUR", "", "Ireland", "W. Europe Standard Time", "Ireland Stock Exchange"},
+    // The inter-market windows chart securities of this exchange, and the
+    // upgrade moves the old CEC and CSCE codes to it.
+    {78, "NYBT", "NB", "USD", "Future", "United States", "Eastern Standard Time", "New York Board of Trade"},
 };
 
 // One entry per classification id (or run of ids with identical rows): its

@@ -51,8 +51,9 @@ TGlobalProperties::TGlobalProperties() {
   HomePageAddress = BrandedText(sidHomePageAddress, web);
   RegistryBaseKey = BrandedText(sidRegistryBaseKey, "Software\\MIVO\\Kelvarn\\");
   if (RegistryBaseKey.back() != '\\') RegistryBaseKey += '\\';
-  SupportPageAddress = BrandedText(sidSupportPageAddress, web);
-  ProductsPageAddress = BrandedText(sidProductsPageAddress, web);
+  // Each Help > Web Sites entry leads to its own page of the site.
+  SupportPageAddress = BrandedText(sidSupportPageAddress, web + "support/");
+  ProductsPageAddress = BrandedText(sidProductsPageAddress, web + "products/");
   ProductShortTitle = BrandedText(sidProductShortTitle, "MIVO");
   ProductTitle = BrandedText(sidProductTitle, "MIVO Kelvarn");
   PanelColour = BrandedColour(sidPanelColour, clSilver);

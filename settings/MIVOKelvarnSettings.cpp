@@ -142,7 +142,7 @@ std::string LoginNeededText(const std::string& Feature) {
 }
 
 void ShowLoginMessage() {
-  static const char text[] = "Please enter your Login Settings\ron the Download tab of the Application Settings.";
+  static const char text[] = "Please enter your Login Settings\rin File > Settings > Data Providers.";
   auto& dispatcher = TMainThreadDispatcher::Instance();
   if (dispatcher.IsMainThread())
     MessageDlg(text, mtInformation, {mbOK});

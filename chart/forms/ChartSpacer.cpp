@@ -1,5 +1,7 @@
 #include "chart/forms/ChartSpacer.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QStyle>
 
@@ -99,7 +101,7 @@ void TChartSpacer::SetVisibleButtons(TVisibleButtons Buttons) {
     const bool shown = (Buttons & (1u << b)) != 0;
     button->setVisible(shown);
     if (!shown) continue;
-    if (b == btRatings) button->resize(54, 18);
+    if (b == btRatings) button->resize(std::max(54, button->sizeHint().width()), 18);
     button->move(x, 0);
     x += button->width();
   }

@@ -36,7 +36,11 @@ public:
   int Step() const { return Step_; }
   void ChangeSpacing(int Delta);
   void Reposition();
-  void SetButtonCaption(TSpacerButton Button, const QString& Text) { Buttons_[Button]->setText(Text); }
+  // The buttons are laid out again: the rating's caption sets its width.
+  void SetButtonCaption(TSpacerButton Button, const QString& Text) {
+    Buttons_[Button]->setText(Text);
+    SetVisibleButtons(Visible_);
+  }
   QToolButton* Button(TSpacerButton B) const { return Buttons_[B]; }
 
   std::function<void(TChartSpacer*)> OnNextChart, OnPrevChart, OnRatings, OnSpacingChanged;

@@ -134,7 +134,13 @@ void TfrmChart::ShowDataWindowButton() {
 }
 
 bool TfrmChart::SavePageAs() {
-  std::string file = FileName_.empty() ? Title_ : FileName_;
+  // A new page is proposed under the name the title shows, without the window kind,
+  // so that the saved page's title does not repeat it.
+  std::string file = FileName_;
+  if (file.empty()) {
+    static const std::string kind = "Chart - ";
+    file = Title_.rfind(kind, 0) == 0 ? Title_.substr(kind.size()) : Title_;
+  }
   if (!ExecuteFileDialog(this, "mcp", kPageFilter, (MainProgramFolder() / "Chart Pages").string(), "Save Chart", file,
                          false, true, true, false, false))
     return false;

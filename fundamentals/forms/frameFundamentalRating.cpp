@@ -90,19 +90,27 @@ TFundamentalExpertGroupFrame::TFundamentalExpertGroupFrame(QWidget* Parent) : QW
   v->addWidget(pnlFooter_);
   pnlHeader_->installEventFilter(this);
   Compass_->installEventFilter(this);
-  SetPercent(0);
+  SetNoRatings();
 }
 
 void TFundamentalExpertGroupFrame::SetCaption(const std::string& Text) {
   pnlHeader_->setText(QString::fromStdString(Text));
-  SetPercent(0);
+  SetNoRatings();
   SetSelected(false);
+}
+
+// No average received is not an average of 0: the footer says so.
+void TFundamentalExpertGroupFrame::SetNoRatings() {
+  SetPercent(0);
+  pnlFooter_->setText("No ratings");
+  pnlFooter_->setToolTip("The experts' ratings come with the fundamental data of the data service.");
 }
 
 void TFundamentalExpertGroupFrame::SetPercent(double Value) {
   if (!(Value >= 0)) Value = 0;  // also what is no number
   if (Value > 100) Value = 100;
   percent_ = Value;
+  pnlFooter_->setToolTip(QString());
   heading_ = 270 + static_cast<int>(std::trunc(std::trunc(Value) * 1.8));
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", Value);
@@ -314,7 +322,7 @@ void TFundamentalRatingFrame::SetGuestData(const TMemoryData& Table) {
 }
 
 void TFundamentalRatingFrame::SetGroupAverages(const TMemoryData& Table) {
-  for (TFundamentalExpertGroupFrame* g : gauges_) g->SetPercent(0);
+  for (TFundamentalExpertGroupFrame* g : gauges_) g->SetNoRatings();
   if (Table.FieldIndex("GroupId") < 0 || Table.FieldIndex("Average") < 0) return;
   for (int r = 0; r < Table.RecordCount(); ++r)
     if (TFundamentalExpertGroupFrame* g = Gauge(Table.AsInteger(r, "GroupId"))) g->SetPercent(Table.AsFloat(r, "Average"));
@@ -322,7 +330,7 @@ void TFundamentalRatingFrame::SetGroupAverages(const TMemoryData& Table) {
 
 void TFundamentalRatingFrame::ResetGauges(bool Flag) {
   if (!Flag) return;
-  for (TFundamentalExpertGroupFrame* g : gauges_) g->SetPercent(0);
+  for (TFundamentalExpertGroupFrame* g : gauges_) g->SetNoRatings();
 }
 
 void TFundamentalRatingFrame::lblRatingModeClick() {

@@ -28,6 +28,8 @@ public:
   void SetCaption(const std::string& Text);
   // Below 0 (or no number) 0, above 100 100.
   void SetPercent(double Value);
+  // The needle at rest and a footer saying no average has come.
+  void SetNoRatings();
   void SetSelected(bool Value);
   double Percent() const { return percent_; }
   bool Selected() const { return selected_; }

@@ -1,5 +1,6 @@
 #include "optionquotes/forms/OptionDetailForm.h"
 
+#include <QLabel>
 #include <QCheckBox>
 #include <QFrame>
 #include <QKeyEvent>
@@ -215,6 +216,13 @@ QFrame* TfrmOptionDetail::MakeChart(QWidget* Parent, const char* Name, int HelpC
   spacer->SetVisibleButtons(SpacerButtons({btResetScales, btIncreaseSpacing, btDecreaseSpacing}));
   spacer->OnSpacingChanged = [this](TChartSpacer* sender) { SpacingChanged(sender->Chart()); };
   c->installEventFilter(this);
+  // Until an option is charted the pane says what it needs.
+  auto* none = new QLabel("<Choose an option to see its graphs>", c);
+  none->setObjectName("lblNoOption");
+  none->setAlignment(Qt::AlignCenter);
+  none->setWordWrap(true);
+  none->setAttribute(Qt::WA_TransparentForMouseEvents);
+  (new QVBoxLayout(c))->addWidget(none);
   dataWindow_->AddChart(chart);
   chart.OnToggleDataWindow = [this](TCharter*) { DataButtonClicked(); };
   chart.OnSettingsChanged = [this](TCharter* sender) { SpacingChanged(sender); };
@@ -445,6 +453,7 @@ void TfrmOptionDetail::BuildCharts() {
   }
   u.EndUpdate();
   CalculateGraphs();
+  for (QLabel* none : findChildren<QLabel*>("lblNoOption")) none->hide();
   btnData->setEnabled(true);
   btnCrossHair->setEnabled(true);
   ArrangeCharts();

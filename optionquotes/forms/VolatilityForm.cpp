@@ -155,6 +155,14 @@ TfrmVolatility::TfrmVolatility(QWidget* Owner) : TSubjectForm(Owner) {
   spacer_->SetChart(&c);
   spacer_->SetVisibleButtons(SpacerButtons({btResetScales, btIncreaseSpacing, btDecreaseSpacing}));
   chtVolatility_->installEventFilter(this);
+  // An empty chart says what it needs, as the other windows do.
+  lblNoData_ = new QLabel(chtVolatility_);
+  lblNoData_->setObjectName("lblNoData");
+  lblNoData_->setAlignment(Qt::AlignCenter);
+  lblNoData_->setWordWrap(true);
+  lblNoData_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  lblNoData_->setAutoFillBackground(true);
+  ShowEmptyReason();
   databarFeed_ = std::make_unique<TChartDatabarFeed>(*databar_, c);
   dataWindow_ = std::make_unique<TChartDataWindowLink>(this);
   dataWindow_->AddChart(c);
@@ -503,6 +511,7 @@ void TfrmVolatility::RebuildChart() {
   PlotIndex_.clear();
   if (!LoadedSeries(SymbolRec.Symbol)) {
     FillTable();
+    ShowEmptyReason();
     return;
   }
   for (int i = 0; i < Plots_.Count(); ++i) {
@@ -561,7 +570,20 @@ void TfrmVolatility::ShowPlots() {
     c.SetRightDate(c.BaseSeries()->GetSeriesData() ? c.BaseSeries()->GetSeriesData()->GetLastDate() : 0);
   }
   if (databarFeed_->ShowsLastValues()) databarFeed_->ShowLast();
+  ShowEmptyReason();
   chtVolatility_->update();
+}
+
+void TfrmVolatility::ShowEmptyReason() {
+  std::string reason;
+  if (SymbolRec.Symbol.empty())
+    reason = "<Choose a stock or index to chart its volatility>";
+  else if (!Chart().BaseSeries())
+    reason = "<No volatility data for " + SymbolRec.Symbol +
+             ": press Refresh to ask the data service for its prices and options>";
+  lblNoData_->setText(QString::fromStdString(reason));
+  lblNoData_->setGeometry(chtVolatility_->rect());
+  lblNoData_->setVisible(!reason.empty());
 }
 
 void TfrmVolatility::AddPriceBars() {
@@ -644,7 +666,10 @@ void TfrmVolatility::PaintDecileCells() {
 }
 
 bool TfrmVolatility::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == chtVolatility_ && Event->type() == QEvent::Resize) spacer_->Reposition();
+  if (Watched == chtVolatility_ && Event->type() == QEvent::Resize) {
+    spacer_->Reposition();
+    lblNoData_->setGeometry(chtVolatility_->rect());
+  }
   if (Watched == vstVolatility_) {
     if (Event->type() == QEvent::FocusIn && vstVolatility_->currentItem())
       vstVolatility_->currentItem()->setSelected(true);

@@ -17,6 +17,7 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QMenu;
 class QRadioButton;
 class QSpinBox;
@@ -100,6 +101,7 @@ private:
   TSeriesData* LookUp(const TSymbolRec& Symbol);
   void EmptyChart();
   void ShowPlots();
+  void ShowEmptyReason();
   void AddPriceBars();
   void RemovePriceBars();
   void FillTable();
@@ -134,6 +136,7 @@ private:
   QToolButton* btnView_ = nullptr;
   QMenu* mnuViews_ = nullptr;
   TChartControl* chtVolatility_ = nullptr;
+  QLabel* lblNoData_ = nullptr;
   TChartSpacer* spacer_ = nullptr;
   TDatabar* databar_ = nullptr;
   std::unique_ptr<TChartDatabarFeed> databarFeed_;

@@ -179,6 +179,14 @@ TfrmVolatilitySkew::TfrmVolatilitySkew(QWidget* Owner) : TSubjectForm(Owner) {
   view_->setObjectName("chtSkew");
   view_->setRenderHint(QPainter::Antialiasing);
   rv->addWidget(view_, 1);
+  // An empty chart says what it needs, as the other windows do.
+  lblNoData_ = new QLabel(view_);
+  lblNoData_->setObjectName("lblNoData");
+  lblNoData_->setAlignment(Qt::AlignCenter);
+  lblNoData_->setWordWrap(true);
+  lblNoData_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  lblNoData_->setAutoFillBackground(true);
+  (new QVBoxLayout(view_))->addWidget(lblNoData_);
   split->addWidget(left);
   split->addWidget(right);
   split->setStretchFactor(1, 1);
@@ -186,6 +194,7 @@ TfrmVolatilitySkew::TfrmVolatilitySkew(QWidget* Owner) : TSubjectForm(Owner) {
   v->addWidget(split, 1);
 
   LoadFormSettings();
+  ShowEmptyReason();
   const TSkewAxis a = SkewAxisOf(kSkewNoHigh, kSkewNoLow);
   axisY_->setRange(a.Minimum, a.Maximum);
   resize(820, 480);
@@ -361,6 +370,7 @@ void TfrmVolatilitySkew::NodeTicked() {
       lo = std::min(lo, p.y());
     }
   }
+  ShowEmptyReason();
   const TSkewAxis a = SkewAxisOf(hi, lo);
   axisY_->setRange(a.Minimum, a.Maximum);
   axisY_->setTickAnchor(a.Minimum);
@@ -382,9 +392,26 @@ void TfrmVolatilitySkew::SyncBucketButtons() {
       bucketButtons_[static_cast<std::size_t>(b)]->setChecked(*states[static_cast<std::size_t>(b)]);
 }
 
+// An empty chart says what it needs.
+std::string TfrmVolatilitySkew::EmptyReason() const {
+  if (!Underlying) return "<Choose a stock or index with options to see its volatility skew>";
+  for (QAbstractSeries* s : chart_->series())
+    if (static_cast<QXYSeries*>(s)->count() > 0) return std::string();
+  return "<No option prices for " + SymbolRec.Symbol + ": press Refresh to ask the data service for its chain>";
+}
+
+void TfrmVolatilitySkew::ShowEmptyReason() {
+  const std::string reason = EmptyReason();
+  lblNoData_->setText(QString::fromStdString(reason));
+  lblNoData_->setVisible(!reason.empty());
+}
+
 void TfrmVolatilitySkew::Plot() {
   chart_->removeAllSeries();
-  if (!Underlying) return;
+  if (!Underlying) {
+    ShowEmptyReason();
+    return;
+  }
   const int ivKind = InstrumentTypeFromText(SymbolRec.Instrument) == itRoot ? 0 : 1;
   double hi = kSkewNoHigh, lo = kSkewNoLow;
   std::set<std::int32_t> expiries;
@@ -448,6 +475,7 @@ void TfrmVolatilitySkew::Plot() {
     axisX_->setRange(minX - (maxX - minX) * 0.05 - 0.5, maxX + (maxX - minX) * 0.05 + 0.5);
     axisX_->applyNiceNumbers();
   }
+  ShowEmptyReason();
   const TSkewAxis a = SkewAxisOf(hi, lo);
   axisY_->setRange(a.Minimum, a.Maximum);
   axisY_->setTickAnchor(a.Minimum);

@@ -18,6 +18,7 @@
 class QAction;
 class QChart;
 class QChartView;
+class QLabel;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
@@ -55,6 +56,9 @@ public:
   // Sets the symbol from the lookup frame's choice.
   void SymbolChosen(bool Valid, const TSymbolRec& Symbol);
   void Plot();
+  // Why the chart is empty; empty when it shows prices.
+  std::string EmptyReason() const;
+  void ShowEmptyReason();
   void RequestOptionData();
   bool QuoteRequested() const { return quoteRequested_; }
   bool ChainRequested() const { return chainRequested_; }
@@ -94,6 +98,7 @@ private:
   TDatabar* databar_ = nullptr;
   QChartView* view_ = nullptr;
   QChart* chart_ = nullptr;
+  QLabel* lblNoData_ = nullptr;
   QValueAxis* axisX_ = nullptr;
   QValueAxis* axisY_ = nullptr;
 };

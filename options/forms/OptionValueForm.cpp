@@ -1,5 +1,6 @@
 #include "options/forms/OptionValueForm.h"
 
+#include <QScrollArea>
 #include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -75,11 +76,18 @@ TfrmOptionValue::TfrmOptionValue(QWidget* Owner) : TSubjectForm(Owner) {
 
   auto* pages = new QTabWidget(this);
   pages->setObjectName("pgcPages");
-  auto* panel = new TResizePanel(pages);
+  // In a window smaller than the groups need, the page scrolls instead of
+  // cutting their fields.
+  auto* scroll = new QScrollArea(pages);
+  scroll->setObjectName("sbxCalculator");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* panel = new TResizePanel(scroll);
   panel->setObjectName("pnlCalculator");
   panel->OnResize = [this](int, int) { ArrangePanels(); };
   pnlGroups_ = panel;
-  pages->addTab(panel, "Fair Value");
+  scroll->setWidget(panel);
+  pages->addTab(scroll, "Fair Value");
 
   auto* asset = new QGroupBox("Underlying Asset", panel);
   asset->setObjectName("gbUnderlyingAsset");
@@ -196,7 +204,15 @@ TfrmOptionValue::TfrmOptionValue(QWidget* Owner) : TSubjectForm(Owner) {
   connect(dtpExpiryDate_, &QDateTimeEdit::dateTimeChanged, this, [this] { RefreshDividends(); });
   InputsValid();
   RefreshDividends();
-  resize(760, 420);
+  // The three groups stand side by side at their full height; a smaller
+  // window would cut their fields.
+  int need = 0, least = 197;
+  for (QWidget* g : groups_) {
+    need = std::max(need, g->minimumSizeHint().height());
+    least = std::max(least, g->minimumSizeHint().width());
+  }
+  pnlGroups_->setMinimumSize(3 * least + 10, need);
+  resize(std::max(760, 3 * least + 40), std::max(420, need + 140));
 }
 
 TfrmOptionValue::~TfrmOptionValue() { lookup_->OnSymbolSelected = nullptr; }
@@ -473,7 +489,9 @@ void TfrmOptionValue::ChooseModel() {
 
 void TfrmOptionValue::ArrangePanels() {
   const int pw = pnlGroups_->width();
-  const int w = std::max((pw - 10) / 3, 197);
+  int least = 197;
+  for (QWidget* g : groups_) least = std::max(least, g->minimumSizeHint().width());
+  const int w = std::max((pw - 10) / 3, least);
   const int h = pnlGroups_->height();
   for (int i = 0; i < 3; ++i) groups_[i]->setGeometry(i * (w + 5), 0, w, h);
   const int rest = pw - 3 * w - 10;

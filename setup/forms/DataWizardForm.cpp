@@ -108,11 +108,11 @@ TfrmDataWizard::TfrmDataWizard(QWidget* Parent) : QDialog(Parent) {
   QWidget* p = page("MainPage");
   auto* l = new QVBoxLayout(p);
   l->addWidget(Text(p, "lblSubscriptionNote",
-                    Q("Included in your purchase of " + ProductTitle() + " is a 12 month subscription\r" +
-                      "to the Mivo Online services bundle.")));
+                    Q(ProductTitle() + " keeps its prices in a database on this computer;\r" +
+                      "with a login of the Mivo data service it fills that database from the service.")));
   l->addWidget(Text(p, "lblPleaseNote", "Please Note:"));
-  l->addWidget(Text(p, "lblRenewal", "This subscription will need to be renewed annually."));
-  l->addWidget(Text(p, "lblIncludes", "This includes access to:"));
+  l->addWidget(Text(p, "lblRenewal", "Enter the data service's login in File > Settings > Data Providers."));
+  l->addWidget(Text(p, "lblIncludes", "The data service gives access to:"));
   l->addWidget(Text(p, "lblServices", "  - end-of-day price updates\n  - fundamental data\n  - news and research"));
   l->addWidget(Text(p, "lblLearnMoreTitle", "Learn More About Real-Time Data"));
   l->addWidget(Text(p, "lblLearnMore",

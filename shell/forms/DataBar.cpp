@@ -1,5 +1,7 @@
 #include "shell/forms/DataBar.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QIntValidator>
@@ -112,6 +114,9 @@ void TDatabar::SetText(TDataValue Cell, const std::string& Text) {
   labels_[Cell]->adjustSize();
   labels_[Cell]->resize(labels_[Cell]->width(), labels_[Cell]->sizeHint().height() + 1);
   SetCellHighlight(Cell, true);
+  // A text wider than its unit moves the cells after it.
+  const double unit = (Cell == dvDataDate && !DateOnly ? 92 : 68) * Scale();
+  if (labels_[Cell]->width() + 6 > unit) Arrange();
 }
 
 void TDatabar::SetSymbol(const std::string& Text) {
@@ -278,14 +283,18 @@ void TDatabar::Arrange() {
   QLabel* symbol = labels_[dvSymbol];
   const int top = height() / 2 - (symbol->sizeHint().height() + 1) / 2;
   int x = 4;
+  // A cell wider than its unit pushes the next one on, and a cell that would
+  // run under the "Show Last" box is left out rather than drawn over.
+  const int right = showLastVisible_ ? width() - ShowLastBox_->width() - 4 : width();
   for (TDataValue cell : order) {
     QLabel* label = labels_[cell];
     label->resize(label->sizeHint().width(), label->sizeHint().height() + 1);
     const int unit = cell == dvDataDate && !DateOnly ? 92 : 68;
-    if (VisibleValues & ValueBit(cell)) {
+    const bool fits = cell == dvQuantity || width() <= 0 || x + label->width() <= right;
+    if ((VisibleValues & ValueBit(cell)) && fits) {
       label->move(x, top);
       label->show();
-      x += static_cast<int>(std::ceil(unit * scale));
+      x += std::max(static_cast<int>(std::ceil(unit * scale)), label->width() + 6);
     } else {
       label->move(-label->width() - 10, top);
       label->hide();

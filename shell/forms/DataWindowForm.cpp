@@ -18,6 +18,7 @@
 #include "core/ExtRegistry.h"
 #include "platform/qt/SystemColors.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/forms/FloatingForm.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 
@@ -154,6 +155,10 @@ void TfrmDataWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmDataWindow::showEvent(QShowEvent* event) {
+  if (!placed_) {
+    placed_ = true;
+    move(DefaultPalettePosition(size()));
+  }
   TSimpleSubjectForm::showEvent(event);
   AutoSizeHeight();
 }

@@ -69,6 +69,7 @@ protected:
 private:
   QListWidget* lstDataValues = nullptr;
   QMenu* popupMenu_ = nullptr;
+  bool placed_ = false;  // first shown at the palettes' place
 };
 
 }  // namespace mivo

@@ -1,7 +1,10 @@
 #include "shell/forms/FloatingForm.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QFrame>
+#include <QMdiArea>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -10,6 +13,7 @@
 #include "core/ObjectFilers.h"
 #include "platform/Folders.h"
 #include "platform/qt/SystemColors.h"
+#include "shell/forms/MainForm.h"
 #include "settings/FormSettings.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/ImageHolder.h"
@@ -164,6 +168,22 @@ void TFloatingFormBase::SetRolledUp(bool Value) {
   RolledUp = Value;
 }
 
+QPoint DefaultPalettePosition(const QSize& Size) {
+  TfrmMain* frame = MainForm();
+  QMdiArea* area = frame ? frame->ClientArea() : nullptr;
+  if (!area || !area->isVisible()) return QPoint(16, 115);
+  const QRect inside(area->mapToGlobal(QPoint(0, 0)), area->size());
+  return QPoint(std::max(inside.left(), inside.right() - Size.width() - 16), inside.top() + 16);
+}
+
+void TFloatingFormBase::showEvent(QShowEvent* event) {
+  if (placeWhenShown_) {
+    placeWhenShown_ = false;
+    move(DefaultPalettePosition(size()));
+  }
+  TSimpleSubjectForm::showEvent(event);
+}
+
 void TFloatingFormBase::LoadSettings() {
   std::unique_ptr<TObjectFilerObject> entry;
   try {
@@ -172,7 +192,8 @@ void TFloatingFormBase::LoadSettings() {
     entry.reset();  // an unreadable settings file gives the default geometry
   }
   if (!entry || (entry->Properties().Count() == 0 && entry->Objects().Count() == 0)) {
-    setGeometry(16, 115, 200, 445);
+    setGeometry(QRect(DefaultPalettePosition(QSize(200, 445)), QSize(200, 445)));
+    placeWhenShown_ = true;
     return;
   }
   const int top = entry->ReadInteger("Top", 115), left = entry->ReadInteger("Left", 16);

@@ -11,6 +11,8 @@
 #include "core/forms/SubjectForms.h"
 
 class QFrame;
+class QPoint;
+class QSize;
 class QToolButton;
 
 namespace mivo {
@@ -26,6 +28,10 @@ TBorderZone BorderZoneAt(int X, int Y, int ClientWidth, int ClientHeight);
 // bottom-left, 61448 bottom-right, 61446 bottom; 0 for none).
 int BorderZoneCommand(TBorderZone Zone);
 Qt::CursorShape BorderZoneCursor(TBorderZone Zone);
+
+// Where a palette of that size first opens: inside the main frame's window
+// area, at its top right, clear of the menus and of the windows' left panels.
+QPoint DefaultPalettePosition(const QSize& Size);
 
 class TFloatingFormBase : public TSimpleSubjectForm {
   Q_OBJECT
@@ -61,6 +67,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -81,6 +88,9 @@ private:
   // Dragging by hand where the window system cannot move the window.
   bool dragging_ = false;
   QPoint dragOffset_;
+  // Without stored settings the palette takes its place when first shown,
+  // once the frame it belongs to is laid out.
+  bool placeWhenShown_ = false;
 };
 
 }  // namespace mivo

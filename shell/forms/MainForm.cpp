@@ -166,9 +166,14 @@ void TfrmMain::FormCreate() {
   for (int i = 0; i < 3; ++i) {
     auto* l = new QLabel(bar);
     l->setObjectName(QString("StatusPanel%1").arg(i));
-    l->setFixedWidth(widths[i]);
+    // The message panel takes the width the others leave, so that a whole
+    // message and its time show.
+    if (i == 1)
+      l->setMinimumWidth(widths[i]);
+    else
+      l->setFixedWidth(widths[i]);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    bar->addWidget(l, 0);
+    bar->addWidget(l, i == 1 ? 1 : 0);
     statusPanels_[static_cast<std::size_t>(i)] = l;
   }
 
@@ -697,6 +702,7 @@ void TfrmMain::ShowStatus(int Kind, const std::string& Text) {
     }
     case 1:
       statusPanels_[1]->setText(Q(Text));
+      statusPanels_[1]->setToolTip(Q(Text));
       break;
     case 4:
       statusPanels_[2]->setText(Q(Text));

@@ -55,6 +55,9 @@ TMemoryData Experts(const std::vector<std::pair<std::string, double>>& Rows) {
 TEST(ExpertGroupGauge, PercentIsLimitedAndTurnsTheNeedle) {
   TFundamentalExpertGroupFrame gauge;
   gauge.SetCaption("Growth Investor");
+  // Before any average comes it says so, the needle at rest.
+  EXPECT_EQ(gauge.FooterText(), "No ratings");
+  EXPECT_EQ(gauge.Heading(), 270);
   struct Case {
     double in;
     const char* footer;
@@ -115,12 +118,12 @@ TEST(RatingFrame, LinkSwitchesListsAndAveragesFillTheGauges) {
   }
   frame.SetGroupAverages(averages);
   EXPECT_EQ(frame.Gauge(1)->FooterText(), "62.50%");
-  EXPECT_EQ(frame.Gauge(2)->FooterText(), "0.00%");
+  EXPECT_EQ(frame.Gauge(2)->FooterText(), "No ratings");
   EXPECT_EQ(frame.Gauge(3)->FooterText(), "100.00%");
   frame.ResetGauges(false);
   EXPECT_EQ(frame.Gauge(1)->FooterText(), "62.50%");
   frame.ResetGauges(true);
-  EXPECT_EQ(frame.Gauge(1)->FooterText(), "0.00%");
+  EXPECT_EQ(frame.Gauge(1)->FooterText(), "No ratings");
   frame.SetCompactMode(1);
   EXPECT_TRUE(frame.findChild<QWidget*>("pnlExpertGroup")->isHidden());
 }

@@ -417,7 +417,7 @@ TEST_F(SettingsTest, TheLoginMessageShowsOncePerRun) {
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_TRUE(settings_->IsLoginMissing(true));
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].text, "Please enter your Login Settings\ron the Download tab of the Application Settings.");
+  EXPECT_EQ(dialogs.shown[0].text, "Please enter your Login Settings\rin File > Settings > Data Providers.");
   EXPECT_EQ(dialogs.shown[0].type, mtInformation);
   settings_->GetLoginPassword(true);
   EXPECT_EQ(dialogs.shown.size(), 1u);

@@ -204,7 +204,7 @@ TEST(DefaultRowsData, EveryTableRegistersItsRowsOnce) {
       {"COUNTRY", RegisteredDefaultRows<TCountryTableItem>(), 3, 3},
       {"CURRENCY", RegisteredDefaultRows<TCurrencyTableItem>(), 8, 4},
       {"BONDRATES", RegisteredDefaultRows<TBondRatesTableItem>(), 14, 7},
-      {"EXCHANGE", RegisteredDefaultRows<TExchangeTableItem>(), 63, 14},
+      {"EXCHANGE", RegisteredDefaultRows<TExchangeTableItem>(), 64, 14},
       {"CLASSIFY", RegisteredDefaultRows<TClassificationTableItem>(), 341, 6},
       {"INST", RegisteredDefaultRows<TInstTableItem>(), 9, 5},
       {"INSTFLD", RegisteredDefaultRows<TInstFldTableItem>(), 77, 4},

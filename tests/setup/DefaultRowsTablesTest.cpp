@@ -88,7 +88,7 @@ struct TTableCase {
 
 const TTableCase kTables[] = {
     {dkSymbols, "COUNTRY", 3},   {dkSymbols, "CURRENCY", 8},   {dkSymbols, "BONDRATES", 14},
-    {dkSymbols, "EXCHANGE", 63}, {dkSymbols, "CLASSIFY", 341}, {dkMain, "INST", 9},
+    {dkSymbols, "EXCHANGE", 64}, {dkSymbols, "CLASSIFY", 341}, {dkMain, "INST", 9},
     {dkMain, "INSTFLD", 77},     {dkMain, "PORT_TYP", 4},      {dkMain, "SERVERS", 2},
     {dkMain, "FUND_TYP", 42},    {dkMain, "OPTSTRAT", 80},     {dkMain, "STRATLEG", 90},
     {dkMain, "STRATLNE", 312},   {dkMain, "WCDS", 17},         {dkMain, "WCCOUNTRY", 223},

@@ -47,6 +47,35 @@ TEST_F(DataBarTest, DefaultLayoutStartsAt4_72_164) {
   EXPECT_EQ(Text(dvOpenInterest), "OI:-");
 }
 
+// However wide its texts, no cell is drawn over the next one or under the
+// "Show Last" box.
+TEST_F(DataBarTest, CellsNeverOverlap) {
+  const struct {
+    int width;
+    bool showLast;
+  } cases[] = {{900, false}, {900, true}, {420, true}, {300, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    bar.resize(c.width, 21);
+    bar.SetDateOnly(true);
+    bar.SetVisibleValues(ValueBit(dvSymbol) | ValueBit(dvDataDate) | ValueBit(dvBid) | ValueBit(dvAsk) |
+                         ValueBit(dvOpen) | ValueBit(dvHigh) | ValueBit(dvLow) | ValueBit(dvLast));
+    bar.SetShowLastVisible(c.showLast);
+    bar.SetSymbol("MSFT-C-300.00");
+    bar.SetDataDate(EncodeDate(2026, 12, 29));
+    bar.SetBid(12345.678);
+    bar.SetLast(23456.789);
+    QApplication::processEvents();
+    std::vector<QRect> shown;
+    for (TDataValue v : {dvSymbol, dvDataDate, dvBid, dvAsk, dvOpen, dvHigh, dvLow, dvLast})
+      if (bar.CellLabel(v)->isVisible()) shown.push_back(bar.CellLabel(v)->geometry());
+    ASSERT_FALSE(shown.empty());
+    for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_LT(shown[i - 1].right(), shown[i].left()) << i;
+    if (c.showLast) EXPECT_LT(shown.back().right(), bar.ShowLastBox()->geometry().left());
+    EXPECT_LE(shown.back().right(), c.width);
+  }
+}
+
 TEST_F(DataBarTest, ValuesAreLabelledAndChangeFollowsThePreviousClose) {
   bar.SetLast(11);
   bar.SetPreviousClose(10);

@@ -15,6 +15,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtCharts/QChart>
+#include <QtCharts/QXYSeries>
 #include <QTreeView>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -24,9 +28,23 @@
 
 #include "core/MivoConstants.h"
 #include "core/ObjectFilers.h"
+#include "online/MivoThread.h"
+#include "optionquotes/forms/OptionDetailForm.h"
+#include "chart/MIVOCharter.h"
+#include "optionquotes/forms/VolatilityForm.h"
+#include "optionquotes/forms/VolatilitySkewForm.h"
 #include "portfolio/PortfolioDatabaseCBUnit.h"
+#include "database/ClientExchangeUnit.h"
+#include "database/SymbolsDatabaseUnit.h"
+#include "research/forms/InterEconomyForm.h"
+#include "research/forms/InterMarketForm.h"
 #include "scanner/forms/ScannerWindow.h"
+#include "shell/SampleDatabase.h"
+#include "shell/forms/ApplicationInitialisation.h"
+#include "shell/forms/ActionInProgressForm.h"
 #include "shell/forms/DataBar.h"
+#include "shell/forms/DataWindowForm.h"
+#include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "startpage/forms/FrameKeyChart.h"
 #include "startpage/forms/FramePrecomputedResults.h"
@@ -278,6 +296,146 @@ TEST_F(FirstScreen, ScannerAndNewChartProposeTheSampleMarket) {
   auto* lookup = page->findChild<QComboBox*>("cbxExchange");
   ASSERT_NE(lookup, nullptr);
   EXPECT_EQ(lookup->currentText(), "NASD");
+}
+
+// The texts a new user meets first say what is true of this program and name
+// places that exist: the inter-market window asks only for exchanges the
+// symbols database knows, the status bar shows a message whole, and the data
+// wizard promises no purchase.
+TEST_F(FirstScreen, TextsNamePlacesThatExistAndShowWhole) {
+  // Every exchange the inter-market windows chart is one the symbols
+  // database knows, so no request goes to an unknown exchange.
+  ASSERT_NE(SymbolsDatabase, nullptr);
+  TClientExchangeList* exchanges = SymbolsDatabase->GetExchanges();
+  ASSERT_NE(exchanges, nullptr);
+  for (const TInterAnalysisTemplate* t : {&InterMarketDefaultTemplate(), &InterEconomyDefaultTemplate()})
+    for (const TInterAnalysisRow& row : *t)
+      for (const auto& [symbol, exchange] : row.Securities)
+        EXPECT_NE(exchanges->FindByCode(exchange), nullptr) << row.TabName << ": " << symbol << " on " << exchange;
+  frame->Commands()->Execute("btnInterMarket");
+  Drain();
+  Picture(frame.get(), "texts-status-bar");
+
+  std::string note;
+  OnModalNamed("frmDataWizard", [&](QDialog* d) {
+    if (auto* l = d->findChild<QLabel*>("lblSubscriptionNote")) note = l->text().toStdString();
+    KeepWindowPicture(*d, "texts-data-wizard");
+    d->reject();
+  });
+  frame->Commands()->Execute("mnuDataWizard");
+  Drain();
+  EXPECT_FALSE(note.empty());
+  for (const char* untrue : {"purchase", "subscription"}) EXPECT_EQ(note.find(untrue), std::string::npos) << note;
+}
+
+// The option windows opened from the menus say what an empty pane needs:
+// before a choice, and for a sample stock whose chain has not come.
+TEST_F(FirstScreen, EmptyOptionPanesSayWhatTheyNeed) {
+  struct Pane {
+    const char* command;
+    std::function<std::string()> shown;  // the pane's word; empty when it draws
+    std::function<bool()> draws;
+    std::function<void(const TSymbolRec&)> choose;
+    const char* picture;
+    std::function<QWidget*()> window;
+  };
+  auto skew = [this] { return Window<TfrmVolatilitySkew>(); };
+  auto volatility = [this] { return Window<TfrmVolatility>(); };
+  auto graphs = [this] { return Window<TfrmOptionDetail>(); };
+  const Pane panes[] = {
+      {"actChartVolatilitySkew",
+       [&] {
+         auto* l = skew()->findChild<QLabel*>("lblNoData");
+         return l && l->isVisible() ? l->text().toStdString() : std::string();
+       },
+       [&] {
+         for (QAbstractSeries* s : skew()->Chart()->series())
+           if (static_cast<QXYSeries*>(s)->count() > 0) return true;
+         return false;
+       },
+       [&](const TSymbolRec& r) { skew()->SetSymbol(r); }, "texts-volatility-skew", [&]() -> QWidget* { return skew(); }},
+      {"actChartVolatility",
+       [&] {
+         auto* l = volatility()->findChild<QLabel*>("lblNoData");
+         return l && l->isVisible() ? l->text().toStdString() : std::string();
+       },
+       [&] { return volatility()->Chart().BaseSeries() != nullptr; },
+       [&](const TSymbolRec& r) { volatility()->SetSymbol(r); }, "texts-volatility-chart", [&]() -> QWidget* { return volatility(); }},
+      {"actChartOptionGraphs",
+       [&] {
+         for (QLabel* l : graphs()->findChildren<QLabel*>("lblNoOption"))
+           if (l->isVisible()) return l->text().toStdString();
+         return std::string();
+       },
+       [] { return false; }, nullptr, "texts-option-graphs", [&]() -> QWidget* { return graphs(); }},
+  };
+  // Opened first, before any choice: a chosen security would carry over.
+  for (const Pane& p : panes) {
+    SCOPED_TRACE(p.command);
+    frame->Commands()->Execute(p.command);
+    Drain();
+    ASSERT_NE(p.window(), nullptr);
+    const std::string before = p.shown();
+    EXPECT_EQ(before.rfind("<Choose ", 0), 0u) << before;
+  }
+  for (const Pane& p : panes) {
+    SCOPED_TRACE(p.command);
+    if (p.choose) {
+      p.choose(Rec("GE", "NYSE"));
+      Drain();
+      if (!p.draws()) EXPECT_FALSE(p.shown().empty()) << "an empty pane without a word";
+    }
+    Picture(p.window(), p.picture);
+  }
+}
+
+// The Fair Value calculator in a window of its own size, not maximised: every
+// group shows all its fields.
+TEST_F(FirstScreen, FairValueFieldsShowWhole) {
+  frame->Commands()->Execute("actCalcOptionValue");
+  Drain();
+  QWidget* window = nullptr;
+  for (const auto& info : frame->OpenWindows)
+    if (info->Form && info->Form->objectName().contains("OptionValue")) window = info->Form;
+  ASSERT_NE(window, nullptr);
+  auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  sub->showNormal();
+  Drain();
+  for (const char* name : {"gbUnderlyingAsset", "gbOption", "gbFairValue"}) {
+    SCOPED_TRACE(name);
+    auto* group = window->findChild<QWidget*>(name);
+    ASSERT_NE(group, nullptr);
+    EXPECT_GE(group->height(), group->minimumSizeHint().height());
+    EXPECT_GE(group->width(), group->minimumSizeHint().width());
+    EXPECT_LE(group->geometry().bottom(), group->parentWidget()->height());
+  }
+  Picture(window, "texts-fair-value");
+  // Smaller than the groups need, the page scrolls to them.
+  auto* scroll = window->findChild<QScrollArea*>("sbxCalculator");
+  ASSERT_NE(scroll, nullptr);
+  if (scroll->viewport()->width() < scroll->widget()->width())
+    EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
+}
+
+// The Remote Actions palette and the data window open inside the frame's
+// window area at its right, over neither the menus nor the windows' left panels.
+TEST_F(FirstScreen, PalettesOpenInsideTheWindowArea) {
+  QMdiArea* area = frame->ClientArea();
+  const QRect inside(area->mapToGlobal(QPoint(0, 0)), area->size());
+  frame->Commands()->Execute("mitmRemoteAction");
+  Drain();
+  TGlobalForms::DataWindow()->show();
+  Drain();
+  for (QWidget* palette : {static_cast<QWidget*>(TGlobalForms::ActionInProgress()),
+                           static_cast<QWidget*>(TGlobalForms::DataWindow())}) {
+    SCOPED_TRACE(palette->objectName().toStdString());
+    ASSERT_TRUE(palette->isVisible());
+    EXPECT_GE(palette->y(), inside.top()) << "over the menus";
+    EXPECT_GT(palette->x(), inside.left() + inside.width() / 2) << "over the left panels";
+  }
+  TGlobalForms::DataWindow()->hide();
+  TGlobalForms::ActionInProgress()->hide();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "chart/ChartRegistries.h"
 #include "core/DataFormatLoader.h"
@@ -359,6 +360,8 @@ TEST_F(UnbuiltCommandsTest, CommandsThatNeedWhatIsNotDeliveredSayWhatIsMissing) 
   }
   platform::SetDesktopLauncher(previous);
   EXPECT_EQ(launched.size(), 3u);
+  // Each web-site entry leads to a page of its own.
+  EXPECT_EQ(std::set<std::string>(launched.begin(), launched.end()).size(), launched.size());
   EXPECT_NE(platform::NoBrowserText("http://www.mivo.example/").find("http://www.mivo.example/"), std::string::npos);
   for (const char* item : {"mitmNorvessaStartPage", "mnuViewToolbar", "mnuToolsIndicatorWizard",
                            "mnuToolsPerformDorvanaSynchronisation", "mnuToolsViewDorvanaLog",

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
@@ -33,7 +34,7 @@ TEST_F(MainFrameTest, CreatedDisabledWithItsCaptionBarsAndStatusPanels) {
   EXPECT_TRUE(fresh.SubMenuBar()->isHidden());
   EXPECT_TRUE(fresh.NewsTickerBar()->isHidden());
   EXPECT_EQ(fresh.StatusPanel(0)->width(), 300);
-  EXPECT_EQ(fresh.StatusPanel(1)->width(), 300);
+  EXPECT_GE(fresh.StatusPanel(1)->width(), 300);
   EXPECT_EQ(fresh.StatusPanel(2)->width(), 50);
   EXPECT_TRUE(std::filesystem::is_directory(program / "Chart Pages"));
   EXPECT_TRUE(std::filesystem::is_directory(program / "Chart Templates"));
@@ -379,6 +380,20 @@ TEST_F(MainFrameTest, StatusKinds) {
   frame->ShowStatus(1, "late");
   EXPECT_EQ(frame->StatusPanel(1)->text(), "plain");
   frame->Closing = false;
+}
+
+// The message panel takes the width the hint and state panels leave, so that
+// on a screen 1024 wide the longest message the program shows fits with its time.
+TEST_F(MainFrameTest, TheMessagePanelTakesTheRoomLeft) {
+  QApplication::processEvents();
+  QLabel* panel = frame->StatusPanel(1);
+  const int left = frame->statusBar()->width() - frame->StatusPanel(0)->width() - frame->StatusPanel(2)->width();
+  EXPECT_GE(panel->width(), left - 24);
+  frame->ShowStatus(0, "Data on demand needs a login at the data service: enter it in File > Settings > "
+                       "Data Providers.");
+  EXPECT_EQ(panel->toolTip(), panel->text());
+  // The room a frame 1024 wide leaves it.
+  EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), 1024 - 350 - 24 - (panel->width() - panel->contentsRect().width()));
 }
 
 TEST_F(MainFrameTest, UpdatesNestThroughThePaintingLock) {

@@ -975,6 +975,26 @@ TEST_F(ChartWindowTest, SaveDialogsStartInTheChartPagesFolderAndASavedSplitScree
   EXPECT_TRUE(std::filesystem::exists(pages / "second.mcs"));
 }
 
+TEST_F(ChartWindowTest, APageSavedUnderTheProposedNameKeepsTheTitle) {
+  TfrmChart* chart = OpenByCommand("BHP;ASX");
+  ASSERT_NE(chart, nullptr);
+  const std::string title = chart->GetWindowTitle();
+  ASSERT_EQ(title.rfind("Chart - ", 0), 0u) << title;
+  std::string proposed;
+  auto previous = platform::SetFileDialogHandler([&](const platform::TFileDialogRequest& r) {
+    proposed = r.fileName;
+    platform::TFileDialogAnswer a;
+    a.accepted = true;
+    a.files = {(std::filesystem::path(r.initialDir) / r.fileName).string()};
+    return a;
+  });
+  Command(chart, "actSavePageAs")->trigger();
+  platform::SetFileDialogHandler(previous);
+  EXPECT_EQ(proposed, title.substr(8));
+  EXPECT_EQ(chart->GetWindowTitle(), title);
+  std::filesystem::remove(chart->FileName());
+}
+
 TEST_F(ChartWindowTest, TheToolBarSavesPagesAndTemplatesAndPrints) {
   TfrmChart* chart = OpenByCommand("BHP;ASX");
   ASSERT_NE(chart, nullptr);
@@ -1196,6 +1216,7 @@ TEST_F(ChartWindowTest, TheSpacersRatingsButtonRatesTheChartsSecurity) {
   QToolButton* ratings = spacer->Button(btRatings);
   ASSERT_TRUE(ratings->isVisible());
   EXPECT_EQ(ratings->text(), "Not Rated");
+  EXPECT_GE(ratings->width(), ratings->sizeHint().width()) << "the caption is cut";
   EXPECT_EQ(ratings->toolTip(), "Rate This Symbol");
   ratings->click();
   EXPECT_EQ(rated, (std::vector<std::string>{"BHP;ASX"}));
@@ -1203,6 +1224,12 @@ TEST_F(ChartWindowTest, TheSpacersRatingsButtonRatesTheChartsSecurity) {
   band = "Buy";
   frame->NotifyWindows(240, "BHP;ASX;0");
   EXPECT_EQ(ratings->text(), "Buy");
+  band = "Strong Sell";
+  frame->NotifyWindows(240, "BHP;ASX;0");
+  EXPECT_GE(ratings->width(), ratings->sizeHint().width()) << "the caption is cut";
+  const std::filesystem::path picture = dir.Path() / "texts-chart-rating.png";
+  chart->grab().save(QString::fromStdString(picture.string()));
+  KeepPicture(picture, "texts-chart-rating.png");
   ChartActionHooks().RateSymbol = nullptr;
   ChartActionHooks().RatingName = nullptr;
 }
