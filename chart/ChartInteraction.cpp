@@ -1319,7 +1319,8 @@ void TCharter::SetInformationFrameVisible(bool Value) {
   TBracket bracket(*this);
   InformationFrameVisible_ = Value;
   if (!InformationFrame) return;
-  if (!InformationFrameSetUp_) {
+  // Connected as it first shows: hiding a frame never shown makes none.
+  if (Value && !InformationFrameSetUp_) {
     InformationFrameSetUp_ = true;
     IChartInformationFrame::THandlers handlers;
     handlers.TabsChanged = [this] { InformationFrameTabsChanged(); };

@@ -590,15 +590,7 @@ void TfrmSystemBuilder::RefreshAll() {
   deEndDate->setDate(ToQDate(end));
   deStartDate->setDate(ToQDate(start));
   if (Test->SearchType == 1) {
-    cbxMarket->clear();
-    if (SymbolsDatabase) {
-      try {
-        if (TCountryList* countries = GetCountries())
-          for (int i = 0; i < countries->Count(); ++i) cbxMarket->addItem(Q(countries->GetItem(i)->Code));
-      } catch (const std::exception&) {
-        // No symbols tables: the market is typed.
-      }
-    }
+    FillMarkets();
     cbxMarket->setCurrentText(Q(Test->SearchGroupName));
   } else {
     beFile->setText(Q(Test->SearchGroupName));
@@ -624,8 +616,21 @@ void TfrmSystemBuilder::RefreshAll() {
   Updating = wasUpdating;
 }
 
+void TfrmSystemBuilder::FillMarkets() {
+  cbxMarket->clear();
+  if (!SymbolsDatabase) return;
+  try {
+    if (TCountryList* countries = GetCountries())
+      for (int i = 0; i < countries->Count(); ++i) cbxMarket->addItem(Q(countries->GetItem(i)->Code));
+  } catch (const std::exception&) {
+    // No symbols tables: the market is typed.
+  }
+}
+
 void TfrmSystemBuilder::SearchTypeChanged() {
   const int choice = cbxMarketToTest->currentIndex();
+  // A new system's first choice of a market finds the markets to choose from.
+  if (choice == 0 && cbxMarket->count() == 0) FillMarkets();
   cbxMarket->setVisible(choice == 0);
   beFile->setVisible(choice == 1 || choice == 2);
   btnBrowse->setVisible(choice == 1 || choice == 2);
@@ -1003,6 +1008,14 @@ bool TfrmSystemBuilder::ValidateTest(TTradingSystem& Rules) {
   if (Test->Rules.SharePercentage <= 0)
     return fail("You have not specified a percentage to use for purchase new trades.\rPlease enter an valid value.",
                 edtSharePercentage);
+  // What the run would search: without one it could only report that it found nothing.
+  if (Test->SearchType == 0 && Test->SymRec.Symbol.empty())
+    return fail("You have not chosen a security to test.\rPlease enter the symbol of the security to test.",
+                frmSymbolLookup);
+  if (Test->SearchType != 0 && Test->SearchGroupName.empty())
+    return fail(Test->SearchType == 1 ? "You have not chosen a market to test.\rPlease select a market."
+                                      : "You have not chosen the file of securities to test.\rPlease select a file.",
+                Test->SearchType == 1 ? static_cast<QWidget*>(cbxMarket) : beFile);
   const bool longEntry = Rules.LongEntryCriteria.ScanItems.Count() > 0;
   const bool shortEntry = Rules.ShortEntryCriteria.ScanItems.Count() > 0;
   if (!longEntry && !shortEntry)

@@ -169,6 +169,8 @@ private:
   void SetEditingEnabled(bool Enabled);
   void SetRunButtons(bool Running, bool Paused);
   void SettingChanged();
+  // The markets of the symbols database, for the Market list.
+  void FillMarkets();
   void SearchTypeChanged();
   bool HasOldStops() const;
   TScannerCriteriaItemList* CriteriaOf(TPart Part) const;

@@ -191,8 +191,9 @@ struct TLockHolder {
 };
 std::mutex gLocksMutex;
 std::map<std::string, TLockHolder>& HeldLocks() {
-  static auto* held = new std::map<std::string, TLockHolder>();
-  return *held;
+  // An object of the plug-in's own, gone when the plug-in is unloaded.
+  static std::map<std::string, TLockHolder> held;
+  return held;
 }
 
 int LockFolder(const std::string& indexFile, const std::string& folder) {

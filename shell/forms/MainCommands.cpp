@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -528,19 +527,6 @@ void TMainCommands::FileSettings() {
   }
 }
 
-namespace {
-// The sibling product's education page, on the web host of the program's home page.
-void OpenEducationWebPage() {
-  const QUrl home(Q(GlobalProperties()->HomePageAddress));
-  const std::string host = home.host().isEmpty() ? GlobalProperties()->HomePageAddress : home.host().toStdString();
-  const std::string address = "http://" + host + "/education.php";
-  if (FrameCommandHooks().OpenAddress)
-    FrameCommandHooks().OpenAddress(address);
-  else
-    platform::OpenInDefaultBrowser(address);
-}
-}  // namespace
-
 bool TMainCommands::AskForSymbol(TSymbolRec& Symbol) {
   if (!FrameCommandHooks().AskForSymbol) {
     ShowFeatureNotAvailable();
@@ -581,7 +567,7 @@ void TMainCommands::BuildAccessPanelLinks() {
   Add("Label24", "Paper Trade", 0, [] { TGlobalForms::OpenPortfolioByName("Paper Trade Portfolio"); });
   Add("Label22", "Portfolio", 0, [this] { Execute("actPortfolioDisplay"); });
   Add("Label23", "Watch List", 0, [this] { Execute("actQuotesList"); });
-  Add("lblEducation", "Education", 0, [] { OpenEducationWebPage(); });
+  Add("lblEducation", "Education", 0, [] { TGlobalForms::OpenEducationPage(); });
   // The "Community" drop-down's items run no command.
   for (const auto& [name, caption] : std::vector<std::pair<const char*, const char*>>{
            {"btnCommunityPage", "Community"}, {"btnRatings", "Ratings"}, {"btnBlogs", "Blogs"},

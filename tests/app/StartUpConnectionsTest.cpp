@@ -221,7 +221,8 @@ TEST_F(StartUpConnectionsTest, TheEducationPageOpensInTheBrowser) {
   std::vector<std::string> opened;
   const platform::TOpenUrlHandler previous =
       platform::SetOpenUrlHandler([&](const std::string& Url) { opened.push_back(Url); });
-  TGlobalForms::OpenEducationPage();
+  // The access panel's "Education" link.
+  frame->Commands()->Execute("lblEducation");
   platform::SetOpenUrlHandler(previous);
   EXPECT_EQ(opened, std::vector<std::string>{"https://www.sorvane.example/education.php"});
 }

@@ -293,15 +293,6 @@ const std::map<std::string, std::string>& LeftEmptyOnPurpose() {
   return table;
 }
 
-// Hooks connected by work on other branches: empty here until those are
-// merged, then this list loses them.
-const std::map<std::string, std::string>& ConnectedOnOtherBranches() {
-  static const std::map<std::string, std::string> table = {
-#include "tests/app/StartUpHooksOtherBranches.inc"
-  };
-  return table;
-}
-
 // The program's own sources: every .cpp outside the tests, the benchmarks and
 // the plug-ins, comments stripped.
 std::string ProgramSources(const fs::path& Root) {
@@ -333,8 +324,8 @@ TEST(StartUpHooks, EveryDeclaredHookIsProbedAndEveryProbeIsDeclared) {
                                       << ") is declared but not checked: add it to the probes (StartUp*Probes.inc)";
   }
   for (const std::string& p : probed) EXPECT_TRUE(names.count(p)) << p << " is checked but no longer declared";
-  for (const auto& table : {LeftEmptyOnPurpose(), ConnectedOnOtherBranches()})
-    for (const auto& [name, reason] : table) EXPECT_TRUE(probed.count(name)) << name << " is no hook the program has";
+  for (const auto& [name, reason] : LeftEmptyOnPurpose())
+    EXPECT_TRUE(probed.count(name)) << name << " is no hook the program has";
 }
 
 TEST(StartUpHooks, EveryInstallerIsCalledByTheProgram) {
@@ -377,16 +368,14 @@ TEST_F(StartUpHooksTest, AfterTheStartUpOnlyTheNamedHooksAreEmpty) {
   for (const TProbe& p : Probes()) states.emplace_back(p.Name, p.IsSet());
   for (const TEventProbe& p : EventProbes()) states.emplace_back(p.Name, p.IsSet(chart->Chart()));
 
-  std::vector<std::string> unexpected, other, stale;
+  std::vector<std::string> unexpected, stale;
   std::ostringstream list;
   for (const auto& [name, set] : states) {
     const TProbe p{name.c_str(), nullptr};
     const bool allowed = LeftEmptyOnPurpose().count(p.Name);
-    const bool elsewhere = ConnectedOnOtherBranches().count(p.Name);
-    if (!set) list << p.Name << (allowed ? "  (left empty on purpose)" : elsewhere ? "  (other branch)" : "") << "\n";
-    if (!set && !allowed && !elsewhere) unexpected.push_back(p.Name);
+    if (!set) list << p.Name << (allowed ? "  (left empty on purpose)" : "") << "\n";
+    if (!set && !allowed) unexpected.push_back(p.Name);
     if (set && allowed) stale.push_back(p.Name);
-    if (set && elsewhere) other.push_back(p.Name);
   }
   std::cout << "Hooks empty after the start-up:\n" << list.str();
   for (const std::string& name : unexpected)
@@ -394,8 +383,6 @@ TEST_F(StartUpHooksTest, AfterTheStartUpOnlyTheNamedHooksAreEmpty) {
                   << "reason in StartUpHooksLeftEmpty.inc";
   for (const std::string& name : stale)
     ADD_FAILURE() << name << " is set now: take it out of StartUpHooksLeftEmpty.inc";
-  for (const std::string& name : other)
-    ADD_FAILURE() << name << " is connected now: take it out of StartUpHooksOtherBranches.inc";
 }
 
 }  // namespace

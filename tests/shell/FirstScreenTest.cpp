@@ -11,18 +11,23 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTimer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QtCharts/QChart>
-#include <QtCharts/QXYSeries>
-#include <QTreeView>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QtCharts/QChart>
+#include <QtCharts/QXYSeries>
 
 #include <filesystem>
 
@@ -436,6 +441,102 @@ TEST_F(FirstScreen, PalettesOpenInsideTheWindowArea) {
   }
   TGlobalForms::DataWindow()->hide();
   TGlobalForms::ActionInProgress()->hide();
+}
+
+namespace {
+// A caption as the user reads it: no accelerator mark, no trailing dots, no shortcut.
+std::string Readable(const QString& Caption) {
+  QString text = Caption.section('\t', 0, 0);
+  text.remove(QRegularExpression("&(?!&)"));
+  while (text.endsWith('.')) text.chop(1);
+  return text.trimmed().toStdString();
+}
+// Every "A > B > C" of a guide, each step a run of capitalised words: the
+// menu paths it tells the user to follow. The first step may have words of
+// the sentence before it, the last words after it; both are trimmed as the
+// menus need (see Reaches).
+std::vector<QStringList> MenuPathsOf(const fs::path& Guide) {
+  std::vector<QStringList> paths;
+  const QString text =
+      QString::fromStdString(ReadFileBytes(Guide)).replace("**", "").replace(QRegularExpression("\\s+"), " ");
+  static const QString step = "[A-Z0-9][\\w/&.'()-]*(?: [A-Z0-9][\\w/&.'()-]*)*";
+  static const QRegularExpression path(step + "(?: > " + step + ")+");
+  for (auto it = path.globalMatch(text); it.hasNext();) paths.push_back(it.next().captured(0).split(" > "));
+  return paths;
+}
+}  // namespace
+
+// The guides' menu paths (README.md and docs/DEVELOPING.md) are the frame's:
+// each step names a visible item of the menu bar or the main button bar,
+// through its sub-menus, as they stand after a first start.
+TEST_F(FirstScreen, EveryMenuPathOfTheGuidesIsInTheMenus) {
+  std::vector<std::pair<std::string, QMenu*>> roots;
+  for (QAction* a : frame->menuBar()->actions())
+    if (a->menu() && a->isVisible()) roots.emplace_back(Readable(a->text()), a->menu());
+  // A bar's buttons count by their place on the bar: a narrow screen moves
+  // some into the bar's overflow, where the user still finds them.
+  for (QToolBar* bar : frame->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions())
+      if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a)); b && b->menu() && a->isVisible())
+        roots.emplace_back(Readable(b->text()), b->menu());
+  ASSERT_FALSE(roots.empty());
+  // The item of a menu with that caption, visible.
+  const auto item = [](QMenu* Menu, const QString& Caption) -> QAction* {
+    // A sub-menu may fill itself as it is about to show (the window list does).
+    emit Menu->aboutToShow();
+    QString wanted = Caption.trimmed();
+    while (!wanted.isEmpty() && QString(".,;:)").contains(wanted.back())) wanted.chop(1);
+    for (QAction* a : Menu->actions())
+      if (a->isVisible() && Readable(a->text()) == wanted.toStdString()) return a;
+    return nullptr;
+  };
+  // Whether the steps lead from a root through sub-menus to an item.
+  const auto reaches = [&](const QStringList& Steps) {
+    for (const auto& [caption, menu] : roots) {
+      if (caption != Steps.front().toStdString()) continue;
+      QMenu* at = menu;
+      for (int i = 1; i < Steps.size(); ++i) {
+        QAction* a = item(at, Steps[i]);
+        if (!a) break;
+        if (i + 1 == Steps.size()) return true;
+        if (!a->menu()) break;
+        at = a->menu();
+      }
+    }
+    return false;
+  };
+  std::vector<std::string> missing;
+  int checked = 0;
+  for (const char* guide : {"README.md", "docs/DEVELOPING.md"}) {
+    const fs::path file = SourceDir() / guide;
+    ASSERT_TRUE(fs::exists(file)) << file;
+    for (const QStringList& path : MenuPathsOf(file)) {
+      ++checked;
+      // The first step's last words, the last step's first words.
+      const QStringList first = path.front().split(' '), last = path.back().split(' ');
+      bool found = false;
+      for (int f = 0; f < first.size() && !found; ++f)
+        for (int l = last.size(); l > 0 && !found; --l) {
+          QStringList steps = path;
+          steps.front() = first.mid(f).join(' ');
+          steps.back() = last.mid(0, l).join(' ');
+          found = reaches(steps);
+        }
+      if (found) continue;
+      // What the menu of the first step offers, to show what the guide should say.
+      std::string offered;
+      for (const auto& [caption, menu] : roots)
+        if (caption == first.back().toStdString())
+          for (QAction* a : menu->actions())
+            if (a->isVisible() && !a->isSeparator()) offered += " [" + Readable(a->text()) + "]";
+      missing.push_back(std::string(guide) + ": " + path.join(" > ").toStdString() +
+                        (offered.empty() ? std::string() : " (offers" + offered + ")"));
+    }
+  }
+  EXPECT_GT(checked, 5);
+  std::string list;
+  for (const std::string& m : missing) list += "\n  " + m;
+  EXPECT_TRUE(missing.empty()) << "paths the menus do not have:" << list;
 }
 
 }  // namespace

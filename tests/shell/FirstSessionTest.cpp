@@ -109,7 +109,9 @@ protected:
   }
   // The item of a window's drop-down button (such as Action) the captions lead to, chosen.
   static void ChooseIn(QWidget* window, const char* button, const QStringList& path) {
+    // The window's bar shows in the frame's bar while the window is active.
     auto* b = window->findChild<QToolButton*>(button);
+    if (!b && MainForm()) b = MainForm()->SubMenuBar()->findChild<QToolButton*>(button);
     ASSERT_NE(b, nullptr) << button;
     QAction* item = Inside(b->menu(), path);
     ASSERT_NE(item, nullptr) << Plain(b->text()).toStdString() << " > " << path.join(" > ").toStdString();

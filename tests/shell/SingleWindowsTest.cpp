@@ -24,6 +24,7 @@
 #include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/MainForm.h"
+#include "tests/shell/FrameMenus.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/QtDispatcher.h"
 
@@ -40,11 +41,7 @@ protected:
     Repository().Clear();
     TPortfolioDatabaseCB::FreeReasons();
     SetPortfolioDefaultCurrency("AUD");
-    frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
-    frame->resize(1200, 800);
-    frame->show();
-    frame->setEnabled(true);
-    frame->activateWindow();
+    frame = ShowFrame(dir.Path().string() + "/");
     if (!frame->PageMonitorVisible) frame->SetPageMonitorVisible(true);
     Drain();
   }
@@ -67,19 +64,7 @@ protected:
     }
   }
   // The item of that name in the menu bar's menus or the button bar's drop-downs.
-  QAction* MenuItem(const std::string& Name) const {
-    std::vector<QMenu*> menus;
-    for (QAction* a : frame->menuBar()->actions())
-      if (a->menu()) menus.push_back(a->menu());
-    for (QToolButton* b : frame->findChildren<QToolButton*>())
-      if (b->menu()) menus.push_back(b->menu());
-    for (std::size_t i = 0; i < menus.size(); ++i)
-      for (QAction* a : menus[i]->actions()) {
-        if (a->objectName().toStdString() == Name && a->isVisible()) return a;
-        if (a->menu()) menus.push_back(a->menu());
-      }
-    return nullptr;
-  }
+  QAction* MenuItem(const std::string& Name) const { return FrameMenuItem(*frame, Name); }
   // The command as the user gives it; a box or dialog it shows is closed.
   void Choose(const std::string& Name) {
     QAction* item = MenuItem(Name);

@@ -137,6 +137,17 @@ TEST_F(SystemBuilderWindowTest, StartIsRefusedWithTheFirstFaultOfTheTestAndItsFi
        "You have not specified a percentage to use for purchase new trades.\rPlease enter an valid value.",
        w->edtSharePercentage},
       {[w] { w->edtSharePercentage->setText("20"); },
+       "You have not chosen a security to test.\rPlease enter the symbol of the security to test.", nullptr},
+      {[w] {
+         w->cbxMarketToTest->setCurrentIndex(w->cbxMarketToTest->findText("Market"));
+         w->cbxMarket->setCurrentIndex(-1);
+         if (w->cbxMarket->isEditable()) w->cbxMarket->setEditText("");
+       },
+       "You have not chosen a market to test.\rPlease select a market.", nullptr},
+      {[w] {
+         w->cbxMarketToTest->setCurrentIndex(w->cbxMarketToTest->findText("Individual Symbol"));
+         w->frmSymbolLookup->SetSymbol("BBB", "ASX", 1, false);
+       },
        "You have not specified any entry criteria.\rPlease setup a long or short entry strategy.", nullptr},
       {[w] { w->System->LongEntryCriteria.ScanItems.Add(Rule()); },
        "You have specified long entry criteria, but have not selected a long Exit or Stop strategy.\rPlease setup an "

@@ -1,6 +1,7 @@
 #pragma once
 // What the option dialogs' tests share: finding a control by its name and
 // keeping a window's picture under MIVO_PICTURES_DIR (when set).
+#include <QToolBar>
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
@@ -9,13 +10,16 @@
 
 #include <string>
 
+#include "shell/forms/MainForm.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
 
+// A control of the window, or of its bar while the frame's bar shows it.
 template <class T>
 T* Find(QWidget* w, const char* name) {
   T* c = w->findChild<T*>(name);
+  if (!c && MainForm()) c = MainForm()->SubMenuBar()->findChild<T*>(name);
   EXPECT_NE(c, nullptr) << name;
   return c;
 }

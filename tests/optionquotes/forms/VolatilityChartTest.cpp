@@ -3,6 +3,7 @@
 // plug-in: BHP's prices and its "-IVAG" and "-IV30" implied-volatility
 // series; the data service is a router that takes requests for symbols the
 // database lacks.
+#include <QToolBar>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -97,9 +98,11 @@ protected:
       if (auto* w = qobject_cast<TfrmVolatility*>(s->widget())) return w;
     return nullptr;
   }
+  // A control of the window, or of its bar while the frame's bar shows it.
   template <class T>
   static T* Find(QWidget* w, const char* name) {
     T* c = w->findChild<T*>(name);
+    if (!c && MainForm()) c = MainForm()->SubMenuBar()->findChild<T*>(name);
     EXPECT_NE(c, nullptr) << name;
     return c;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The warrant windows in a main frame over the in-memory warrant store,
 // opened by the frame's commands the way a user opens them.
+#include <QToolBar>
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
@@ -50,9 +51,11 @@ protected:
       if (auto* w = qobject_cast<W*>(s->widget())) return w;
     return nullptr;
   }
+  // A control of the window, or of its bar while the frame's bar shows it.
   template <class T>
   static T* Find(QWidget* w, const char* name) {
     T* c = w->findChild<T*>(name);
+    if (!c && MainForm()) c = MainForm()->SubMenuBar()->findChild<T*>(name);
     EXPECT_NE(c, nullptr) << name;
     return c;
   }

@@ -93,7 +93,9 @@ protected:
   }
   // Opens the tool bar's drop-down, as a click on it does, and runs one item.
   static void RunMenuItem(TfrmWatchList* w, const char* button, const char* item, bool* enabled = nullptr) {
+    // The bar's controls show in the frame's bar while the window is active.
     auto* b = w->barWatchList->findChild<QToolButton*>(button);
+    if (!b && MainForm()) b = MainForm()->SubMenuBar()->findChild<QToolButton*>(button);
     ASSERT_NE(b, nullptr) << button;
     ASSERT_NE(b->menu(), nullptr);
     QAction* a = b->menu()->findChild<QAction*>(item);

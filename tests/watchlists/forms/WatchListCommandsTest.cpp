@@ -171,6 +171,7 @@ TEST_F(WatchListCommands, TheGroupMenuAddsInsertsRenamesAndDeletesGroups) {
   for (const auto& o : offers) {
     Focus(w, o.focus.isValid() ? std::vector<QModelIndex>{o.focus} : std::vector<QModelIndex>{});
     auto* b = w->barWatchList->findChild<QToolButton*>("btnGroup");
+    if (!b && MainForm()) b = MainForm()->SubMenuBar()->findChild<QToolButton*>("btnGroup");
     b->menu()->popup(b->mapToGlobal(QPoint()));
     Drain();
     EXPECT_TRUE(w->mnuGroupAdd->isEnabled());
