@@ -43,6 +43,7 @@
 #include "shell/forms/MainForm.h"
 #include "tests/fundamentals/FundFixture.h"
 #include "tests/shell/FrameMenus.h"
+#include "tests/shell/FrameStoresFixture.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DemandServer.h"
 #include "tests/support/FileDialogRecorder.h"
@@ -59,7 +60,7 @@ public:
   bool IsOnline() override { return true; }
 };
 
-class FrameAccess : public PriceDataFixture {
+class FrameAccess : public FrameStoresFixture {
 protected:
   static void SetUpTestSuite() {
     PriceDataFixture::SetUpTestSuite();
@@ -67,11 +68,7 @@ protected:
   }
   void SetUp() override {
     PriceDataFixture::SetUp();
-    RunDispatcherOnQtLoop();
-    options = std::make_unique<TdmOptions>(dir.Path());
-    Repository().Clear();
-    TPortfolioDatabaseCB::FreeReasons();
-    SetPortfolioDefaultCurrency("AUD");
+    OpenStores();
     SetRemoteDataFactory([] { return std::make_unique<TOnlineRouter>(); });
     FreeRemoteData();
     // BHP with its prices, a sample stock without warrants.
@@ -86,12 +83,7 @@ protected:
     frame = ShowFrame(dir.Path().string() + "/");
   }
   void TearDown() override {
-    frame.reset();
-    Drain();
-    TMainThreadDispatcher::Instance().SetWakeUp({});
-    Repository().Clear();
-    TPortfolioDatabaseCB::FreeReasons();
-    options.reset();
+    CloseFrameAndStores();
     PriceDataFixture::TearDown();
   }
   static void Drain() {
@@ -153,8 +145,6 @@ protected:
     KeepPicture(file, name);
   }
 
-  std::unique_ptr<TdmOptions> options;
-  std::unique_ptr<TfrmMain> frame;
 };
 
 TEST_F(FrameAccess, TheScannersDropDownOpensTheWarrantsScanner) {

@@ -48,6 +48,7 @@
 #include "shell/forms/MainForm.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
 #include "tests/shell/FrameMenus.h"
+#include "tests/shell/FrameStoresFixture.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/WhenModal.h"
 #include "tests/support/QtDispatcher.h"
@@ -55,15 +56,11 @@
 namespace mivo::test {
 namespace {
 
-class FrameWindows : public PriceDataFixture {
+class FrameWindows : public FrameStoresFixture {
 protected:
   void SetUp() override {
     PriceDataFixture::SetUp();
-    RunDispatcherOnQtLoop();
-    options = std::make_unique<TdmOptions>(dir.Path());
-    Repository().Clear();
-    TPortfolioDatabaseCB::FreeReasons();
-    SetPortfolioDefaultCurrency("AUD");
+    OpenStores();
     static const bool registered = [] {
       RegisterPortfolioListWindow();
       RegisterPortfolioDetailWindow();
@@ -89,11 +86,7 @@ protected:
   void TearDown() override {
     frame.reset();
     host.reset();
-    Drain();
-    TMainThreadDispatcher::Instance().SetWakeUp({});
-    Repository().Clear();
-    TPortfolioDatabaseCB::FreeReasons();
-    options.reset();
+    CloseFrameAndStores();
     PriceDataFixture::TearDown();
   }
   static void Drain() {
@@ -121,9 +114,7 @@ protected:
     return out;
   }
 
-  std::unique_ptr<TdmOptions> options;
   std::unique_ptr<FrameWindowHost> host;
-  std::unique_ptr<TfrmMain> frame;
 };
 
 TEST_F(FrameWindows, EachWindowOpensInFrontNamedAlikeWithOneBarAndTheMenuKeys) {

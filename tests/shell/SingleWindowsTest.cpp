@@ -25,33 +25,25 @@
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/FrameMenus.h"
+#include "tests/shell/FrameStoresFixture.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/QtDispatcher.h"
 
 namespace mivo::test {
 namespace {
 
-class SingleWindows : public PriceDataFixture {
+class SingleWindows : public FrameStoresFixture {
 protected:
   void SetUp() override {
     PriceDataFixture::SetUp();
     InstallProgram();
-    RunDispatcherOnQtLoop();
-    options = std::make_unique<TdmOptions>(dir.Path());
-    Repository().Clear();
-    TPortfolioDatabaseCB::FreeReasons();
-    SetPortfolioDefaultCurrency("AUD");
+    OpenStores();
     frame = ShowFrame(dir.Path().string() + "/");
     if (!frame->PageMonitorVisible) frame->SetPageMonitorVisible(true);
     Drain();
   }
   void TearDown() override {
-    frame.reset();
-    Drain();
-    TMainThreadDispatcher::Instance().SetWakeUp({});
-    Repository().Clear();
-    TPortfolioDatabaseCB::FreeReasons();
-    options.reset();
+    CloseFrameAndStores();
     PriceDataFixture::TearDown();
   }
   // Events for a while: a window's later focus (some wait 100 ms) has had its chance.
@@ -100,8 +92,6 @@ protected:
     return -1;
   }
 
-  std::unique_ptr<TdmOptions> options;
-  std::unique_ptr<TfrmMain> frame;
   std::vector<std::string> modals;
 };
 
