@@ -48,6 +48,8 @@ public:
   // charts never show it, and its pages of tables cost more to make than a
   // chart's first paint can spare.
   TInformationFrame* InformationFrame();
+  // The frame when it has been made (it is made when first asked for above).
+  TInformationFrame* ExistingInformationFrame() const { return InformationFrame_; }
   bool IsEditingText() const { return TextEditor_ && TextEditor_->hasFocus(); }
   // Opens a chart menu at a screen point (kept as LastPopupMenu).
   void ShowMenu(TChartMenu& Menu, QPoint Global);

@@ -61,25 +61,30 @@ void TfrmChart::RefreshEvents() {
     if (ChartActionHooks().TradeEvents) trades = ChartActionHooks().TradeEvents(symbol);
   }
   FillCompanyEvents(chart.CompanyEvents(), std::move(company));
-  // The frame lists the items of the window's list without owning them.
-  TInformationFrame* frame = Frame_->ChartControl()->InformationFrame();
-  frame->TradeEvents().Clear();
   FillTradeEvents(*TradeEvents_, trades);
+  // A chart whose frame never showed makes none for this.
+  if (TInformationFrame* frame = Frame_->ChartControl()->ExistingInformationFrame()) FillInformationFrame(*frame);
+}
+
+void TfrmChart::FillInformationFrame(TInformationFrame& Frame) {
+  // The frame lists the items of the window's list without owning them.
+  Frame.TradeEvents().Clear();
   // The frame's trade list: the fills, and the orders, which its menu amends and cancels.
   TradeItems_->Clear();
   for (int l = 0; l < TradeEvents_->Count(); ++l) {
     const TEventItemList* list = TradeEvents_->GetList(l);
     for (int i = 0; i < list->Count(); ++i) TradeItems_->Add(list->GetItem(i)->Clone().release());
   }
-  for (int i = 0; i < TradeItems_->Count(); ++i) frame->TradeEvents().Add(TradeItems_->GetItem(i));
-  frame->RefreshTradeHistory();
-  frame->SetCompanyEvents(chart.CompanyEvents());
+  for (int i = 0; i < TradeItems_->Count(); ++i) Frame.TradeEvents().Add(TradeItems_->GetItem(i));
+  Frame.RefreshTradeHistory();
+  Frame.SetCompanyEvents(Frame_->Chart().CompanyEvents());
 }
 
 void TfrmChart::SetInformationFrameShown(bool Shown) {
   TCharter& chart = Frame_->Chart();
   TInformationFrame* frame = Frame_->ChartControl()->InformationFrame();
   if (Shown) {
+    FillInformationFrame(*frame);
     chart.SetInformationFrameVisible(true);
     if (chart.InformationFrameVisible()) {
       // The company page comes up in front.

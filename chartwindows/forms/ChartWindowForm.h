@@ -23,6 +23,8 @@ class QVBoxLayout;
 
 namespace mivo {
 
+class TInformationFrame;
+
 class TFrameMivoChart;
 class TCharter;
 class TfrmMain;
@@ -191,6 +193,8 @@ public:
   // Fills the chart's company events and the trade events of the shown
   // security again; the information frame, when shown, lists them anew.
   void RefreshEvents();
+  // The information frame lists the window's trade and company events.
+  void FillInformationFrame(TInformationFrame& Frame);
   // The information frame under the chart, with its two pages.
   void SetInformationFrameShown(bool Shown);
   const TEventItemListList& TradeEvents() const { return *TradeEvents_; }

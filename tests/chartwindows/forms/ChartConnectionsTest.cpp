@@ -76,7 +76,7 @@ void AnswerChartDialog(const QString& text) {
 }
 
 QString Where() {
-  const char* keep = std::getenv("MIVO_PICTURE_DIR");
+  const char* keep = std::getenv("MIVO_PICTURES_DIR");
   return keep ? QString(keep) : QString();
 }
 
