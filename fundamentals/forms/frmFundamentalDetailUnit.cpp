@@ -162,7 +162,7 @@ TfrmFundamentalDetail::TfrmFundamentalDetail(QWidget* Owner) : TSubjectForm(Owne
   btnGo_->setToolTip("Refresh");
   btnGo_->setEnabled(false);
   btnGo_->setPopupMode(QToolButton::MenuButtonPopup);
-  goMenu_ = new QMenu(btnGo_);
+  goMenu_ = new QMenu(this);
   goMenu_->setObjectName("pmGo");
   mnuSettings_ = goMenu_->addAction("");
   mnuSettings_->setObjectName("mnuSettings");

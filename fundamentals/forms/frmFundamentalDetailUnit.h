@@ -96,8 +96,6 @@ public:
   std::string GetDescription() override;
   std::string GetGroupName() override { return "Fundamentals"; }
   QToolBar* GetChildToolbar() override { return barTools_; }
-  // The window still lays out its bar itself, controls and all.
-  bool ToolbarInFrame() override { return false; }
   void GetTradeItems(TTradeItemArray& Items) override;
 
   // The update queue wrote the symbol's data.

@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
@@ -982,11 +983,13 @@ void TfrmOptionAnalysis::PageChanged() {
   Notify(kNotifyTradePageChanged, objectName().toStdString());
 }
 
-// One bar per page kind; the frame shows the current page's bar while the
-// window is active (the code 4 sent after a page change has it rebuild).
+// One bar per page kind; in the main frame the frame's bar shows the current
+// page's bar while the window is active (the code 4 sent after a page change
+// has it rebuild), so none shows inside the window there.
 void TfrmOptionAnalysis::ShowPageToolbar() {
   const int kind = frame_->ActivePageKind();
-  for (int k = 0; k < 3; ++k) toolbars_[static_cast<std::size_t>(k)]->setVisible(k == kind);
+  const bool framed = qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr;
+  for (int k = 0; k < 3; ++k) toolbars_[static_cast<std::size_t>(k)]->setVisible(k == kind && !framed);
 }
 
 void TfrmOptionAnalysis::SetActionShown(QAction* Action, bool Shown) {

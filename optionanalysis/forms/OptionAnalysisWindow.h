@@ -103,8 +103,6 @@ public:
   void GetTradeItems(TTradeItemArray& Items, int Action);
   bool GetCurrentSymbol(TSymbolRec& Symbol) override;
   QToolBar* GetChildToolbar() override;
-  // The window still lays out its bar itself, controls and all.
-  bool ToolbarInFrame() override { return false; }
   void PageHidden() override { HideToolWindows(); }
   void PageShown() override { ShowToolWindows(); }
   void HideToolWindows();

@@ -77,8 +77,6 @@ public:
   std::string GetDescription() override;
   std::string GetGroupName() override { return "Options"; }
   QToolBar* GetChildToolbar() override { return toolbar_; }
-  // The window still lays out its bar itself, controls and all.
-  bool ToolbarInFrame() override { return false; }
   void GetTradeItems(TTradeItemArray& Items) override;
   bool GetSelectedSymbol(TSymbolRec& Record) override;
   // The portfolio service's hand-over: an option goes into the lookup.

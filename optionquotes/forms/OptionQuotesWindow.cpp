@@ -200,7 +200,7 @@ void TfrmOptionQuotes::BuildToolbar() {
   barTool_->addSeparator();
   btnViews_ = AddToolButton(barTool_, "btnViews", kDefaultViewName, [this] { GetCheckedMenuButton(btnViews_); });
   btnViews_->setPopupMode(QToolButton::MenuButtonPopup);
-  btnViews_->setMenu(new QMenu(btnViews_));
+  btnViews_->setMenu(new QMenu(this));
 }
 
 void TfrmOptionQuotes::BuildMenus() {

@@ -85,8 +85,6 @@ public:
   std::string GetDescription() override;
   std::string GetGroupName() override { return "Options"; }
   QToolBar* GetChildToolbar() override { return barTool_; }
-  // Its bar stays in the window, where its tests and its layout find its controls.
-  bool ToolbarInFrame() override { return false; }
   bool GetSelectedSymbol(TSymbolRec& Record) override;
   void GetTradeItems(TTradeItemArray& Items) override;
   void SetSymbol(const TSymbolRec& Record) override { ShowSymbol(Record); }

@@ -155,7 +155,7 @@ void TfrmOptionScanner::BuildToolbar() {
   btnBarAction->setObjectName("btnBarAction");
   btnBarAction->setText("Action");
   btnBarAction->setPopupMode(QToolButton::MenuButtonPopup);
-  mnuAction = new QMenu(btnBarAction);
+  mnuAction = new QMenu(this);
   mnuAction->setObjectName("mnuAction");
   btnBarAction->setMenu(mnuAction);
   // Clicking the button itself drops its menu down.

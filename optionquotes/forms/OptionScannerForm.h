@@ -82,8 +82,6 @@ public:
   void SetSymbol(const TSymbolRec& Record) override;
   // IWindowToolbar
   QToolBar* GetChildToolbar() override { return dxBarTradeScan; }
-  // The window still lays out its bar itself, controls and all.
-  bool ToolbarInFrame() override { return false; }
   // The frame's symbol commands: the focused trade's underlying or the
   // focused option, only with exactly one result selected on a results page.
   bool GetSelectedSymbol(TSymbolRec& Record) override;

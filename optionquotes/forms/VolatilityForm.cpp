@@ -97,7 +97,7 @@ TfrmVolatility::TfrmVolatility(QWidget* Owner) : TSubjectForm(Owner) {
   btnAction_->setObjectName("btnAction");
   btnAction_->setText("Action");
   btnAction_->setPopupMode(QToolButton::MenuButtonPopup);
-  auto* actions = new QMenu(btnAction_);
+  auto* actions = new QMenu(this);
   actions->setObjectName("mnuAction");
   actions->addAction("Add View", this, [this] { AddView(); })->setObjectName("mitmAddView");
   actions->addAction("Delete View", this, [this] { DeleteView(); })->setObjectName("mitmDeleteView");
@@ -123,7 +123,7 @@ TfrmVolatility::TfrmVolatility(QWidget* Owner) : TSubjectForm(Owner) {
   btnView_->setObjectName("btnView");
   btnView_->setText(kDefaultVolatilityView);
   btnView_->setPopupMode(QToolButton::MenuButtonPopup);
-  mnuViews_ = new QMenu(btnView_);
+  mnuViews_ = new QMenu(this);
   mnuViews_->setObjectName("mnuViews");
   btnView_->setMenu(mnuViews_);
   connect(btnView_, &QToolButton::clicked, this, [this] {

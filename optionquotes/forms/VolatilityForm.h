@@ -52,8 +52,6 @@ public:
   std::string GetWindowTitle() override;
   std::string GetGroupName() override { return "Options"; }
   QToolBar* GetChildToolbar() override { return toolbar_; }
-  // Its bar stays in the window, where its tests and its layout find its controls.
-  bool ToolbarInFrame() override { return false; }
   QWidget* GetCharter() override;
   void SetSymbol(const TSymbolRec& Record) override;
   void Update(std::int32_t Code, const std::string& Data) override;

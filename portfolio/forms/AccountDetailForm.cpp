@@ -85,7 +85,7 @@ TfrmAccountDetail::TfrmAccountDetail(QWidget* owner) : TSubjectForm(owner) {
   actionButton->setObjectName("btnAction");
   actionButton->setText("Action");
   actionButton->setPopupMode(QToolButton::InstantPopup);
-  auto* actions = new QMenu(actionButton);
+  auto* actions = new QMenu(this);
   actions->setObjectName("mnuAction");
   actionButton->setMenu(actions);
   toolbar_->addWidget(actionButton);
@@ -113,7 +113,7 @@ TfrmAccountDetail::TfrmAccountDetail(QWidget* owner) : TSubjectForm(owner) {
   currencyButton_ = new QToolButton(toolbar_);
   currencyButton_->setObjectName("btnCurrency");
   currencyButton_->setPopupMode(QToolButton::InstantPopup);
-  currencyButton_->setMenu(new QMenu(currencyButton_));
+  currencyButton_->setMenu(new QMenu(this));
   toolbar_->addWidget(currencyButton_);
   layout->addWidget(toolbar_);
 

@@ -35,8 +35,6 @@ public:
   std::string GetDescription() override { return account_ ? account_->Name : std::string("Account Details"); }
   std::string GetGroupName() override { return "Portfolio"; }
   QToolBar* GetChildToolbar() override { return toolbar_; }
-  // The window still lays out its bar itself, controls and all.
-  bool ToolbarInFrame() override { return false; }
   void Update(std::int32_t code, const std::string& data) override;
   // The account's portfolios' own notifications.
   void AccountChanged(std::int32_t code, const std::string& data);

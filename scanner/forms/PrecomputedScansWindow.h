@@ -82,8 +82,6 @@ public:
   bool GetSelectedSymbol(TSymbolRec& Record) override;
   void GetTradeItems(TTradeItemArray& Items) override;
   QToolBar* GetChildToolbar() override { return barPrecomputed; }
-  // The window still lays out its bar itself, controls and all.
-  bool ToolbarInFrame() override { return false; }
 
   QToolBar* barPrecomputed;
   QToolButton* btnRefresh;

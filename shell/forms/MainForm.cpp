@@ -90,8 +90,6 @@ private:
 
 }  // namespace
 
-bool IChildToolbar::ToolbarInFrame() { return GetChildToolbar() != nullptr; }
-
 TfrmMain* MainForm() { return gMainForm; }
 void SetMainForm(TfrmMain* Form) { gMainForm = Form; }
 
@@ -551,7 +549,7 @@ void TfrmMain::RebuildChildToolbar() {
   UnmergeChildToolbar();
   auto* source = CurrentWindow ? dynamic_cast<IChildToolbar*>(CurrentWindow) : nullptr;
   QToolBar* bar = source ? source->GetChildToolbar() : nullptr;
-  if (!bar || !source->ToolbarInFrame()) {
+  if (!bar) {
     barSubMenu_->hide();
     return;
   }

@@ -65,8 +65,6 @@ class IChildToolbar {
 public:
   virtual ~IChildToolbar() = default;
   virtual QToolBar* GetChildToolbar() = 0;
-  // Whether the frame shows the bar: whenever the window gives one.
-  virtual bool ToolbarInFrame();
 };
 // The window's own tool bar, shown by the frame while the window is active.
 using IWindowToolbar = IChildToolbar;

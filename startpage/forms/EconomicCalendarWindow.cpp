@@ -60,7 +60,7 @@ TfrmKXCalendarEntries::TfrmKXCalendarEntries(QWidget* Owner)
   action->setObjectName("btnAction");
   action->setText("Action");
   action->setPopupMode(QToolButton::InstantPopup);
-  auto* menu = new QMenu(action);
+  auto* menu = new QMenu(this);
   QAction* remove = menu->addAction("Delete Offline Content");
   remove->setObjectName("btnDeleteOfflineContent");
   connect(remove, &QAction::triggered, this, [this] { DeleteOfflineContent(); });

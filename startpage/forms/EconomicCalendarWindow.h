@@ -34,8 +34,6 @@ public:
   std::string GetDescription() override { return kEconomicCalendarClass; }
   std::string GetGroupName() override { return "Commentary"; }
   QToolBar* GetChildToolbar() override { return tools_; }
-  // The window still lays out its bar itself, controls and all.
-  bool ToolbarInFrame() override { return false; }
 
   TCalendarEntriesDataSource& Source() { return *source_; }
   TSorvaneNewsFrame* NewsFrame() const { return news_; }

@@ -26,8 +26,6 @@ public:
   std::string GetWindowTitle() override { return "News"; }
   std::string GetGroupName() override { return "News"; }
   QToolBar* GetChildToolbar() override { return tools_; }
-  // The window still lays out its bar itself, controls and all.
-  bool ToolbarInFrame() override { return false; }
   void Refresh() override;
   void RefreshWindow() override { Refresh(); }
   // "Page" 1 shows the articles side.

@@ -40,6 +40,7 @@
 #include "tests/fundamentals/StocksFixture.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/WhenModal.h"
+#include "tests/support/WindowControls.h"
 
 namespace mivo::test {
 namespace {
@@ -167,7 +168,9 @@ TEST_F(DetailWindow, EveryFundamentalsCommandOpensItsPageForTheStock) {
                                "Ratio Analysis", "Company Comparison", "Events Calendar"}));
   // The tool bar the frame shows: Refresh with its drop-down, the lookup, the date text.
   EXPECT_EQ(w->GetChildToolbar()->objectName(), "barTools");
-  EXPECT_TRUE(w->findChild<QToolButton*>("btnGo")->isEnabled());
+  EXPECT_EQ(frame->MergedToolbar, w->GetChildToolbar());
+  EXPECT_FALSE(w->GetChildToolbar()->isVisible());
+  EXPECT_TRUE(WindowControl<QToolButton>(w, "btnGo")->isEnabled());
   TTradeItemArray trade;
   w->GetTradeItems(trade);
   ASSERT_EQ(trade.size(), 1u);
@@ -318,7 +321,7 @@ TEST_F(DetailWindow, MissingHistoryAndEventsAreAskedForOnceAskedToCheck) {
   online.router->details.clear();
   fund.Run("insert into tblRequestHistory values (100, 5, 2, 46000.5);");
   w->ChangeSymbol(Rec("BHP"));
-  w->findChild<QToolButton*>("btnGo")->click();
+  WindowControl<QToolButton>(w, "btnGo")->click();
   ASSERT_FALSE(online.router->details.empty());
   EXPECT_EQ(online.router->details[0], "BHP 2 from 46000 months " + std::to_string(months));
   emit w->GoMenu()->aboutToShow();

@@ -292,19 +292,19 @@ TEST_F(PrecomputedScansWindowTest, TheCommandOpensTheWindowOnTheCurrentCatalogue
   TfrmPrecomputedScans* w = Open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->GetWindowTitle(), "Pre-computed Scans");
-  // The window's bar, with its lists and dates, shows in the window, and
-  // only there: the frame's bar repeats none of it.
+  // The window's bar, with its lists and dates, shows in the frame's bar
+  // while the window is active, and only there.
   EXPECT_EQ(w->GetChildToolbar(), w->barPrecomputed);
-  EXPECT_EQ(frame->MergedToolbar, nullptr);
+  EXPECT_EQ(frame->MergedToolbar, w->barPrecomputed);
   QToolBar* sub = frame->findChild<QToolBar*>("barSubMenu");
   ASSERT_NE(sub, nullptr);
-  EXPECT_TRUE(sub->actions().empty());
   QStringList own;
-  for (QAction* a : w->barPrecomputed->actions())
+  for (QAction* a : sub->actions())
     if (!qobject_cast<QWidgetAction*>(a)) own << a->text();
   EXPECT_EQ(own.mid(0, 2), (QStringList{"Refresh", "Action"}));
-  EXPECT_EQ(w->barPrecomputed->actions().value(1)->menu(), w->mnuAction);
-  EXPECT_TRUE(w->barPrecomputed->isVisible());
+  EXPECT_EQ(sub->actions().value(1)->menu(), w->mnuAction);
+  EXPECT_TRUE(sub->isVisible());
+  EXPECT_FALSE(w->barPrecomputed->isVisible());
   EXPECT_TRUE(w->chkUseCurrentData->isChecked());
   EXPECT_FALSE(w->deDate->isEnabled());
   EXPECT_EQ(w->SearchDate(), 0);

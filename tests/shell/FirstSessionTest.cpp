@@ -52,6 +52,7 @@
 #include "tests/shell/FirstStartFixture.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/QtDispatcher.h"
+#include "tests/support/WindowControls.h"
 
 namespace mivo::test {
 namespace {
@@ -110,8 +111,7 @@ protected:
   // The item of a window's drop-down button (such as Action) the captions lead to, chosen.
   static void ChooseIn(QWidget* window, const char* button, const QStringList& path) {
     // The window's bar shows in the frame's bar while the window is active.
-    auto* b = window->findChild<QToolButton*>(button);
-    if (!b && MainForm()) b = MainForm()->SubMenuBar()->findChild<QToolButton*>(button);
+    auto* b = WindowControl<QToolButton>(window, button);
     ASSERT_NE(b, nullptr) << button;
     QAction* item = Inside(b->menu(), path);
     ASSERT_NE(item, nullptr) << Plain(b->text()).toStdString() << " > " << path.join(" > ").toStdString();
@@ -433,7 +433,7 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
   ASSERT_NE(analysis, nullptr);
   Maximise(analysis);
   Say(7, "type MSFT in Symbol, Enter; in the calls grid select a call, press + (buy); the Graphs page");
-  auto* lookup = analysis->findChild<QWidget*>("FrameSymbolLookup");
+  auto* lookup = WindowControl<QWidget>(analysis, "FrameSymbolLookup");
   ASSERT_NE(lookup, nullptr);
   TypeInto(lookup->findChild<QLineEdit*>("edSymbol"), "MSFT", true);
   TFrameTrade* trade = analysis->Frame();

@@ -419,10 +419,12 @@ std::vector<std::string> BarItems(QToolBar& Bar) {
 // Each window's bar shows once, in the frame's bar, with its controls; when
 // another window has been active, the bar comes back in the same order.
 TEST_F(FrameAccess, EveryChildBarShowsOnceInTheFrameAndComesBackInOrder) {
-  // Not here yet: the strategy analysis, the pre-computed scans, the option
-  // and warrant chains and the volatility chart still keep their bars.
-  const char* cases[] = {"mitmPortfolioManager",    "mitmVolitilitySkew",   "mitmVolatilityCalculator",
-                         "mitmFairValueCalculator", "mnuToolsTradingPlans", "mitmScanWarrantChain"};
+  const char* cases[] = {"mitmPortfolioManager",    "mitmVolitilitySkew",      "mitmVolatilityCalculator",
+                         "mitmFairValueCalculator", "mnuToolsTradingPlans",    "mitmScanWarrantChain",
+                         "mitmNewStrategyAnalysis", "mitmNewOptionChain",      "mitmNewWarrantChain",
+                         "mitmNewVolatilityChart",  "mitmOptionGraphs",        "mitmNewQuoteList",
+                         "mitmNewTradeScanner",     "mitmPrecomputed",         "btnOpenNews",
+                         "btnEconomicCalendar"};
   bool pictured = false;
   for (const char* item : cases) {
     SCOPED_TRACE(item);

@@ -158,17 +158,11 @@ TEST_F(FrameWindows, EachWindowOpensInFrontNamedAlikeWithOneBarAndTheMenuKeys) {
     EXPECT_NE(title.find(opened->GetDescription()), std::string::npos) << opened->GetDescription();
     EXPECT_NE(title.rfind("Untitled", 0), 0u) << "a bare untitled name: " << title;
 
-    // Its bar shows once: in the frame's bar, or (a window that still lays
-    // it out itself) in the window alone.
+    // Its bar shows once: in the frame's bar.
     if (auto* source = dynamic_cast<IChildToolbar*>(opened); source && source->GetChildToolbar()) {
       QToolBar* bar = source->GetChildToolbar();
-      if (source->ToolbarInFrame()) {
-        EXPECT_EQ(frame->MergedToolbar, bar);
-        EXPECT_FALSE(bar->isVisible());
-      } else {
-        EXPECT_EQ(frame->MergedToolbar, nullptr);
-        EXPECT_TRUE(frame->SubMenuBar()->actions().empty());
-      }
+      EXPECT_EQ(frame->MergedToolbar, bar);
+      EXPECT_FALSE(bar->isVisible());
     }
     if (frame->SubMenuBar()->isVisible()) {
       const std::set<std::string> own = OwnBarTexts(opened);

@@ -649,7 +649,7 @@ void TfrmWatchList::BuildControls() {
   btnDefaultView->setText(kDefaultView);
   btnDefaultView->setPopupMode(QToolButton::MenuButtonPopup);
   // The saved views of the grid, filled when a view is chosen.
-  auto* views = new QMenu(btnDefaultView);
+  auto* views = new QMenu(this);
   views->setObjectName("popViews");
   btnDefaultView->setMenu(views);
   barWatchList->addWidget(btnDefaultView);

@@ -187,8 +187,6 @@ public:
 
   // The main frame's interfaces.
   QToolBar* GetChildToolbar() override { return barWatchList; }
-  // Its bar stays in the window, where its tests and its layout find its controls.
-  bool ToolbarInFrame() override { return false; }
   void Refresh() override { StartRefresh(); }
   void GetTradeItems(TTradeItemArray& Items) override;
   bool GetSelectedSymbol(TSymbolRec& Record) override;

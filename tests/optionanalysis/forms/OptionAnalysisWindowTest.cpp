@@ -46,6 +46,7 @@
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "tests/watchlists/FakeQuoteRouter.h"
+#include "tests/support/WindowControls.h"
 
 namespace mivo::test {
 std::shared_ptr<void> InstallStyleController();
@@ -184,13 +185,13 @@ protected:
   void AddLeg(TOptionType type, double strike, int days, int count) {
     chain->AddLeg(*chain->Option(type, strike, days), count)->SetTradeID(chain->detail.Trade->TradeID);
   }
-  // The page's bar shows in the window, and the frame's bar repeats none of it.
+  // The page's bar shows in the frame's bar, once: none of the window's own bars shows.
   std::vector<std::string> MergedCaptions() {
     std::vector<std::string> out;
     TfrmOptionAnalysis* w = Window();
     if (!w) return out;
-    EXPECT_TRUE(main->SubMenuBar()->actions().empty());
-    for (QAction* a : w->Toolbar(w->Frame()->ActivePageKind())->actions())
+    for (int k = 0; k < 3; ++k) EXPECT_FALSE(w->Toolbar(k)->isVisible()) << k;
+    for (QAction* a : main->SubMenuBar()->actions())
       if (a->isVisible() && !a->isSeparator() && !qobject_cast<QWidgetAction*>(a)) out.push_back(a->iconText().toStdString());
     return out;
   }
@@ -273,9 +274,10 @@ TEST_F(OptionAnalysisWindowTest, NewStrategyAnalysisOpensTheWindowAndItsTitleFol
   TSymbolRec current;
   ASSERT_TRUE(w->GetCurrentSymbol(current));
   EXPECT_EQ(current.Symbol, "XYZ");
-  // The strategy page's bar shows in the window, not on the frame's bar.
+  // The strategy page's bar shows in the frame's bar, not in the window.
   EXPECT_EQ(w->GetChildToolbar(), w->Toolbar(0));
-  EXPECT_EQ(main->MergedToolbar, nullptr);
+  EXPECT_EQ(main->MergedToolbar, w->Toolbar(0));
+  EXPECT_FALSE(w->Toolbar(0)->isVisible());
   ShowBhp(w);
   EXPECT_EQ(w->GetWindowTitle(), "BHP Analysis");
   Picture("option-analysis-strategy.png");
@@ -359,8 +361,8 @@ TEST_F(OptionAnalysisWindowTest, EachPageKindShowsItsOwnToolbarAndActions) {
     EXPECT_EQ(w->Frame()->ActivePageKind(), c.kind);
     EXPECT_EQ(w->HelpContext(), c.help);
     EXPECT_EQ(w->GetChildToolbar(), w->Toolbar(c.kind)) << c.page;
-    EXPECT_EQ(main->MergedToolbar, nullptr) << c.page;
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(w->Toolbar(k)->isVisible(), k == c.kind) << c.page;
+    EXPECT_EQ(main->MergedToolbar, w->Toolbar(c.kind)) << c.page;
+    for (int k = 0; k < 3; ++k) EXPECT_FALSE(w->Toolbar(k)->isVisible()) << c.page;
     const std::vector<std::string> merged = MergedCaptions();
     for (const std::string& s : c.shown) EXPECT_NE(std::find(merged.begin(), merged.end(), s), merged.end()) << c.page << s;
     for (const std::string& s : c.hidden) EXPECT_EQ(std::find(merged.begin(), merged.end(), s), merged.end()) << c.page << s;
@@ -415,7 +417,7 @@ TEST_F(OptionAnalysisWindowTest, DateStepsSkipTheWeekendOnlyInBackTestMode) {
   TfrmOptionAnalysis* w = OpenNew();
   ASSERT_NE(w, nullptr);
   ShowBhp(w);
-  auto* date = w->findChild<QDateEdit*>("deAnalysisDate");
+  auto* date = WindowControl<QDateEdit>(w, "deAnalysisDate");
   ASSERT_NE(date, nullptr);
   // Outside back-test mode a changed date changes nothing.
   const std::int32_t before = chain->asset.EvaluationDay();
@@ -875,7 +877,7 @@ TEST_F(OptionAnalysisWindowTest, GraphsButtonsDriveTheTradeFrame) {
   EXPECT_EQ(f->Nudge(), 0);
   // The Scale box is the frame's scale.
   EXPECT_EQ(f->StdDevCount(), 1);
-  w->findChild<QDoubleSpinBox*>("edStdDevs")->setValue(3);
+  WindowControl<QDoubleSpinBox>(w, "edStdDevs")->setValue(3);
   EXPECT_EQ(f->StdDevCount(), 3);
   // A zoom of the charts: Reset Scales on, Zoom released in the frame too.
   Act(w, "actZoom")->setChecked(false);
@@ -892,7 +894,7 @@ TEST_F(OptionAnalysisWindowTest, GraphsButtonsDriveTheTradeFrame) {
   EXPECT_EQ(f->Databar, bar);
   EXPECT_EQ(bar->CellLabel(dvSymbol)->text(), "BHP");
   // A summary view chosen in the window is the frame's grid view.
-  w->Link().SetSummaryViewButton(w->findChild<QToolButton*>("btnView"), "Risk");
+  w->Link().SetSummaryViewButton(WindowControl<QToolButton>(w, "btnView"), "Risk");
   EXPECT_EQ(f->SummaryView(), "Risk");
   Picture("option-analysis-graphs-wired.png");
 }
@@ -908,9 +910,9 @@ TEST_F(OptionAnalysisWindowTest, TheTenViewSettingsSurviveACloseAndReopen) {
   EXPECT_FALSE(Act(w, "actFloatingTables")->isChecked());
   EXPECT_EQ(w->Link().StandardDeviations(), 1.0);
   for (const char* name : {"actPriceCharts", "actPuts", "actHorz", "actFloatingTables"}) Act(w, name)->trigger();
-  w->findChild<QDoubleSpinBox*>("edStdDevs")->setValue(2.5);
+  WindowControl<QDoubleSpinBox>(w, "edStdDevs")->setValue(2.5);
   w->Frame()->SetMonthsOfData(9);
-  w->Link().SetSummaryViewButton(w->findChild<QToolButton*>("btnView"), "Risk");
+  w->Link().SetSummaryViewButton(WindowControl<QToolButton>(w, "btnView"), "Risk");
   w->parentWidget()->close();
   QApplication::processEvents();
   ASSERT_EQ(Window(), nullptr);
@@ -924,10 +926,10 @@ TEST_F(OptionAnalysisWindowTest, TheTenViewSettingsSurviveACloseAndReopen) {
                 {"actVert", false},        {"actHorz", true},   {"actFloatingTables", true}};
   for (const Check& c : checks) EXPECT_EQ(Act(again, c.action)->isChecked(), c.checked) << c.action;
   EXPECT_EQ(again->Link().StandardDeviations(), 2.5);
-  EXPECT_EQ(again->findChild<QDoubleSpinBox*>("edStdDevs")->value(), 2.5);
+  EXPECT_EQ(WindowControl<QDoubleSpinBox>(again, "edStdDevs")->value(), 2.5);
   EXPECT_EQ(again->Frame()->MonthsOfData(), 9);
   EXPECT_EQ(again->Link().SummaryView(), "Risk");
-  QToolButton* view = again->findChild<QToolButton*>("btnView");
+  QToolButton* view = WindowControl<QToolButton>(again, "btnView");
   EXPECT_EQ(view->text(), "Risk");
   std::vector<std::string> views;
   for (QAction* a : view->menu()->actions()) views.push_back(a->text().toStdString());

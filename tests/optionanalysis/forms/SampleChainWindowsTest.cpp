@@ -48,6 +48,7 @@
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/RefusingServers.h"
+#include "tests/support/WindowControls.h"
 
 namespace mivo::test {
 std::shared_ptr<void> InstallStyleController();
@@ -202,8 +203,7 @@ protected:
   // Types the symbol into a window's lookup (on the frame's bar while the
   // window is active) and presses Enter.
   static void Type(QWidget* window, const std::string& symbol) {
-    auto* lookup = window->findChild<TFrameSymbolLookup*>("FrameSymbolLookup");
-    if (!lookup && MainForm()) lookup = MainForm()->SubMenuBar()->findChild<TFrameSymbolLookup*>("FrameSymbolLookup");
+    auto* lookup = WindowControl<TFrameSymbolLookup>(window, "FrameSymbolLookup");
     ASSERT_NE(lookup, nullptr);
     auto* box = lookup->findChild<QLineEdit*>("edSymbol");
     box->setFocus();

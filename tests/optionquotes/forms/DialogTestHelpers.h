@@ -12,14 +12,14 @@
 
 #include "shell/forms/MainForm.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowControls.h"
 
 namespace mivo::test {
 
 // A control of the window, or of its bar while the frame's bar shows it.
 template <class T>
 T* Find(QWidget* w, const char* name) {
-  T* c = w->findChild<T*>(name);
-  if (!c && MainForm()) c = MainForm()->SubMenuBar()->findChild<T*>(name);
+  T* c = WindowControl<T>(w, name);
   EXPECT_NE(c, nullptr) << name;
   return c;
 }

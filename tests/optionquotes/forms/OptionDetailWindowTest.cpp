@@ -30,6 +30,7 @@
 #include "shell/forms/MainForm.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowControls.h"
 
 namespace mivo::test {
 namespace {
@@ -266,7 +267,7 @@ TEST_F(OptionDetailWindow, AnOptionWithoutHistoryWaitsForItsDataAndTheNotificati
   ASSERT_NE(w, nullptr);
   w->SetSymbol(Rec("BHPP100", "Option"));
   ASSERT_EQ(w->Pending().size(), 1u);
-  auto* refresh = w->findChild<QToolButton*>("btnDataOnDemand");
+  auto* refresh = WindowControl<QToolButton>(w, "btnDataOnDemand");
   EXPECT_TRUE(refresh->isChecked());
   EXPECT_EQ(Titles(*w, "chtOptionValue").size(), 0u);
   // A request that ended without data: no longer pending, nothing built.
@@ -301,7 +302,7 @@ TEST_F(OptionDetailWindow, RefreshAsksForEveryHistoryAndRecordsTheDerivedSeries)
   TfrmOptionDetail* w = OpenFromMenu();
   ASSERT_NE(w, nullptr);
   w->SetSymbol(Rec("BHPP100", "Option"));
-  auto* refresh = w->findChild<QToolButton*>("btnDataOnDemand");
+  auto* refresh = WindowControl<QToolButton>(w, "btnDataOnDemand");
   ASSERT_TRUE(refresh->isEnabled());
   refresh->click();
   ASSERT_EQ(requests.size(), 4u);
@@ -338,7 +339,7 @@ TEST_F(OptionDetailWindow, TheDefaultModelReachesTheWindowAndReprices) {
   w->Update(255, "");
   KelvarnSettings()->SetOptionModel(kept);
   EXPECT_EQ(w->ModelSettings().PricingModel, pmBinomial);
-  EXPECT_EQ(w->findChild<QToolButton*>("btnModel")->toolTip().toStdString(),
+  EXPECT_EQ(WindowControl<QToolButton>(w, "btnModel")->toolTip().toStdString(),
             TMIVOKelvarnSettings::FormatOptionModelCaption(m));
   // An American put is worth at least the European one.
   EXPECT_GE(w->Graphs().LastModelPrice, blackScholes - 1e-6);
@@ -367,7 +368,7 @@ TEST_F(OptionDetailWindow, SpacingScalesAndCrosshairMoveTogether) {
   value.ResetScales();
   EXPECT_EQ(autoTops(), 1);
   // Ticked: it spreads, from any chart.
-  w->findChild<QCheckBox*>("chkSpacing")->setChecked(true);
+  WindowControl<QCheckBox>(w, "chkSpacing")->setChecked(true);
   fixScales();
   value.ResetScales();
   EXPECT_EQ(autoTops(), 8);
@@ -380,7 +381,7 @@ TEST_F(OptionDetailWindow, SpacingScalesAndCrosshairMoveTogether) {
   for (TChartControl* c : w->Charts()) EXPECT_EQ(c->Chart().BarSpacing(), 9) << c->objectName().toStdString();
 
   // The crosshair shows on every chart with the button.
-  auto* cross = w->findChild<QToolButton*>("btnCrossHair");
+  auto* cross = WindowControl<QToolButton>(w, "btnCrossHair");
   ASSERT_TRUE(cross->isEnabled());
   cross->click();
   for (TChartControl* c : w->Charts()) EXPECT_TRUE(c->Chart().CrosshairVisible());
@@ -462,14 +463,14 @@ TEST_F(OptionDetailWindow, TradesCrosshairAndTheDataWindow) {
   const TPoint before = delta.CrosshairPoint();
   value.OnMouseMoveOverDataBar(nullptr, days[30]);
   EXPECT_EQ(delta.CrosshairPoint().X, before.X);
-  w->findChild<QToolButton*>("btnCrossHair")->click();
+  WindowControl<QToolButton>(w, "btnCrossHair")->click();
   value.OnMouseMoveOverDataBar(nullptr, days[30]);
   const int at30 = delta.CrosshairPoint().X;
   value.OnMouseMoveOverDataBar(nullptr, days[45]);
   EXPECT_GT(delta.CrosshairPoint().X, at30);
 
   // The data window's notifications move the "Data" button.
-  auto* data = w->findChild<QToolButton*>("btnData");
+  auto* data = WindowControl<QToolButton>(w, "btnData");
   ASSERT_TRUE(data->isEnabled());
   w->Update(81, "");
   EXPECT_TRUE(data->isChecked());
@@ -529,7 +530,7 @@ TEST_F(OptionDetailWindow, PanelsGiveTheirHelpAndSpacersAndTheDataWindowServeEve
   TChartSpacer* spacer = w->Spacer("chtVolatility");
   ASSERT_NE(spacer, nullptr);
   EXPECT_EQ(spacer->VisibleButtons(), SpacerButtons({btResetScales, btIncreaseSpacing, btDecreaseSpacing}));
-  w->findChild<QCheckBox*>("chkSpacing")->setChecked(true);
+  WindowControl<QCheckBox>(w, "chkSpacing")->setChecked(true);
   const int spacing = w->Chart("chtVolatility")->Chart().BarSpacing();
   spacer->Button(btIncreaseSpacing)->click();
   for (TChartControl* c : w->Charts()) EXPECT_EQ(c->Chart().BarSpacing(), spacing + 1) << c->objectName().toStdString();
@@ -541,7 +542,7 @@ TEST_F(OptionDetailWindow, PanelsGiveTheirHelpAndSpacersAndTheDataWindowServeEve
   TfrmDataWindow* data = TGlobalForms::DataWindow();
   ASSERT_NE(data, nullptr);
   EXPECT_NE(std::find(data->Clients.begin(), data->Clients.end(), w), data->Clients.end());
-  auto* button = w->findChild<QToolButton*>("btnData");
+  auto* button = WindowControl<QToolButton>(w, "btnData");
   button->click();
   EXPECT_TRUE(frame->DataWindowVisible);
   EXPECT_TRUE(data->isVisible());

@@ -32,6 +32,7 @@
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/optionquotes/forms/OptionChainWindowFixture.h"
 #include "tests/support/WhenModal.h"
+#include "tests/support/WindowControls.h"
 
 namespace mivo::test {
 namespace {
@@ -526,7 +527,8 @@ TEST_F(OptionQuotesWindow, ListsScrollTogetherWhileSynchronised) {
   QuotedAsset("BHP");
   TfrmOptionQuotes* w = OpenFromMenu();
   ASSERT_NE(w, nullptr);
-  w->parentWidget()->resize(900, 220);
+  // Lists shorter than their rows, so that each scrolls.
+  for (const char* name : {"Calls", "Puts"}) List(w, name)->setMaximumHeight(200);
   Drain();
   QScrollBar* calls = List(w, "Calls")->verticalScrollBar();
   QScrollBar* puts = List(w, "Puts")->verticalScrollBar();
@@ -599,7 +601,7 @@ TEST_F(OptionQuotesWindow, TheActionMenuOpensTheModelVolatilityAndViewDialogs) {
       EXPECT_EQ(defaultBox, "checked") << "OK stores the default";
     }
   }
-  EXPECT_EQ(w->findChild<QToolButton*>("btnViews")->text(), kDefaultViewName);
+  EXPECT_EQ(WindowControl<QToolButton>(w, "btnViews")->text(), kDefaultViewName);
   // Help: the chain's context, the strategy's while one is shown.
   std::vector<int> contexts;
   TfrmOptionQuotes::ShowHelp = [&](int c) { contexts.push_back(c); };

@@ -306,9 +306,13 @@ TEST_F(OptionScannerWindow, TheMenuOpensItInTradeModeWithItsPagesToolbarAndActio
   EXPECT_EQ(tabs, (std::vector<std::string>{"tsSymbols=Symbols To Search", "tsParameters=Parameters",
                                             "tsFilters=Filters", "tsOptionResults=Search Results (hidden)",
                                             "tsTradeResults=Search Results", "tsAbout=About This Scan"}));
+  // The window's bar, as the frame's bar shows it while the window is active.
+  QToolBar* shown = MainForm()->SubMenuBar();
+  EXPECT_EQ(MainForm()->MergedToolbar, w->dxBarTradeScan);
+  EXPECT_FALSE(w->dxBarTradeScan->isVisible());
   std::vector<std::string> bar;
-  for (QAction* a : w->dxBarTradeScan->actions()) {
-    QWidget* widget = w->dxBarTradeScan->widgetForAction(a);
+  for (QAction* a : shown->actions()) {
+    QWidget* widget = shown->widgetForAction(a);
     bar.push_back((a->objectName().isEmpty() && widget ? widget->objectName() : a->objectName()).toStdString());
   }
   EXPECT_EQ(bar, (std::vector<std::string>{"btnDataOnDemand", "btnBarAction", "btnStart", "btnStop", "btnSave",

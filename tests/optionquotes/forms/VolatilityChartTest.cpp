@@ -49,6 +49,7 @@
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/WhenModal.h"
+#include "tests/support/WindowControls.h"
 
 namespace mivo::test {
 namespace {
@@ -101,8 +102,7 @@ protected:
   // A control of the window, or of its bar while the frame's bar shows it.
   template <class T>
   static T* Find(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(name);
-    if (!c && MainForm()) c = MainForm()->SubMenuBar()->findChild<T*>(name);
+    T* c = WindowControl<T>(w, name);
     EXPECT_NE(c, nullptr) << name;
     return c;
   }

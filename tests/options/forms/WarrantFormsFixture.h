@@ -17,6 +17,7 @@
 #include "tests/options/WarrantsFixture.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowControls.h"
 
 namespace mivo::test {
 
@@ -54,8 +55,7 @@ protected:
   // A control of the window, or of its bar while the frame's bar shows it.
   template <class T>
   static T* Find(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(name);
-    if (!c && MainForm()) c = MainForm()->SubMenuBar()->findChild<T*>(name);
+    T* c = WindowControl<T>(w, name);
     EXPECT_NE(c, nullptr) << name;
     return c;
   }

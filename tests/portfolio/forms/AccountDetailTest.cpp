@@ -17,6 +17,7 @@
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WhenModal.h"
+#include "tests/support/WindowControls.h"
 
 namespace mivo::test {
 namespace {
@@ -206,7 +207,7 @@ TEST_F(AccountDetailTest, CurrencyDropDownChangesTheDisplayCurrency) {
   Write(-1, ttCashIn, "", D1, 0, 0, 250);
   TfrmAccountDetail* w = Show();
   ASSERT_NE(w, nullptr);
-  auto* button = w->findChild<QToolButton*>("btnCurrency");
+  auto* button = WindowControl<QToolButton>(w, "btnCurrency");
   EXPECT_EQ(button->text().toStdString(), "AUD");
   QAction* euros = nullptr;
   for (QAction* a : button->menu()->actions())

@@ -532,6 +532,8 @@ TEST_F(DesktopStartPage, TheLayoutIsKeptAndAClosedPageIgnoresItsLateWorker) {
   page->Splitter1->setSizes({140, page->Splitter1->height() - 140});
   page->FramePrecomputedResults->cbxCountry->setCurrentText("Australia");
   Serve(30);
+  // Each opening asks for the start-page items; a slow machine may take a while.
+  ASSERT_TRUE(Until([&] { return server.Requests("StartPageItems").size() >= 1; }));
   const int left = page->pnlleft->width(), news = page->pnlNews->height(), keys = page->pnlKeyCharts->height();
   Close(page);
   auto entry = TFormSettings::GetSettings("TfrmMivoDeskStartPage", dir.Path().string() + "/");
@@ -544,6 +546,7 @@ TEST_F(DesktopStartPage, TheLayoutIsKeptAndAClosedPageIgnoresItsLateWorker) {
   page = Open();
   ASSERT_NE(page, nullptr);
   Serve(30);
+  ASSERT_TRUE(Until([&] { return server.Requests("StartPageItems").size() >= 2; }));
   EXPECT_NEAR(page->pnlleft->width(), left, 2);
   EXPECT_NEAR(page->pnlNews->height(), news, 2);
   EXPECT_EQ(page->FramePrecomputedResults->cbxCountry->currentText().toStdString(), "Australia");

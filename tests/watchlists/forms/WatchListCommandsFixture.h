@@ -22,6 +22,7 @@
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/watchlists/FakeQuoteRouter.h"
 #include "tests/watchlists/QuoteListFile.h"
+#include "tests/support/WindowControls.h"
 #include "watchlists/forms/WatchListForm.h"
 
 namespace mivo::test {
@@ -94,8 +95,7 @@ protected:
   // Opens the tool bar's drop-down, as a click on it does, and runs one item.
   static void RunMenuItem(TfrmWatchList* w, const char* button, const char* item, bool* enabled = nullptr) {
     // The bar's controls show in the frame's bar while the window is active.
-    auto* b = w->barWatchList->findChild<QToolButton*>(button);
-    if (!b && MainForm()) b = MainForm()->SubMenuBar()->findChild<QToolButton*>(button);
+    auto* b = WindowControl<QToolButton>(w->barWatchList, button);
     ASSERT_NE(b, nullptr) << button;
     ASSERT_NE(b->menu(), nullptr);
     QAction* a = b->menu()->findChild<QAction*>(item);

@@ -28,6 +28,7 @@
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/watchlists/FakeQuoteRouter.h"
 #include "tests/watchlists/forms/WatchListCommandsFixture.h"
+#include "tests/support/WindowControls.h"
 #include "watchlists/forms/WatchListForm.h"
 
 namespace mivo::test {
@@ -170,8 +171,7 @@ TEST_F(WatchListCommands, TheGroupMenuAddsInsertsRenamesAndDeletesGroups) {
   } offers[] = {{QModelIndex(), false, false}, {At(w, 0, 0), true, false}, {At(w, 0), true, true}};
   for (const auto& o : offers) {
     Focus(w, o.focus.isValid() ? std::vector<QModelIndex>{o.focus} : std::vector<QModelIndex>{});
-    auto* b = w->barWatchList->findChild<QToolButton*>("btnGroup");
-    if (!b && MainForm()) b = MainForm()->SubMenuBar()->findChild<QToolButton*>("btnGroup");
+    auto* b = WindowControl<QToolButton>(w->barWatchList, "btnGroup");
     b->menu()->popup(b->mapToGlobal(QPoint()));
     Drain();
     EXPECT_TRUE(w->mnuGroupAdd->isEnabled());
