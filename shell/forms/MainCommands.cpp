@@ -568,11 +568,12 @@ void TMainCommands::BuildAccessPanelLinks() {
   Add("Label22", "Portfolio", 0, [this] { Execute("actPortfolioDisplay"); });
   Add("Label23", "Watch List", 0, [this] { Execute("actQuotesList"); });
   Add("lblEducation", "Education", 0, [] { TGlobalForms::OpenEducationPage(); });
-  // The "Community" drop-down's items run no command.
+  // The "Community" drop-down's items run no command: they show, greyed, so
+  // that a click is never met with nothing.
   for (const auto& [name, caption] : std::vector<std::pair<const char*, const char*>>{
            {"btnCommunityPage", "Community"}, {"btnRatings", "Ratings"}, {"btnBlogs", "Blogs"},
            {"btnTradingRooms", "Trading Rooms"}, {"btnMyTradingRoom", "My Trading Room"}, {"btnForums", "Forums"}})
-    Add(name, caption, 0, [] {});
+    Add(name, caption, 0, [] {}, "The community pages are not part of this program.")->setEnabled(false);
 }
 
 void TMainCommands::BuildCommands() {

@@ -370,12 +370,16 @@ TEST_F(FrameAccess, EachAccessPanelLinkOpensWhatItNames) {
   }
   FrameCommandHooks().OpenAddress = previousAddress;
 
-  // The "Community" drop-down of the button bar.
+  // The "Community" drop-down of the button bar: its pages do not exist, so
+  // each shows greyed rather than doing nothing when clicked.
   auto* community = frame->findChild<QToolButton*>("btnCommunity");
   ASSERT_NE(community, nullptr);
   ASSERT_NE(community->menu(), nullptr);
   QStringList captions;
-  for (QAction* a : community->menu()->actions()) captions << a->text();
+  for (QAction* a : community->menu()->actions()) {
+    captions << a->text();
+    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+  }
   EXPECT_EQ(captions, (QStringList{"Community", "Ratings", "Blogs", "Trading Rooms", "My Trading Room", "Forums"}));
 }
 
