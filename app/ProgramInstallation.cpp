@@ -664,6 +664,8 @@ void InstallProgram() {
   mivo::TfrmPortfolioCreate::ShowHelp = mivo::ShowHelpContext;
   // The registration step that runs the drawing tools again after the brokers are up.
   mivo::NeighbourServices().InitialiseDrawingTools = [] { mivo::TApplicationInitialisation::InitialiseDrawingTools(); };
+  // A new symbol tree display in the settings builds the tree anew.
+  mivo::NeighbourServices().ClearSymbolTreeCache = [] { mivo::TSymbolTreeFunctions::ClearSymbolTreeCache(); };
 }
 
 }  // namespace mivo

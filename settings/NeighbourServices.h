@@ -149,6 +149,8 @@ struct TNeighbourServices {
   std::function<std::unique_ptr<INewsCollection>()> NewsFactory;
   // The registration of drawing tools, run again once the broker manager exists.
   std::function<void()> InitialiseDrawingTools;
+  // Drops the symbol tree's cached pages, so that the next tree is built anew.
+  std::function<void()> ClearSymbolTreeCache;
 };
 
 // The installed factories; empty members give the neutral objects below.

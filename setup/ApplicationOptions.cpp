@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
@@ -16,7 +15,6 @@
 
 namespace mivo {
 
-namespace fs = std::filesystem;
 
 std::string LocalTaxRateText(double Rate) {
   // Twelve digits hide the binary rest of rate * 100 (7.4999... for 0.075).
@@ -145,11 +143,7 @@ void TApplicationOptionsStore::SaveBrokerServiceAddress(const std::string& HostP
 }
 
 void TApplicationOptionsStore::ClearSymbolTreeCache() {
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(Settings.ProgramFolder(), ec)) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind("st_", 0) == 0 && e.path().extension() == ".dat") fs::remove(e.path(), ec);
-  }
+  if (NeighbourServices().ClearSymbolTreeCache) NeighbourServices().ClearSymbolTreeCache();
 }
 
 std::string StoredUpdateAddress(TMIVOKelvarnSettings& Settings) {

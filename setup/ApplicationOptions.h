@@ -117,7 +117,7 @@ public:
   // The broker's service address (host and port), after the fifteen steps
   // and only when the user changed it.
   virtual void SaveBrokerServiceAddress(const std::string& HostPort);
-  // Frees the cached symbol tree (its page files in the program folder).
+  // Frees the cached symbol tree (its pages in the symbols folder).
   virtual void ClearSymbolTreeCache();
 
   TMIVOKelvarnSettings& Settings;

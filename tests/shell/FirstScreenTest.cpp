@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -301,6 +302,27 @@ TEST_F(FirstScreen, ScannerAndNewChartProposeTheSampleMarket) {
   auto* lookup = page->findChild<QComboBox*>("cbxExchange");
   ASSERT_NE(lookup, nullptr);
   EXPECT_EQ(lookup->currentText(), "NASD");
+}
+
+// A new symbol tree display chosen in File > Settings drops the tree's cached
+// pages in the symbols folder, so that the next tree shows the new display;
+// OK with the display unchanged keeps them.
+TEST_F(FirstScreen, ANewSymbolTreeDisplayDropsTheTreesCachedPages) {
+  const std::filesystem::path folder = GlobalProperties()->SymbolsFolder;
+  ASSERT_FALSE(folder.empty());
+  const std::filesystem::path page = folder / "st_Stock.dat";
+  for (const char* choice : {"rbDisplayBoth", "rbDisplaySymbols"}) {
+    SCOPED_TRACE(choice);
+    WriteFileBytes(page, "cached page");
+    OnModalNamed("frmApplicationOptions", [&](QDialog* d) {
+      if (auto* display = d->findChild<QRadioButton*>(choice)) display->setChecked(true);
+      if (auto* ok = d->findChild<QPushButton*>("btnOK")) ok->click();
+      if (d->isVisible()) d->reject();
+    });
+    frame->Commands()->Execute("mitmFileSettings");
+    Drain();
+    EXPECT_EQ(std::filesystem::exists(page), std::string(choice) == "rbDisplayBoth");
+  }
 }
 
 // The texts a new user meets first say what is true of this program and name
