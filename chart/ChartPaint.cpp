@@ -112,13 +112,9 @@ void TCharter::DrawChart(IChartCanvas& Canvas) {
     const int b = N(s);
     r = {r.Left + b, r.Top + b, r.Right - b, r.Bottom - b};
   }
+  Backdrop_ = r;
   if (GradientFill_) {
-    switch (GradientDirection_) {
-      case gdTopToBottom: Canvas.FillGradient(r, GradientStartColor_, GradientEndColor_, false); break;
-      case gdBottomToTop: Canvas.FillGradient(r, GradientEndColor_, GradientStartColor_, false); break;
-      case gdLeftToRight: Canvas.FillGradient(r, GradientStartColor_, GradientEndColor_, true); break;
-      case gdRightToLeft: Canvas.FillGradient(r, GradientEndColor_, GradientStartColor_, true); break;
-    }
+    DrawGradient(Canvas);
     Canvas.SetBrush(Color_, cbsClear);
   }
   if (Width_ < MinimumDrawingWidth || Height_ < MinimumDrawingHeight) return;
@@ -256,10 +252,20 @@ void TCharter::DrawSeriesLabels(IChartCanvas& Canvas, TChartWindow* Pane, int Le
     if (ScaleFonts_) f.Size = N(f.Size * s);
     f.Color = series->Color;
     Canvas.SetFont(f);
-    Canvas.SetBrush(Color_, cbsClear);
     const int th = Canvas.TextHeight("A");
     int x = Left + l;
     const int y = Pane->Top() + oy + l + (i - hidden) * th;
+    // The labels come after the series, hilites and tools: each text on the
+    // chart's background, so that nothing drawn under it makes it unreadable.
+    const TRect paneClip{Left, oy + Pane->Top(), Right, oy + Pane->Bottom()};
+    auto write = [&](const std::string& shown) {
+      const int w = Canvas.TextWidth(shown);
+      DrawLabelBackground(Canvas, {x, y, x + w, y + th}, paneClip);
+      Canvas.SetFont(f);
+      Canvas.SetBrush(Color_, cbsClear);
+      Canvas.TextOut(x, y, shown);
+      x += w;
+    };
     const std::vector<std::string>& parts = series->GetParameterStrings();
     if (!parts.empty()) {
       for (const std::string& part : parts) {
@@ -268,13 +274,11 @@ void TCharter::DrawSeriesLabels(IChartCanvas& Canvas, TChartWindow* Pane, int Le
         if (bar != std::string::npos) f.Color = platform::StringToColor(part.substr(bar + 1));
         piece = ChartLabelText(piece);
         Canvas.SetFont(f);
-        const std::string shown = Ellipsized(Canvas, piece, std::max(0, Right - x));
-        Canvas.TextOut(x, y, shown);
-        x += Canvas.TextWidth(shown);
+        write(Ellipsized(Canvas, piece, std::max(0, Right - x)));
         if (x >= Right) break;
       }
     } else {
-      Canvas.TextOut(x, y, Ellipsized(Canvas, text, std::max(0, Right - x)));
+      write(Ellipsized(Canvas, text, std::max(0, Right - x)));
     }
     if (series->Selected) {
       const int w = Canvas.TextWidth(text);
@@ -283,6 +287,32 @@ void TCharter::DrawSeriesLabels(IChartCanvas& Canvas, TChartWindow* Pane, int Le
         Canvas.InvertRect({c.X - 3, c.Y - 3, c.X + 4, c.Y + 4});
     }
   }
+}
+
+void TCharter::DrawGradient(IChartCanvas& Canvas) {
+  const TRect& r = Backdrop_;
+  switch (GradientDirection_) {
+    case gdTopToBottom: Canvas.FillGradient(r, GradientStartColor_, GradientEndColor_, false); break;
+    case gdBottomToTop: Canvas.FillGradient(r, GradientEndColor_, GradientStartColor_, false); break;
+    case gdLeftToRight: Canvas.FillGradient(r, GradientStartColor_, GradientEndColor_, true); break;
+    case gdRightToLeft: Canvas.FillGradient(r, GradientEndColor_, GradientStartColor_, true); break;
+  }
+}
+
+void TCharter::DrawLabelBackground(IChartCanvas& Canvas, const TRect& Area, const TRect& PaneClip) {
+  if (Area.Right <= Area.Left || Area.Bottom <= Area.Top) return;
+  if (GradientFill_) {
+    // The gradient again, inside the label only, so that its bands go on.
+    const TRect inside{std::max(Area.Left, PaneClip.Left), std::max(Area.Top, PaneClip.Top),
+                       std::min(Area.Right, PaneClip.Right), std::min(Area.Bottom, PaneClip.Bottom)};
+    if (inside.Right <= inside.Left || inside.Bottom <= inside.Top) return;
+    Canvas.SetClipRect(inside);
+    DrawGradient(Canvas);
+    Canvas.SetClipRect(PaneClip);
+    return;
+  }
+  Canvas.SetBrush(Color_, cbsSolid);
+  Canvas.FillRect(Area);
 }
 
 void TCharter::DrawTriggerMarker(IChartCanvas& Canvas) {

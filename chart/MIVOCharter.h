@@ -574,7 +574,10 @@ private:
   int HighlightX_ = 0;
   int PaintRight_ = 0;
   bool TriggerScrolled_ = false;
+  TRect Backdrop_;  // the area the background was drawn into, for the labels' own background
   void DrawSeriesLabels(IChartCanvas& Canvas, TChartWindow* Pane, int Left, int Right);
+  void DrawLabelBackground(IChartCanvas& Canvas, const TRect& Area, const TRect& PaneClip);
+  void DrawGradient(IChartCanvas& Canvas);
   void DrawTriggerMarker(IChartCanvas& Canvas);
   // Interaction state.
   TDragState Drag_;

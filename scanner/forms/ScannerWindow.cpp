@@ -718,6 +718,11 @@ void TfrmScannerServerSide::RefreshSelectedTree(int Focus) {
       c->GetDescription(description);
       new QTreeWidgetItem(tvSelected, {Q(c->GroupName + ": " + c->ItemName), Q(description)});
     }
+    // A criterion's name is shown whole: the column widens to the longest
+    // (never narrows below the width the user left it at).
+    const int kept = tvSelected->columnWidth(0);
+    tvSelected->resizeColumnToContents(0);
+    if (tvSelected->columnWidth(0) < kept) tvSelected->setColumnWidth(0, kept);
   }
   UpdateEditingControls();
   if (Focus >= 0 && Focus < tvSelected->topLevelItemCount()) tvSelected->setCurrentItem(tvSelected->topLevelItem(Focus));
