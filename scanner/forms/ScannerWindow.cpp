@@ -579,6 +579,9 @@ void TfrmScannerServerSide::SetServerScan(bool Flag) {
       for (const char* t : kLocalSearchTypes) cbxSearchType->addItem(t);
     const int at = cbxSearchType->findText(was);
     cbxSearchType->setCurrentIndex(at >= 0 ? at : cbxSearchType->count() - 1);
+    // The box keeps room for its longest choice, however narrow the window.
+    cbxSearchType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbxSearchType->setMinimumWidth(cbxSearchType->sizeHint().width());
   }
   if (toLocal && !LoadingResult_)
     MessageDlgDontAskReg("Please ensure that your local database is up to date before performing an Offline market "

@@ -1,11 +1,14 @@
 // The market scanner as a new user first sees it after a first start: the
 // criteria added from its list show their whole names.
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -57,6 +60,16 @@ TEST_F(ScannerLooks, SelectedCriteriaShowTheirWholeNames) {
     EXPECT_EQ(ShownText(selected, row, 0), row.text(0)) << "cut to fit a column " << selected.columnWidth(0) << " wide";
   }
   EXPECT_EQ(selected.topLevelItem(0)->text(0), "Signals: Mov Avg - Simple");
+  // The Search On box shows its longest choice whole.
+  QComboBox* searchOn = scanner->cbxSearchType;
+  int widest = 0;
+  for (int i = 0; i < searchOn->count(); ++i)
+    widest = std::max(widest, searchOn->fontMetrics().horizontalAdvance(searchOn->itemText(i)));
+  EXPECT_GT(widest, 0);
+  QStyleOptionComboBox option;
+  option.initFrom(searchOn);
+  const QRect text = searchOn->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, searchOn);
+  EXPECT_GE(text.width(), widest) << searchOn->currentText().toStdString();
   const fs::path file = dir.Path() / "scanner-criteria.png";
   ASSERT_TRUE(scanner->grab().save(QString::fromStdString(file.string())));
   KeepPicture(file, "scanner-criteria.png");
