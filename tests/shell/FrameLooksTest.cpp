@@ -1,0 +1,246 @@
+// The frame as a new user sees it after a first start offline, driven from
+// its menus: each open window shows once in the Page Monitor under a name of
+// its own, readable whole or in its tooltip; the button bar's buttons stand
+// up again once their command ran or their menu closed; the portfolio's
+// Enter Transaction dialog shows the chosen security's whole name.
+#include <QApplication>
+#include <QCursor>
+#include <QFont>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/forms/AccessBar.h"
+#include "shell/forms/MainCommands.h"
+#include "shell/forms/MainForm.h"
+#include "tests/shell/FirstStartFixture.h"
+#include "tests/shell/FrameMenus.h"
+#include "tests/support/WhenModal.h"
+
+namespace mivo::test {
+namespace {
+
+class FrameLooks : public FirstStartFixture {
+protected:
+  void Choose(const std::string& Name) { ChooseFrameItem(*frame, Name, true); }
+  TPageMonitorGrid* Grid() const { return frame->AccessBar()->OpenPages(); }
+  // The descriptions the Page Monitor lists, in its order.
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    for (const auto& info : frame->OpenWindows) rows.push_back(info->Form->GetDescription());
+    return rows;
+  }
+  // The tooltip the Page Monitor shows over a row's caption.
+  QString ToolTipOver(int Row) const {
+    QToolTip::hideText();
+    const QPoint at = Grid()->CellRect(Row, 1).center();
+    QHelpEvent help(QEvent::ToolTip, at, Grid()->mapToGlobal(at));
+    QApplication::sendEvent(Grid(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  }
+  // One step of a user: "menu:ITEM", "click:BUTTON" of the active window,
+  // "row:DESCRIPTION" clicked in the Page Monitor, "close" the active window.
+  void Step(const std::string& What) {
+    SCOPED_TRACE(What);
+    const auto colon = What.find(':');
+    const std::string verb = What.substr(0, colon), arg = colon == std::string::npos ? "" : What.substr(colon + 1);
+    if (verb == "menu") {
+      Choose(arg);
+    } else if (verb == "click") {
+      ASSERT_NE(frame->CurrentWindow, nullptr);
+      auto* b = frame->CurrentWindow->findChild<QPushButton*>(QString::fromStdString(arg));
+      ASSERT_NE(b, nullptr) << arg;
+      QTest::mouseClick(b, Qt::LeftButton);
+    } else if (verb == "row") {
+      const std::vector<std::string> rows = Rows();
+      const auto at = std::find(rows.begin(), rows.end(), arg);
+      ASSERT_NE(at, rows.end()) << arg;
+      QTest::mouseClick(Grid(), Qt::LeftButton, {}, Grid()->CellRect(static_cast<int>(at - rows.begin()), 1).center());
+    } else if (verb == "close") {
+      ASSERT_NE(frame->CurrentWindow, nullptr);
+      answer = mrNo;  // nothing of it is saved
+      qobject_cast<QMdiSubWindow*>(frame->CurrentWindow->parentWidget())->close();
+    }
+    Drain();
+  }
+  // The menu of a bar button, answered once it shows: Escape, or a click on
+  // the item of that name.
+  static void AnswerMenu(const std::string& Item) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, Item] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu || !menu->isVisible()) return;
+      timer->deleteLater();
+      for (QAction* a : menu->actions())
+        if (!Item.empty() && a->objectName().toStdString() == Item) {
+          const QPoint at = menu->actionGeometry(a).center();
+          QCursor::setPos(menu->mapToGlobal(at));
+          QTest::mouseMove(menu, at);
+          QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+          return;
+        }
+      // The pointer has gone down into the window before Escape.
+      QCursor::setPos(menu->mapToGlobal(menu->rect().bottomRight() + QPoint(40, 40)));
+      QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    timer->start(20);
+  }
+  // The bar buttons drawn down, checked or hot away from the pointer.
+  std::vector<std::string> ButtonsLeftDown() const {
+    std::vector<std::string> down;
+    for (const char* name : {"barMain", "barExit"})
+      for (QToolButton* b : frame->findChild<QToolBar*>(name)->findChildren<QToolButton*>()) {
+        const std::string caption = b->text().toStdString();
+        if (b->isDown()) down.push_back(caption + " down");
+        if (b->isChecked()) down.push_back(caption + " checked");
+        if (b->underMouse() && !b->rect().contains(b->mapFromGlobal(QCursor::pos()))) down.push_back(caption + " hot");
+      }
+    return down;
+  }
+};
+
+TEST_F(FrameLooks, EachOpenWindowShowsOnceUnderANameOfItsOwnReadableWhole) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Steps, Rows;
+  };
+  const std::vector<TCase> cases = {
+      {"two quote lists", {"menu:mitmNewQuoteList", "menu:mitmNewQuoteList"}, {"Untitled 1", "Untitled 2"}},
+      {"new windows of each kind count on",
+       {"menu:mitmNewQuoteList", "menu:mitmNewMarketScanner", "menu:mitmSystemStopNew", "menu:mitmSystemBuilderNew"},
+       {"Untitled 1", "Scanner - Untitled 2", "Untitled 3", "Trading System - Untitled 4"}},
+      // The rule editors of one system share its name; editing a rule again
+      // brings its editor back.
+      {"a trading system's rules edited",
+       {"menu:mitmSystemBuilderNew", "click:btnLongEntryEdit", "row:Trading System - Untitled 1",
+        "click:btnLongExitEdit", "row:Trading System - Untitled 1", "click:btnLongEntryEdit"},
+       {"Trading System - Untitled 1", "Untitled 1(Long Entry)", "Untitled 1(Long Exit)"}},
+      {"a rule editor left open after its system",
+       {"menu:mitmSystemBuilderNew", "click:btnLongEntryEdit", "row:Trading System - Untitled 1", "close",
+        "menu:mitmSystemBuilderNew", "click:btnLongEntryEdit"},
+       {"Untitled 1(Long Entry)", "Trading System - Untitled 2", "Untitled 2(Long Entry)"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    frame->CloseWithoutPrompt = true;
+    frame->CloseAllChildren();
+    frame->ResumeAfterCloseAll();
+    frame->CloseWithoutPrompt = false;
+    Drain();
+    for (const std::string& step : c.Steps) {
+      Step(step);
+      const std::vector<std::string> rows = Rows();
+      EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()).size(), rows.size()) << "after " << step;
+    }
+    EXPECT_EQ(Rows(), c.Rows);
+    ASSERT_EQ(Grid()->RowCount(), static_cast<int>(c.Rows.size()));
+    for (int row = 0; row < Grid()->RowCount(); ++row) {
+      const QString whole = QString::fromStdString(c.Rows[static_cast<std::size_t>(row)]);
+      const QString shown = Grid()->ShownText(row);
+      EXPECT_TRUE(shown == whole || (shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1))))
+          << shown.toStdString();
+      EXPECT_EQ(ToolTipOver(row), whole);
+    }
+  }
+  Picture(frame.get(), "after-page-monitor-rule-editors");
+}
+
+TEST_F(FrameLooks, BarButtonsStandUpOnceTheirMenuClosedOrTheirCommandRan) {
+  auto* bar = frame->findChild<QToolBar*>("barMain");
+  ASSERT_NE(bar, nullptr);
+  // Each drop-down used once: its menu closed with Escape, or an item chosen.
+  const std::vector<std::pair<const char*, std::string>> uses = {
+      {"btnQuotes", "mitmNewQuoteList"}, {"btnCharts", ""},   {"btnScanners", "mitmNewMarketScanner"},
+      {"btnAnalysis", ""},               {"btnPortfolio", "mitmPortfolioManager"},
+      {"btnSystems", "mitmSystemStopNew"}, {"btnNews", ""}};
+  for (const auto& [name, item] : uses) {
+    SCOPED_TRACE(name);
+    auto* button = bar->findChild<QToolButton*>(name);
+    ASSERT_NE(button, nullptr);
+    QCursor::setPos(button->mapToGlobal(button->rect().center()));
+    QTest::mouseMove(button);
+    AnswerMenu(item);
+    QTest::mouseClick(button, Qt::LeftButton);
+    Drain();
+    // Drawn plain as soon as the menu is gone, before the pointer moves again.
+    EXPECT_EQ(ButtonsLeftDown(), std::vector<std::string>());
+  }
+  // A plain button: Update says offline that it needs a login.
+  QToolButton* update = qobject_cast<QToolButton*>(bar->widgetForAction(frame->Commands()->Action("actDownloadData")));
+  ASSERT_NE(update, nullptr);
+  const std::size_t said = messages.size();
+  QCursor::setPos(update->mapToGlobal(update->rect().center()));
+  QTest::mouseMove(update);
+  QTest::mouseClick(update, Qt::LeftButton);
+  Drain();
+  EXPECT_GT(messages.size(), said);
+  EXPECT_EQ(ButtonsLeftDown(), std::vector<std::string>());
+  // A button that stands for a state stays down while the state is on.
+  frame->SetPageMonitorVisible(true);
+  EXPECT_TRUE(frame->Commands()->Action("actPageMonitor")->isChecked());
+  Picture(frame.get(), "after-bar-buttons-used");
+}
+
+TEST_F(FrameLooks, EnterTransactionShowsTheSecuritysWholeNameInEachFont) {
+  Choose("mitmPortfolioManager");
+  auto* list = frame->CurrentWindow;
+  ASSERT_NE(list, nullptr);
+  auto* grid = list->findChild<QTableWidget*>("cxGridPortfoliosView");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_GE(grid->rowCount(), 1);
+  grid->selectRow(0);
+  Drain();
+  list->findChild<QAction*>("actOpen")->trigger();
+  Drain();
+  const QFont standard = QApplication::font();
+  for (const auto& [family, points] : std::vector<std::pair<QString, int>>{{"", 0}, {"DejaVu Sans", 10}, {"DejaVu Sans", 11}}) {
+    SCOPED_TRACE(points);
+    if (points) QApplication::setFont(QFont(family, points));
+    std::vector<std::string> shown;
+    OnModalNamed("frmEditTransaction", [&shown, points](QDialog* d) {
+      auto* label = d->findChild<QLabel*>("lblDescription");
+      auto* symbol = d->findChild<QLineEdit*>("edSymbol");
+      // The name shows whole: as wide as its text and inside the dialog.
+      auto whole = [&] {
+        const int right = label->mapTo(d, QPoint(label->width(), 0)).x();
+        return label->width() >= label->fontMetrics().horizontalAdvance(label->text()) && right <= d->width();
+      };
+      shown.push_back(label->text().toStdString() + (whole() ? "" : " (cut)"));
+      symbol->setFocus();
+      QTest::keyClicks(symbol, "MSFT");
+      QApplication::processEvents();
+      shown.push_back(label->text().toStdString() + (whole() ? "" : " (cut)"));
+      KeepWindowPicture(*d, "after-enter-transaction-msft-" + std::to_string(points));
+      d->reject();
+    });
+    auto* action = frame->SubMenuBar()->findChild<QToolButton*>("btnAction");
+    ASSERT_NE(action, nullptr);
+    for (QAction* a : action->menu()->actions())
+      if (a->menu() && a->text().remove('&') == "Buy/Sell")
+        for (QAction* s : a->menu()->actions())
+          if (s->text().remove('&') == "Equities") s->trigger();
+    Drain();
+    QApplication::setFont(standard);
+    EXPECT_EQ(shown, (std::vector<std::string>{"[Click to Search]", "Microsoft Corporation"}));
+  }
+}
+
+}  // namespace
+}  // namespace mivo::test
