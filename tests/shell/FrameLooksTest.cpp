@@ -22,6 +22,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -32,10 +33,13 @@
 #include "shell/forms/MainForm.h"
 #include "tests/shell/FirstStartFixture.h"
 #include "tests/shell/FrameMenus.h"
+#include "tests/support/FileDialogRecorder.h"
 #include "tests/support/WhenModal.h"
 
 namespace mivo::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 class FrameLooks : public FirstStartFixture {
 protected:
@@ -55,7 +59,7 @@ protected:
     QApplication::sendEvent(Grid(), &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
   }
-  // One step of a user: "menu:ITEM", "click:BUTTON" of the active window,
+  // One step of a user: "menu:ITEM", "click:BUTTON" or "action:ACTION" of the active window,
   // "row:DESCRIPTION" clicked in the Page Monitor, "close" the active window.
   void Step(const std::string& What) {
     SCOPED_TRACE(What);
@@ -68,6 +72,11 @@ protected:
       auto* b = frame->CurrentWindow->findChild<QPushButton*>(QString::fromStdString(arg));
       ASSERT_NE(b, nullptr) << arg;
       QTest::mouseClick(b, Qt::LeftButton);
+    } else if (verb == "action") {
+      ASSERT_NE(frame->CurrentWindow, nullptr);
+      auto* a = frame->CurrentWindow->findChild<QAction*>(QString::fromStdString(arg));
+      ASSERT_NE(a, nullptr) << arg;
+      a->trigger();
     } else if (verb == "row") {
       const std::vector<std::string> rows = Rows();
       const auto at = std::find(rows.begin(), rows.end(), arg);
@@ -114,6 +123,8 @@ protected:
       }
     return down;
   }
+
+  FileDialogRecorder files;
 };
 
 TEST_F(FrameLooks, EachOpenWindowShowsOnceUnderANameOfItsOwnReadableWhole) {
@@ -136,7 +147,12 @@ TEST_F(FrameLooks, EachOpenWindowShowsOnceUnderANameOfItsOwnReadableWhole) {
        {"menu:mitmSystemBuilderNew", "click:btnLongEntryEdit", "row:Trading System - Untitled 1", "close",
         "menu:mitmSystemBuilderNew", "click:btnLongEntryEdit"},
        {"Untitled 1(Long Entry)", "Trading System - Untitled 2", "Untitled 2(Long Entry)"}},
+      {"a system saved under a name",
+       {"menu:mitmSystemBuilderNew", "action:actSave", "menu:mitmSystemBuilderNew"},
+       {"Trading System - Breakout", "Trading System - Untitled 1"}},
   };
+  fs::create_directories(dir.Path() / "Trading Systems");
+  files.Answer({(dir.Path() / "Trading Systems" / "Breakout.tds").string()});
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     frame->CloseWithoutPrompt = true;
