@@ -5,6 +5,7 @@
 // Enter Transaction dialog shows the chosen security's whole name.
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QHelpEvent>
 #include <QLabel>
@@ -12,7 +13,9 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
@@ -212,6 +215,61 @@ TEST_F(FrameLooks, BarButtonsStandUpOnceTheirMenuClosedOrTheirCommandRan) {
   frame->SetPageMonitorVisible(true);
   EXPECT_TRUE(frame->Commands()->Action("actPageMonitor")->isChecked());
   Picture(frame.get(), "after-bar-buttons-used");
+}
+
+// The same with the display's own pointer (a virtual X display and xdotool,
+// test_shell_frame_looks_pointer): a menu that has the pointer takes the
+// button's leave, which a pointer of the test's own does not show.
+TEST_F(FrameLooks, BarButtonsStandUpUnderTheDisplaysOwnPointer) {
+  const QString xdotool = QStandardPaths::findExecutable("xdotool");
+  if (QGuiApplication::platformName() != "xcb" || xdotool.isEmpty())
+    GTEST_SKIP() << "needs an X display and xdotool";
+  frame->showMaximized();
+  frame->raise();
+  frame->activateWindow();
+  const auto until = [](const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+  };
+  ASSERT_TRUE(until([&] { return frame->isVisible() && QApplication::activeWindow() == frame.get(); }));
+  const auto pointer = [&xdotool](const QStringList& args) { QProcess::execute(xdotool, args); };
+  const auto at = [](QWidget* w, QPoint p) {
+    const QPoint g = w->mapToGlobal(p);
+    return QStringList{QString::number(g.x()), QString::number(g.y())};
+  };
+  auto* bar = frame->findChild<QToolBar*>("barMain");
+  ASSERT_NE(bar, nullptr);
+  for (const auto& [name, item] : std::vector<std::pair<const char*, std::string>>{
+           {"btnQuotes", "mitmNewQuoteList"}, {"btnCharts", ""}, {"btnSystems", "mitmSystemStopNew"}}) {
+    SCOPED_TRACE(name);
+    auto* button = bar->findChild<QToolButton*>(name);
+    ASSERT_NE(button, nullptr);
+    pointer(QStringList{"mousemove"} + at(button, button->rect().center()));
+    ASSERT_TRUE(until([&] { return button->underMouse(); }));
+    // The menu runs its own loop: it is answered from there.
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (answered || !menu || !menu->isVisible()) return;
+      answered = true;
+      for (QAction* a : menu->actions())
+        if (!item.empty() && a->objectName().toStdString() == item) {
+          pointer(QStringList{"mousemove"} + at(menu, menu->actionGeometry(a).center()) + QStringList{"click", "1"});
+          return;
+        }
+      pointer(QStringList{"mousemove"} + at(frame.get(), frame->rect().center()) + QStringList{"key", "Escape"});
+    });
+    answer.start(50);
+    QProcess::startDetached(xdotool, {"click", "1"});
+    ASSERT_TRUE(until([&] { return answered && !QApplication::activePopupWidget(); }));
+    answer.stop();
+    until([] { return false; }, 400);  // the command, and what follows it, settle
+    EXPECT_EQ(ButtonsLeftDown(), std::vector<std::string>());
+  }
+  Picture(frame.get(), "after-bar-buttons-real-pointer");
 }
 
 TEST_F(FrameLooks, EnterTransactionShowsTheSecuritysWholeNameInEachFont) {
