@@ -943,10 +943,14 @@ std::vector<std::string> SplitLines(std::string_view text) {
 std::string NextUntitledCaption(const std::vector<std::string>& captions) {
   std::int64_t highest = 0;
   for (const std::string& caption : captions) {
-    const auto at = caption.find("Untitled ");
-    std::int64_t n = 0;
-    // A caption such as "Untitled X" names no number and is passed over.
-    if (at != std::string::npos && TryStrToInt(caption.substr(at + 9), n) && n > highest) highest = n;
+    // The number counts whatever follows it: a window of "Untitled 2" may be
+    // captioned "Untitled 2 - Long Entry Criteria". "Untitled X" names none.
+    for (auto at = caption.find("Untitled "); at != std::string::npos; at = caption.find("Untitled ", at + 1)) {
+      const auto digits = caption.find_first_not_of("0123456789", at + 9);
+      const std::string number = caption.substr(at + 9, digits == std::string::npos ? digits : digits - at - 9);
+      std::int64_t n = 0;
+      if (!number.empty() && TryStrToInt(number, n) && n > highest) highest = n;
+    }
   }
   return "Untitled " + std::to_string(highest + 1);
 }

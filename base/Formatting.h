@@ -92,8 +92,8 @@ int CompareText(std::string_view a, std::string_view b);
 // The lines of a text, each ended by CR LF, LF or CR, as a string list reads
 // its Text; a last line without an end counts, the end after it adds none.
 std::vector<std::string> SplitLines(std::string_view text);
-// The next "Untitled n" among window captions: one more than the highest n
-// after "Untitled " (captions whose rest is not a whole number are skipped).
+// The next "Untitled n" among window captions: one more than the highest
+// whole number n that follows "Untitled " (captions without one are skipped).
 std::string NextUntitledCaption(const std::vector<std::string>& captions);
 
 // Rounds to the nearest integer, halves to the even neighbour, held within

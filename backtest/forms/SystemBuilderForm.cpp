@@ -49,6 +49,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "settings/StringTreeHeadersUnit.h"
 #include "shell/forms/ConfigureViewForm.h"
+#include "shell/forms/MainForm.h"
 #include "shell/forms/StringTreeView.h"
 #include "shell/forms/ViewMenus.h"
 
@@ -823,6 +824,16 @@ void TfrmSystemBuilder::EditPart(TPart Part) {
     };
     return;
   }
+  // One editor a rule: Edit again brings the open one to the front, with
+  // what has been changed in it.
+  if (TfrmMain* frame = TGlobalForms::MainForm())
+    for (std::size_t i = 0; i < frame->OpenWindows.size(); ++i)
+      if (auto* open = dynamic_cast<TfrmScannerServerSide*>(frame->OpenWindows[i]->Form);
+          open && open->CriteriaOnly && open->FileName == SystemFile && open->EntryRule == IsEntryPart(Part) &&
+          open->LongRule == IsLongPart(Part)) {
+        frame->SelectRow(static_cast<int>(i));
+        return;
+      }
   TSimpleSubjectForm* opened = TGlobalForms::OpenScannerFile(SystemFile, false, true);
   auto* w = dynamic_cast<TfrmScannerServerSide*>(opened);
   if (!w) return;

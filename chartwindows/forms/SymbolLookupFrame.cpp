@@ -534,6 +534,9 @@ void TFrameSymbolLookup::SizeDescription() {
       parent && lblDescription_->x() + w > parent->width())
     w = std::max(30, parent->width() - lblDescription_->x() - 4);
   lblDescription_->setFixedWidth(w);
+  // The label's cell keeps the room beside the boxes, which would otherwise
+  // grow into it and leave the name cut.
+  Layout_->setAlignment(lblDescription_, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void TFrameSymbolLookup::SymbolChanged() {

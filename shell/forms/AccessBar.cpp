@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -405,12 +406,38 @@ void TPageMonitorGrid::paintEvent(QPaintEvent*) {
     cell = CellRect(row, 1);
     p.drawPixmap(cell, middle[s]);
     p.setPen(s ? Qt::white : Qt::black);
-    QRect text = cell.adjusted(5, 5, -2, 0);
-    p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-               fontMetrics().elidedText(Q(form->GetDescription()), Qt::ElideRight, text.width()));
+    p.drawText(TextRect(row), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ShownText(row));
     // Column 2: the close button.
     p.drawPixmap(CellRect(row, 2), right[s]);
   }
+}
+
+QRect TPageMonitorGrid::TextRect(int Row) const { return CellRect(Row, 1).adjusted(5, 5, -2, 0); }
+
+QString TPageMonitorGrid::RowToolTip(int Row) const {
+  if (Row < 0 || Row >= RowCount()) return {};
+  return Q(frame_.OpenWindows[static_cast<std::size_t>(Row)]->Form->GetDescription());
+}
+
+QString TPageMonitorGrid::ShownText(int Row) const {
+  return fontMetrics().elidedText(RowToolTip(Row), Qt::ElideRight, TextRect(Row).width());
+}
+
+bool TPageMonitorGrid::event(QEvent* e) {
+  if (e->type() != QEvent::ToolTip) return QWidget::event(e);
+  // Windows of one name (a trading system's rule editors) differ past the
+  // cut: the tooltip tells them apart.
+  auto* he = static_cast<QHelpEvent*>(e);
+  const int row = RowAt(he->pos());
+  if (row < 0 || ColumnAt(he->pos()) == 2) {
+    QToolTip::hideText();
+    e->ignore();
+    return true;
+  }
+  const QString whole = RowToolTip(row);
+  QToolTip::showText(he->globalPos(), Qt::mightBeRichText(whole) ? "<qt>" + whole.toHtmlEscaped() + "</qt>" : whole,
+                     this, CellRect(row, 1));
+  return true;
 }
 
 void TPageMonitorGrid::mousePressEvent(QMouseEvent* e) {

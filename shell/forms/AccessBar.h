@@ -127,12 +127,18 @@ public:
   int RowAt(const QPoint& P) const;
   int ColumnAt(const QPoint& P) const;
   QRect CellRect(int Row, int Tag) const;
+  QRect TextRect(int Row) const;  // where a row's description is drawn
   int ColumnWidth(int Tag) const;
   // The icon of a window kind (the window's own icon wins when it has one).
   static QPixmap KindIcon(TTabFormType Kind);
   QSize sizeHint() const override { return {126, kHeaderHeight + 4 * kRowHeight}; }
+  // A row's description as its cell shows it: cut with an ellipsis where the
+  // column is too narrow; its tooltip gives it whole.
+  QString ShownText(int Row) const;
+  QString RowToolTip(int Row) const;
 
 protected:
+  bool event(QEvent*) override;
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -1039,6 +1040,21 @@ void TMainCommands::BuildMenus() {
     Action(n)->setVisible(false);
 }
 
+namespace {
+// A pop-up menu or dialog takes the pointer's leave from the button that
+// opened it, so a button the pointer has left would stay drawn hot, like a
+// pressed one. Buttons the pointer is no longer over are drawn plain again.
+void DropStaleHover(const std::vector<QToolBar*>& Bars) {
+  const QPoint pointer = QCursor::pos();
+  for (QToolBar* bar : Bars)
+    for (QToolButton* b : bar->findChildren<QToolButton*>())
+      if (b->underMouse() && !b->rect().contains(b->mapFromGlobal(pointer))) {
+        b->setAttribute(Qt::WA_UnderMouse, false);
+        b->update();
+      }
+}
+}  // namespace
+
 void TMainCommands::BuildBars() {
   barMain_ = new QToolBar("Main Button Bar", &frame_);
   barMain_->setObjectName("barMain");
@@ -1093,6 +1109,7 @@ void TMainCommands::BuildBars() {
     button->setPopupMode(QToolButton::InstantPopup);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     barMain_->addWidget(button);
+    connect(menu, &QMenu::aboutToHide, this, [this] { DropStaleHoverLater(); });
   }
   TGlobalForms::StyleToolbar(barMain_);
 
@@ -1102,6 +1119,14 @@ void TMainCommands::BuildBars() {
   barExit_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   barExit_->addAction(Action("actExitApplication"));
   TGlobalForms::StyleToolbar(barExit_);
+  // A plain button's command may have shown a dialog meanwhile.
+  for (QToolBar* bar : {barMain_, barExit_})
+    connect(bar, &QToolBar::actionTriggered, this, [this] { DropStaleHoverLater(); });
+}
+
+void TMainCommands::DropStaleHoverLater() {
+  // Once the menu or the command is done and the pointer's place is known.
+  QTimer::singleShot(0, this, [this] { DropStaleHover({barMain_, barExit_}); });
 }
 
 }  // namespace mivo

@@ -146,6 +146,7 @@ private:
   void BuildCommands();
   void BuildMenus();
   void BuildBars();
+  void DropStaleHoverLater();
   // Buy (5) or Sell (6): the active window's trade items, or a blank order.
   void PlaceOrder(int Action);
   void OpenClass(std::int32_t Activity, const std::string& ClassCaption, const std::string& Caption);

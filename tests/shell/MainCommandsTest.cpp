@@ -603,6 +603,9 @@ TEST_F(CommandsTest, UntitledNamesFollowTheHighestOpenNumber) {
   Open("Untitled 2");
   Open("Untitled x");
   EXPECT_EQ(frame->Commands()->NextUntitledName(), "Untitled 5");
+  // A rule editor of "Untitled 7" carries its number before its rule's name.
+  Open("Untitled 7 - Long Entry Criteria");
+  EXPECT_EQ(frame->Commands()->NextUntitledName(), "Untitled 8");
 }
 
 TEST_F(CommandsTest, SavedChartPagesOpenEachChosenFileByItsKind) {

@@ -1,0 +1,320 @@
+// The frame as a new user sees it after a first start offline, driven from
+// its menus: each open window shows once in the Page Monitor under a name of
+// its own, readable whole or in its tooltip; the button bar's buttons stand
+// up again once their command ran or their menu closed; the portfolio's
+// Enter Transaction dialog shows the chosen security's whole name.
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/forms/AccessBar.h"
+#include "shell/forms/MainCommands.h"
+#include "shell/forms/MainForm.h"
+#include "tests/shell/FirstStartFixture.h"
+#include "tests/shell/FrameMenus.h"
+#include "tests/support/FileDialogRecorder.h"
+#include "tests/support/WhenModal.h"
+
+namespace mivo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FrameLooks : public FirstStartFixture {
+protected:
+  void Choose(const std::string& Name) { ChooseFrameItem(*frame, Name, true); }
+  TPageMonitorGrid* Grid() const { return frame->AccessBar()->OpenPages(); }
+  // The descriptions the Page Monitor lists, in its order.
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    for (const auto& info : frame->OpenWindows) rows.push_back(info->Form->GetDescription());
+    return rows;
+  }
+  // The tooltip the Page Monitor shows over a row's caption.
+  QString ToolTipOver(int Row) const {
+    QToolTip::hideText();
+    const QPoint at = Grid()->CellRect(Row, 1).center();
+    QHelpEvent help(QEvent::ToolTip, at, Grid()->mapToGlobal(at));
+    QApplication::sendEvent(Grid(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  }
+  // One step of a user: "menu:ITEM", "click:BUTTON" or "action:ACTION" of the active window,
+  // "row:DESCRIPTION" clicked in the Page Monitor, "close" the active window.
+  void Step(const std::string& What) {
+    SCOPED_TRACE(What);
+    const auto colon = What.find(':');
+    const std::string verb = What.substr(0, colon), arg = colon == std::string::npos ? "" : What.substr(colon + 1);
+    if (verb == "menu") {
+      Choose(arg);
+    } else if (verb == "click") {
+      ASSERT_NE(frame->CurrentWindow, nullptr);
+      auto* b = frame->CurrentWindow->findChild<QPushButton*>(QString::fromStdString(arg));
+      ASSERT_NE(b, nullptr) << arg;
+      QTest::mouseClick(b, Qt::LeftButton);
+    } else if (verb == "action") {
+      ASSERT_NE(frame->CurrentWindow, nullptr);
+      auto* a = frame->CurrentWindow->findChild<QAction*>(QString::fromStdString(arg));
+      ASSERT_NE(a, nullptr) << arg;
+      a->trigger();
+    } else if (verb == "row") {
+      const std::vector<std::string> rows = Rows();
+      const auto at = std::find(rows.begin(), rows.end(), arg);
+      ASSERT_NE(at, rows.end()) << arg;
+      QTest::mouseClick(Grid(), Qt::LeftButton, {}, Grid()->CellRect(static_cast<int>(at - rows.begin()), 1).center());
+    } else if (verb == "close") {
+      ASSERT_NE(frame->CurrentWindow, nullptr);
+      answer = mrNo;  // nothing of it is saved
+      qobject_cast<QMdiSubWindow*>(frame->CurrentWindow->parentWidget())->close();
+    }
+    Drain();
+  }
+  // The menu of a bar button, answered once it shows: Escape, or a click on
+  // the item of that name.
+  static void AnswerMenu(const std::string& Item) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, Item] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu || !menu->isVisible()) return;
+      timer->deleteLater();
+      for (QAction* a : menu->actions())
+        if (!Item.empty() && a->objectName().toStdString() == Item) {
+          const QPoint at = menu->actionGeometry(a).center();
+          QCursor::setPos(menu->mapToGlobal(at));
+          QTest::mouseMove(menu, at);
+          QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+          return;
+        }
+      // The pointer has gone down into the window before Escape.
+      QCursor::setPos(menu->mapToGlobal(menu->rect().bottomRight() + QPoint(40, 40)));
+      QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    timer->start(20);
+  }
+  // The bar buttons drawn down, checked or hot away from the pointer.
+  std::vector<std::string> ButtonsLeftDown() const {
+    std::vector<std::string> down;
+    for (const char* name : {"barMain", "barExit"})
+      for (QToolButton* b : frame->findChild<QToolBar*>(name)->findChildren<QToolButton*>()) {
+        const std::string caption = b->text().toStdString();
+        if (b->isDown()) down.push_back(caption + " down");
+        if (b->isChecked()) down.push_back(caption + " checked");
+        if (b->underMouse() && !b->rect().contains(b->mapFromGlobal(QCursor::pos()))) down.push_back(caption + " hot");
+      }
+    return down;
+  }
+
+  FileDialogRecorder files;
+};
+
+TEST_F(FrameLooks, EachOpenWindowShowsOnceUnderANameOfItsOwnReadableWhole) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Steps, Rows;
+  };
+  const std::vector<TCase> cases = {
+      {"two quote lists", {"menu:mitmNewQuoteList", "menu:mitmNewQuoteList"}, {"Untitled 1", "Untitled 2"}},
+      {"new windows of each kind count on",
+       {"menu:mitmNewQuoteList", "menu:mitmNewMarketScanner", "menu:mitmSystemStopNew", "menu:mitmSystemBuilderNew"},
+       {"Untitled 1", "Scanner - Untitled 2", "Untitled 3", "Trading System - Untitled 4"}},
+      // The rule editors of one system share its name; editing a rule again
+      // brings its editor back.
+      {"a trading system's rules edited",
+       {"menu:mitmSystemBuilderNew", "click:btnLongEntryEdit", "row:Trading System - Untitled 1",
+        "click:btnLongExitEdit", "row:Trading System - Untitled 1", "click:btnLongEntryEdit"},
+       {"Trading System - Untitled 1", "Untitled 1(Long Entry)", "Untitled 1(Long Exit)"}},
+      {"a rule editor left open after its system",
+       {"menu:mitmSystemBuilderNew", "click:btnLongEntryEdit", "row:Trading System - Untitled 1", "close",
+        "menu:mitmSystemBuilderNew", "click:btnLongEntryEdit"},
+       {"Untitled 1(Long Entry)", "Trading System - Untitled 2", "Untitled 2(Long Entry)"}},
+      {"a system saved under a name",
+       {"menu:mitmSystemBuilderNew", "action:actSave", "menu:mitmSystemBuilderNew"},
+       {"Trading System - Breakout", "Trading System - Untitled 1"}},
+  };
+  fs::create_directories(dir.Path() / "Trading Systems");
+  files.Answer({(dir.Path() / "Trading Systems" / "Breakout.tds").string()});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    frame->CloseWithoutPrompt = true;
+    frame->CloseAllChildren();
+    frame->ResumeAfterCloseAll();
+    frame->CloseWithoutPrompt = false;
+    Drain();
+    for (const std::string& step : c.Steps) {
+      Step(step);
+      const std::vector<std::string> rows = Rows();
+      EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()).size(), rows.size()) << "after " << step;
+    }
+    EXPECT_EQ(Rows(), c.Rows);
+    ASSERT_EQ(Grid()->RowCount(), static_cast<int>(c.Rows.size()));
+    for (int row = 0; row < Grid()->RowCount(); ++row) {
+      const QString whole = QString::fromStdString(c.Rows[static_cast<std::size_t>(row)]);
+      const QString shown = Grid()->ShownText(row);
+      EXPECT_TRUE(shown == whole || (shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1))))
+          << shown.toStdString();
+      EXPECT_EQ(ToolTipOver(row), whole);
+    }
+  }
+  Picture(frame.get(), "after-page-monitor-rule-editors");
+}
+
+TEST_F(FrameLooks, BarButtonsStandUpOnceTheirMenuClosedOrTheirCommandRan) {
+  auto* bar = frame->findChild<QToolBar*>("barMain");
+  ASSERT_NE(bar, nullptr);
+  // Each drop-down used once: its menu closed with Escape, or an item chosen.
+  const std::vector<std::pair<const char*, std::string>> uses = {
+      {"btnQuotes", "mitmNewQuoteList"}, {"btnCharts", ""},   {"btnScanners", "mitmNewMarketScanner"},
+      {"btnAnalysis", ""},               {"btnPortfolio", "mitmPortfolioManager"},
+      {"btnSystems", "mitmSystemStopNew"}, {"btnNews", ""}};
+  for (const auto& [name, item] : uses) {
+    SCOPED_TRACE(name);
+    auto* button = bar->findChild<QToolButton*>(name);
+    ASSERT_NE(button, nullptr);
+    QCursor::setPos(button->mapToGlobal(button->rect().center()));
+    QTest::mouseMove(button);
+    AnswerMenu(item);
+    QTest::mouseClick(button, Qt::LeftButton);
+    Drain();
+    // Drawn plain as soon as the menu is gone, before the pointer moves again.
+    EXPECT_EQ(ButtonsLeftDown(), std::vector<std::string>());
+  }
+  // A plain button: Update says offline that it needs a login.
+  QToolButton* update = qobject_cast<QToolButton*>(bar->widgetForAction(frame->Commands()->Action("actDownloadData")));
+  ASSERT_NE(update, nullptr);
+  const std::size_t said = messages.size();
+  QCursor::setPos(update->mapToGlobal(update->rect().center()));
+  QTest::mouseMove(update);
+  QTest::mouseClick(update, Qt::LeftButton);
+  Drain();
+  EXPECT_GT(messages.size(), said);
+  EXPECT_EQ(ButtonsLeftDown(), std::vector<std::string>());
+  // A button that stands for a state stays down while the state is on.
+  frame->SetPageMonitorVisible(true);
+  EXPECT_TRUE(frame->Commands()->Action("actPageMonitor")->isChecked());
+  Picture(frame.get(), "after-bar-buttons-used");
+}
+
+// The same with the display's own pointer (a virtual X display and xdotool,
+// test_shell_frame_looks_pointer): a menu that has the pointer takes the
+// button's leave, which a pointer of the test's own does not show.
+TEST_F(FrameLooks, BarButtonsStandUpUnderTheDisplaysOwnPointer) {
+  const QString xdotool = QStandardPaths::findExecutable("xdotool");
+  if (QGuiApplication::platformName() != "xcb" || xdotool.isEmpty())
+    GTEST_SKIP() << "needs an X display and xdotool";
+  frame->showMaximized();
+  frame->raise();
+  frame->activateWindow();
+  const auto until = [](const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+  };
+  ASSERT_TRUE(until([&] { return frame->isVisible() && QApplication::activeWindow() == frame.get(); }));
+  const auto pointer = [&xdotool](const QStringList& args) { QProcess::execute(xdotool, args); };
+  const auto at = [](QWidget* w, QPoint p) {
+    const QPoint g = w->mapToGlobal(p);
+    return QStringList{QString::number(g.x()), QString::number(g.y())};
+  };
+  auto* bar = frame->findChild<QToolBar*>("barMain");
+  ASSERT_NE(bar, nullptr);
+  for (const auto& [name, item] : std::vector<std::pair<const char*, std::string>>{
+           {"btnQuotes", "mitmNewQuoteList"}, {"btnCharts", ""}, {"btnSystems", "mitmSystemStopNew"}}) {
+    SCOPED_TRACE(name);
+    auto* button = bar->findChild<QToolButton*>(name);
+    ASSERT_NE(button, nullptr);
+    pointer(QStringList{"mousemove"} + at(button, button->rect().center()));
+    ASSERT_TRUE(until([&] { return button->underMouse(); }));
+    // The menu runs its own loop: it is answered from there.
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (answered || !menu || !menu->isVisible()) return;
+      answered = true;
+      for (QAction* a : menu->actions())
+        if (!item.empty() && a->objectName().toStdString() == item) {
+          pointer(QStringList{"mousemove"} + at(menu, menu->actionGeometry(a).center()) + QStringList{"click", "1"});
+          return;
+        }
+      pointer(QStringList{"mousemove"} + at(frame.get(), frame->rect().center()) + QStringList{"key", "Escape"});
+    });
+    answer.start(50);
+    QProcess::startDetached(xdotool, {"click", "1"});
+    ASSERT_TRUE(until([&] { return answered && !QApplication::activePopupWidget(); }));
+    answer.stop();
+    until([] { return false; }, 400);  // the command, and what follows it, settle
+    EXPECT_EQ(ButtonsLeftDown(), std::vector<std::string>());
+  }
+  Picture(frame.get(), "after-bar-buttons-real-pointer");
+}
+
+TEST_F(FrameLooks, EnterTransactionShowsTheSecuritysWholeNameInEachFont) {
+  Choose("mitmPortfolioManager");
+  auto* list = frame->CurrentWindow;
+  ASSERT_NE(list, nullptr);
+  auto* grid = list->findChild<QTableWidget*>("cxGridPortfoliosView");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_GE(grid->rowCount(), 1);
+  grid->selectRow(0);
+  Drain();
+  list->findChild<QAction*>("actOpen")->trigger();
+  Drain();
+  const QFont standard = QApplication::font();
+  for (const auto& [family, points] : std::vector<std::pair<QString, int>>{{"", 0}, {"DejaVu Sans", 10}, {"DejaVu Sans", 11}}) {
+    SCOPED_TRACE(points);
+    if (points) QApplication::setFont(QFont(family, points));
+    std::vector<std::string> shown;
+    OnModalNamed("frmEditTransaction", [&shown, points](QDialog* d) {
+      auto* label = d->findChild<QLabel*>("lblDescription");
+      auto* symbol = d->findChild<QLineEdit*>("edSymbol");
+      // The name shows whole: as wide as its text and inside the dialog.
+      auto whole = [&] {
+        const int right = label->mapTo(d, QPoint(label->width(), 0)).x();
+        return label->width() >= label->fontMetrics().horizontalAdvance(label->text()) && right <= d->width();
+      };
+      shown.push_back(label->text().toStdString() + (whole() ? "" : " (cut)"));
+      symbol->setFocus();
+      QTest::keyClicks(symbol, "MSFT");
+      QApplication::processEvents();
+      shown.push_back(label->text().toStdString() + (whole() ? "" : " (cut)"));
+      KeepWindowPicture(*d, "after-enter-transaction-msft-" + std::to_string(points));
+      d->reject();
+    });
+    auto* action = frame->SubMenuBar()->findChild<QToolButton*>("btnAction");
+    ASSERT_NE(action, nullptr);
+    for (QAction* a : action->menu()->actions())
+      if (a->menu() && a->text().remove('&') == "Buy/Sell")
+        for (QAction* s : a->menu()->actions())
+          if (s->text().remove('&') == "Equities") s->trigger();
+    Drain();
+    QApplication::setFont(standard);
+    EXPECT_EQ(shown, (std::vector<std::string>{"[Click to Search]", "Microsoft Corporation"}));
+  }
+}
+
+}  // namespace
+}  // namespace mivo::test
