@@ -243,7 +243,7 @@ void TQuote::SetActive(bool Value, IObserver* Owner, std::uint8_t Periodicity, b
   }
 }
 
-void TQuote::RequestUpdate(IObserver* Owner, bool ExtraFlag) {
+bool TQuote::RequestUpdate(IObserver* Owner, bool ExtraFlag) {
   CompleteInstrument();
   std::int32_t flags = 2;
   if (LastDataDate != -1) {
@@ -251,7 +251,7 @@ void TQuote::RequestUpdate(IObserver* Owner, bool ExtraFlag) {
     if (HasTimePart(LastDataDate) || (outOfDate && outOfDate(Symbol.Exchange, true, LastDataDate))) flags |= 4;
   }
   if (ExtraFlag) flags |= 16;
-  RemoteData()->RequestData(Symbol, Owner, LastDataDate, flags, 2);
+  return RemoteData()->RequestData(Symbol, Owner, LastDataDate, flags, 2);
 }
 
 bool TQuote::RefreshFromRemoteData() {

@@ -95,7 +95,8 @@ public:
   // Nothing for the same security; another one is copied and the values cleared.
   void SetSymbolRec(const TSymbolRec& Record);
   void SetActive(bool Value, IObserver* Owner, std::uint8_t Periodicity, bool ExtraFlag);
-  virtual void RequestUpdate(IObserver* Owner, bool ExtraFlag);
+  // Whether a request went out: with no data service taking it, no reply will come.
+  virtual bool RequestUpdate(IObserver* Owner, bool ExtraFlag);
   bool RefreshFromRemoteData();
 
   double TimeOffset = 0;

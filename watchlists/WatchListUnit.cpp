@@ -218,9 +218,9 @@ TColor TWatchListQuote::GetFieldColor(TMivoDisplayField Field) const {
   return TQuote::GetFieldColor(Field);
 }
 
-void TWatchListQuote::RequestUpdate(IObserver* Owner, bool ExtraFlag) {
-  TQuote::RequestUpdate(Owner, ExtraFlag);
-  WaitingForReply = true;
+bool TWatchListQuote::RequestUpdate(IObserver* Owner, bool ExtraFlag) {
+  WaitingForReply = TQuote::RequestUpdate(Owner, ExtraFlag);
+  return WaitingForReply;
 }
 
 bool QuoteColumnAvailable(const TWatchListQuote* Quote, TMivoDisplayField Field) {

@@ -69,7 +69,7 @@ public:
   double GetWeekChangeRatio();
   TColor GetFieldColor(TMivoDisplayField Field) const override;
   // The base request, then WaitingForReply.
-  void RequestUpdate(IObserver* Owner, bool ExtraFlag) override;
+  bool RequestUpdate(IObserver* Owner, bool ExtraFlag) override;
 
   // The symbol details of the symbols database.
   void LoadSymbolDetails();

@@ -792,7 +792,9 @@ void TfrmPortfolioList::RequestPositionData() {
     RemoteData()->Attach(this);
     attached_ = true;
   }
-  for (TWatchListQuote* q : asked) q->RequestUpdate(this, false);
+  // A request no data service takes (none reachable, no login) gets no reply.
+  for (TWatchListQuote* q : asked)
+    if (!q->RequestUpdate(this, false)) awaiting_.erase(SymbolRecToShortKey(q->Symbol));
   RefreshView();
   actRefresh_->setChecked(!awaiting_.empty());
   CheckDataComplete();

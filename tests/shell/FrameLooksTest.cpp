@@ -38,6 +38,7 @@
 #include "tests/shell/FrameMenus.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/WhenModal.h"
+#include "tests/support/WindowControls.h"
 
 namespace mivo::test {
 namespace {
@@ -270,6 +271,19 @@ TEST_F(FrameLooks, BarButtonsStandUpUnderTheDisplaysOwnPointer) {
     EXPECT_EQ(ButtonsLeftDown(), std::vector<std::string>());
   }
   Picture(frame.get(), "after-bar-buttons-real-pointer");
+}
+
+// Offline no data service takes a quote request, so a window's Refresh that
+// waits for replies comes back up at once instead of staying down for good.
+TEST_F(FrameLooks, ARefreshNoServiceTakesDoesNotStayDown) {
+  Choose("mitmPortfolioManager");
+  ASSERT_NE(frame->CurrentWindow, nullptr);
+  auto* refresh = WindowControl<QAction>(frame->CurrentWindow, "actDemandData");
+  ASSERT_NE(refresh, nullptr);
+  EXPECT_FALSE(refresh->isChecked()) << "as the window opened";
+  refresh->trigger();
+  Drain();
+  EXPECT_FALSE(refresh->isChecked()) << "after Refresh";
 }
 
 TEST_F(FrameLooks, EnterTransactionShowsTheSecuritysWholeNameInEachFont) {
