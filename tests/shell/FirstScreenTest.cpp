@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QtTest/QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -58,6 +60,7 @@
 #include "startpage/forms/NewsHeadlinesFrame.h"
 #include "tests/shell/FirstStartFixture.h"
 #include "tests/support/FileDialogRecorder.h"
+#include "tests/support/WindowControls.h"
 #include "watchlists/forms/WatchListForm.h"
 
 namespace mivo::test {
@@ -302,6 +305,27 @@ TEST_F(FirstScreen, ScannerAndNewChartProposeTheSampleMarket) {
   auto* lookup = page->findChild<QComboBox*>("cbxExchange");
   ASSERT_NE(lookup, nullptr);
   EXPECT_EQ(lookup->currentText(), "NASD");
+}
+
+// Quotes > Option Chain with MSFT typed in its symbol box, before any other
+// window asked for MSFT: the quote strip shows the change from the close before.
+TEST_F(FirstScreen, TheOptionChainTypedInShowsTheChangeFromThePreviousClose) {
+  const auto [previous, last] = LastTwoCloses("MSFT", "NASD");
+  frame->Commands()->Execute("actQuotesOptionChain");
+  Drain();
+  ASSERT_NE(frame->CurrentWindow, nullptr);
+  auto* lookup = WindowControl<QWidget>(frame->CurrentWindow, "FrameSymbolLookup1");
+  ASSERT_NE(lookup, nullptr);
+  auto* box = lookup->findChild<QLineEdit*>("edSymbol");
+  ASSERT_NE(box, nullptr);
+  box->setFocus();
+  QTest::keyClicks(box, "MSFT");
+  QTest::keyClick(box, Qt::Key_Return);
+  Drain();
+  auto* bar = frame->CurrentWindow->findChild<TDatabar*>("Databar1");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_DOUBLE_EQ(bar->Last, last);
+  EXPECT_NEAR(bar->Change, last - previous, 1e-9);
 }
 
 // A new symbol tree display chosen in File > Settings drops the tree's cached

@@ -9,5 +9,5 @@ add_dependencies(test_shell_firststart Gravelle)
 mivo_test(test_shell_firstscreen QT TIMEOUT 240
   SOURCES ShellTestMain.cpp FirstScreenTest.cpp
   LIBS mivo_app_install mivo_setup_datawizards mivo_setup_forms mivo_shell_forms mivo_shell mivo_database
-       Qt6::Widgets)
+       Qt6::Test Qt6::Widgets)
 add_dependencies(test_shell_firstscreen Gravelle mivo_funddb_seed)
