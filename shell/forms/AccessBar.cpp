@@ -420,7 +420,18 @@ QString TPageMonitorGrid::RowToolTip(int Row) const {
 }
 
 QString TPageMonitorGrid::ShownText(int Row) const {
-  return fontMetrics().elidedText(RowToolTip(Row), Qt::ElideRight, TextRect(Row).width());
+  const QString whole = RowToolTip(Row);
+  const int width = TextRect(Row).width();
+  const QString cut = fontMetrics().elidedText(whole, Qt::ElideRight, width);
+  // Two windows whose names differ only past the cut ("Trading System -
+  // Untitled 1" and "- Untitled 2") would read alike: theirs are cut in the
+  // middle, so that the ends that tell them apart show.
+  if (cut == whole) return cut;
+  for (int other = 0; other < RowCount(); ++other)
+    if (other != Row && RowToolTip(other) != whole &&
+        fontMetrics().elidedText(RowToolTip(other), Qt::ElideRight, width) == cut)
+      return fontMetrics().elidedText(whole, Qt::ElideMiddle, width);
+  return cut;
 }
 
 bool TPageMonitorGrid::event(QEvent* e) {

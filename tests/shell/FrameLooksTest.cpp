@@ -171,11 +171,17 @@ TEST_F(FrameLooks, EachOpenWindowShowsOnceUnderANameOfItsOwnReadableWhole) {
     }
     EXPECT_EQ(Rows(), c.Rows);
     ASSERT_EQ(Grid()->RowCount(), static_cast<int>(c.Rows.size()));
+    std::set<QString> seen;
     for (int row = 0; row < Grid()->RowCount(); ++row) {
       const QString whole = QString::fromStdString(c.Rows[static_cast<std::size_t>(row)]);
       const QString shown = Grid()->ShownText(row);
-      EXPECT_TRUE(shown == whole || (shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1))))
+      // Whole, or cut with an ellipsis (at the end, or in the middle where
+      // an end cut would read like another row's).
+      const int dots = shown.indexOf(QChar(0x2026));
+      EXPECT_TRUE(shown == whole ||
+                  (dots >= 0 && whole.startsWith(shown.left(dots)) && whole.endsWith(shown.mid(dots + 1))))
           << shown.toStdString();
+      EXPECT_TRUE(seen.insert(shown).second) << "two rows read " << shown.toStdString();
       EXPECT_EQ(ToolTipOver(row), whole);
     }
   }
