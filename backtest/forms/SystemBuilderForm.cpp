@@ -813,6 +813,7 @@ void TfrmSystemBuilder::EditPart(TPart Part) {
     w->StopName = name;
     w->setWindowTitle(Q(w->GetWindowTitle()));
     w->SetStops(*StopsOf(Part));
+    editors_.emplace_back(w);
     QPointer<TfrmSystemBuilder> self(this);
     w->OnStopsChanged = [self](TfrmSystemStop*, const TSystemStopList& Stops, bool Long) {
       if (!self || self->Running()) return;
@@ -839,6 +840,7 @@ void TfrmSystemBuilder::EditPart(TPart Part) {
   if (!w) return;
   w->SetRuleSide(IsEntryPart(Part), IsLongPart(Part));
   w->SetRuleCriteria(*CriteriaOf(Part));
+  editors_.emplace_back(w);
   QPointer<TfrmSystemBuilder> self(this);
   w->OnRuleChanged = [self](TfrmScannerServerSide*, const TScannerCriteriaItemList& Criteria, bool IsEntry, bool IsLong) {
     if (!self || self->Running()) return;
@@ -1455,6 +1457,18 @@ void TfrmSystemBuilder::Update(std::int32_t Code, const std::string& Data) {
 
 bool TfrmSystemBuilder::CloseQuery() {
   const bool withoutSaving = TGlobalFunctions::GetCloseSaveMode() == 2;
+  // Close All asks and closes every window itself; otherwise a changed rule
+  // or stop editor asks first, since what it keeps goes into this system.
+  TfrmMain* frame = TGlobalForms::MainForm();
+  const bool closingAll = frame && (frame->ClosingAll || frame->AskingAll);
+  if (!withoutSaving && !closingAll)
+    for (const QPointer<TSubjectForm>& e : editors_)
+      if (e && e->GetModified()) {
+        if (frame)
+          for (std::size_t i = 0; i < frame->OpenWindows.size(); ++i)
+            if (frame->OpenWindows[i]->Form == e) frame->SelectRow(static_cast<int>(i));
+        if (!e->CloseQuery()) return false;
+      }
   if (!withoutSaving && Modified) {
     const int answer = MessageDlg("Save changes to " + fs::path(SystemFile).filename().string() + "?", mtConfirmation,
                                   {mbYes, mbNo, mbCancel});
@@ -1468,6 +1482,11 @@ bool TfrmSystemBuilder::CloseQuery() {
   StopTest();
   // The grid's layout is kept as the default view.
   SaveView(StringTreeHeaders(), kFormName, kDefaultView, "vstTrades", *vstTrades, false);
+  // Its editors go with it: what they held has been asked about.
+  if (!closingAll)
+    for (const QPointer<TSubjectForm>& e : editors_)
+      if (e) e->CloseUnasked();
+  editors_.clear();
   return true;
 }
 

@@ -162,6 +162,8 @@ protected:
   void showEvent(QShowEvent* Event) override;
 
 private:
+  // The rule and stop editors opened from this window: they close with it.
+  std::vector<QPointer<TSubjectForm>> editors_;
   void BuildControls();
   QWidget* BuildCriteriaPage();
   QWidget* BuildSettings();

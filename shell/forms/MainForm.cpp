@@ -593,6 +593,11 @@ bool TfrmMain::CloseAllChildren() {
         TGlobalFunctions::SetCloseSaveMode(2);
       } else if (answer == mrYes) {
         // Each changed window in front, asking for itself; its Cancel keeps them all.
+        struct TAsking {
+          bool& flag;
+          ~TAsking() { flag = false; }
+        } asking{AskingAll};
+        AskingAll = true;
         for (QMdiSubWindow* sub : changed) {
           mdiClient_->setActiveSubWindow(sub);
           sub->raise();

@@ -214,6 +214,8 @@ public:
   bool FirstStart = false;
   bool Closing = false;
   bool ClosingAll = false;
+  // While Close All or Exit asks the changed windows, each for itself.
+  bool AskingAll = false;
   bool Opening = false;
   bool Updating = false;
   bool CloseWithoutPrompt = false;

@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "scanner/forms/ScannerWindow.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -147,10 +149,10 @@ TEST_F(FrameLooks, EachOpenWindowShowsOnceUnderANameOfItsOwnReadableWhole) {
        {"menu:mitmSystemBuilderNew", "click:btnLongEntryEdit", "row:Trading System - Untitled 1",
         "click:btnLongExitEdit", "row:Trading System - Untitled 1", "click:btnLongEntryEdit"},
        {"Trading System - Untitled 1", "Untitled 1(Long Entry)", "Untitled 1(Long Exit)"}},
-      {"a rule editor left open after its system",
+      {"a system closed with its rule editor open",
        {"menu:mitmSystemBuilderNew", "click:btnLongEntryEdit", "row:Trading System - Untitled 1", "close",
         "menu:mitmSystemBuilderNew", "click:btnLongEntryEdit"},
-       {"Untitled 1(Long Entry)", "Trading System - Untitled 2", "Untitled 2(Long Entry)"}},
+       {"Trading System - Untitled 1", "Untitled 1(Long Entry)"}},
       {"a system saved under a name",
        {"menu:mitmSystemBuilderNew", "action:actSave", "menu:mitmSystemBuilderNew"},
        {"Trading System - Breakout", "Trading System - Untitled 1"}},
@@ -186,6 +188,47 @@ TEST_F(FrameLooks, EachOpenWindowShowsOnceUnderANameOfItsOwnReadableWhole) {
     }
   }
   Picture(frame.get(), "after-page-monitor-rule-editors");
+}
+
+// A trading system's rule editor closes with its system: left open, what it
+// kept afterwards would go nowhere. A changed rule is the system's change.
+TEST_F(FrameLooks, ARuleEditorClosesWithItsSystem) {
+  for (const bool change : {false, true}) {
+    SCOPED_TRACE(change ? "changed" : "unchanged");
+    frame->CloseWithoutPrompt = true;
+    frame->CloseAllChildren();
+    frame->ResumeAfterCloseAll();
+    frame->CloseWithoutPrompt = false;
+    Drain();
+    Step("menu:mitmSystemBuilderNew");
+    const std::string system = frame->CurrentWindow->GetDescription();
+    Step("click:btnLongEntryEdit");
+    auto* editor = dynamic_cast<TfrmScannerServerSide*>(frame->CurrentWindow);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(Rows().size(), 2u);
+    if (change) {
+      // Chart > Price added to the rule.
+      QTreeWidget* available = editor->tvAvailable;
+      for (int i = 0; i < available->topLevelItemCount(); ++i)
+        for (int k = 0; available->topLevelItem(i)->text(0) == "Chart" && k < available->topLevelItem(i)->childCount(); ++k)
+          if (available->topLevelItem(i)->child(k)->text(0) == "Price") available->setCurrentItem(available->topLevelItem(i)->child(k));
+      editor->btnAdd->click();
+      Drain();
+      ASSERT_TRUE(editor->GetModified());
+    }
+    messages.clear();
+    Step("row:" + system);
+    Step("close");
+    EXPECT_TRUE(Rows().empty()) << (Rows().empty() ? "" : Rows().front());
+    if (change) {
+      // The editor gave the rule to its system when the system came in
+      // front, so the system's own question covers it.
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages.front().rfind("Save changes to ", 0), 0u) << messages.front();
+    } else {
+      EXPECT_TRUE(messages.empty()) << messages.front();
+    }
+  }
 }
 
 TEST_F(FrameLooks, BarButtonsStandUpOnceTheirMenuClosedOrTheirCommandRan) {
