@@ -25,6 +25,7 @@
 #include "core/GeneralUtils.h"
 #include "core/ObjectFilers.h"
 #include "core/RemoteData.h"
+#include "core/forms/ActiveChildFocus.h"
 #include "optionanalysis/forms/AnalysisFrameLink.h"
 #include "optionanalysis/forms/ConvertStrategyWizardForm.h"
 #include "optionanalysis/forms/TradeFrame.h"
@@ -1135,6 +1136,9 @@ void TfrmOptionAnalysis::showEvent(QShowEvent* Event) {
   if (property("Shown").toBool()) return;
   setProperty("Shown", true);
   actStream_->setChecked(KelvarnSettings()->StreamOnOpen());
+  // The symbol box stands in the frame's bar, outside the window: it takes
+  // the focus as the window opens, so that a code can be typed at once.
+  QTimer::singleShot(0, this, [this] { FocusWhenActive(this, lookup_->findChild<QLineEdit*>("edSymbol")); });
 }
 
 bool TfrmOptionAnalysis::CloseQuery() {

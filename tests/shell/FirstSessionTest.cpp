@@ -435,6 +435,10 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
   Say(7, "type MSFT in Symbol, Enter; in the calls grid select a call, press + (buy); the Graphs page");
   auto* lookup = WindowControl<QWidget>(analysis, "FrameSymbolLookup");
   ASSERT_NE(lookup, nullptr);
+  // The guide types at once: the symbol box has the focus as the window opens.
+  Drain();
+  EXPECT_EQ(QApplication::focusWidget(), lookup->findChild<QLineEdit*>("edSymbol"))
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
   TypeInto(lookup->findChild<QLineEdit*>("edSymbol"), "MSFT", true);
   TFrameTrade* trade = analysis->Frame();
   ASSERT_TRUE(Until([&] { return trade->Underlying() && trade->CallOptions().Count() > 0; }))
