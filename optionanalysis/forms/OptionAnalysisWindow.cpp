@@ -670,7 +670,8 @@ void TfrmOptionAnalysis::ActivateView(const std::string& Name) {
   }
   TSymbolRec current;
   lookup_->GetSymbolRec(current);
-  if (lookup_->isVisibleTo(this) && KelvarnSettings()->LoadMRUSymbol() && !IsValidSymbolRec(current)) {
+  // The lookup stands on the strategy page's bar (in the frame's bar while active).
+  if (frame_->ActivePageKind() == 0 && KelvarnSettings()->LoadMRUSymbol() && !IsValidSymbolRec(current)) {
     TSymbolRec last;
     TGlobalFunctions::GetLastSymbol(last);
     if (IsValidSymbolRec(last)) lookup_->SetSymbolRec(last);
