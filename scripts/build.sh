@@ -7,12 +7,6 @@ cd "$root"
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 build_type="${BUILD_TYPE:-RelWithDebInfo}"
-# The indicator benchmark's reference library, for whole builds (test.sh) and
-# benchmark targets only: building the program alone fetches nothing. Never
-# fails the build.
-case "${MIVO_BUILD_TARGET:-}" in
-  "" | bench*) "$root/scripts/fetch-tulip.sh" "$root/build" || true ;;
-esac
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "$@"
 else
