@@ -126,6 +126,8 @@ void TSystemTestThread::Wait() {
 
 bool TSystemTestThread::CheckPoint() {
   if (paused_) {
+    // A paused window shows where the run stands.
+    if (windowBehind_ && !stopped_) Publish(true);
     std::unique_lock<std::mutex> g(stateLock_);
     waiting_ = true;
     wake_.wait(g, [this] { return !paused_ || stopped_; });
@@ -151,17 +153,17 @@ void TSystemTestThread::UpdateRunningBalance() { Test.RunningBalance = OpenTrade
 
 void TSystemTestThread::ReportProgress(const TSymbolRec* Security, bool Day) {
   if (Security) lastSecurity_ = Security;
-  // Reports come at every security and trade. The test takes them at every
-  // 64th, and the window, which repaints for each, at every day and
-  // otherwise at most 20 times a second.
+  // Reports come at every day, security and trade. The test takes them at
+  // every day and every 64th other one, and the window, which repaints for
+  // each and costs a round trip to the main thread, at most 20 times a
+  // second; the run's end and a pause bring it up to date.
   if (!Day && (++reports_ & 63) != 0) {
     windowBehind_ = true;
     return;
   }
-  // A run nothing watches (the scanner's) skips the round trip to the main
-  // thread; a window gets every day, whose date and progress it shows.
+  // A run nothing watches (the scanner's) skips the round trip altogether.
   const auto now = std::chrono::steady_clock::now();
-  Publish(window_ && (Day || now - lastWindowUpdate_ >= std::chrono::milliseconds(50)));
+  Publish(window_ && now - lastWindowUpdate_ >= std::chrono::milliseconds(50));
 }
 
 void TSystemTestThread::Publish(bool ToWindow) {
