@@ -14,6 +14,7 @@
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "indicators/MIVOIndicator.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/forms/Balloon.h"
 
 namespace mivo {
 
@@ -38,6 +39,11 @@ void TfrmChart::SetupEvents() {
     if (auto* indicator = dynamic_cast<TIndicator*>(Series))
       TGlobalFunctions::SaveIndicatorDefaults(indicator->GetTypeName());
   };
+  Balloon_ = new TBalloonControl(this);
+  chart.OnBalloonChanged = [this](TCharter*) { ShowBalloon(); };
+  chart.OnHiLiteEvent = [this](TSeries* Sender, const std::string& Title, const std::string& Text, TDateTime Date) {
+    HiLiteEvent(Sender, Title, Text, Date);
+  };
   // Every security the frame puts in place brings its own events.
   Frame_->OnChartReplaced = [this, previous = Frame_->OnChartReplaced](TFrameMivoChart* f) {
     if (previous) previous(f);
@@ -48,7 +54,45 @@ void TfrmChart::SetupEvents() {
   btnInformationFrame->setObjectName("btnInformationFrame");
   btnInformationFrame->setToolTip("Show or hide the company earnings and trade history under the chart");
   btnInformationFrame->setCheckable(true);
-  connect(btnInformationFrame, &QAction::triggered, this, [this](bool Down) { SetInformationFrameShown(Down); });
+  connect(btnInformationFrame, &QAction::triggered, this, [this](bool Down) {
+    FrameHiddenByUser_ = !Down;
+    SetInformationFrameShown(Down);
+  });
+}
+
+void TfrmChart::HiLiteEvent(TSeries* Sender, const std::string& Title, const std::string& Text, TDateTime Date) {
+  TCharter& chart = Frame_->Chart();
+  TInformationFrame* frame = Frame_->ChartControl()->InformationFrame();
+  if (!Sender || !frame) return;
+  const std::string kind = Sender->GetTypeName();
+  // The first event of a highlighter that lists its events there brings the frame up.
+  if (!chart.InformationFrameVisible() && !FrameHiddenByUser_) {
+    frame->ListHiLite(kind);
+    chart.UpdateInformationFrameForHiLites();
+    if (chart.InformationFrameVisible()) SetInformationFrameShown(true);
+  }
+  if (!chart.InformationFrameVisible()) return;
+  // The chart selects the company rows; trades are the window's own page.
+  if (kind == kTradePage) {
+    frame->ShowPage(kTradePage, true);
+    frame->SelectTrades(Title + " " + Text, Date);
+  }
+}
+
+void TfrmChart::ShowBalloon() {
+  const TCharter& chart = Frame_->Chart();
+  if (!chart.Balloon.Visible) {
+    Balloon_->HideBalloon();
+    return;
+  }
+  QWidget* control = Frame_->ChartControl();
+  const QPoint at = control->mapToGlobal(QPoint(chart.Balloon.At.X, chart.Balloon.At.Y));
+  Balloon_->Title = chart.Balloon.Title;
+  Balloon_->Text = {chart.Balloon.Text};
+  Balloon_->Duration = chart.Balloon.Duration;
+  Balloon_->PixelCoordinateX = at.x();
+  Balloon_->PixelCoordinateY = at.y();
+  Balloon_->ShowBalloon();
 }
 
 void TfrmChart::RefreshEvents() {

@@ -24,6 +24,8 @@ class QVBoxLayout;
 namespace mivo {
 
 class TInformationFrame;
+class TBalloonControl;
+class TSeries;
 
 class TFrameMivoChart;
 class TCharter;
@@ -201,9 +203,15 @@ public:
 
 private:
   void SetupEvents();
+  // A highlighter's event under the mouse: its balloon, its rows in the information frame.
+  void HiLiteEvent(TSeries* Sender, const std::string& Title, const std::string& Text, TDateTime Date);
+  void ShowBalloon();
   std::unique_ptr<TEventItemListList> TradeEvents_;
   std::unique_ptr<TEventItemList> TradeItems_;
   QAction* btnInformationFrame = nullptr;
+  TBalloonControl* Balloon_ = nullptr;
+  // Hidden by its button, the frame no longer comes up for an event.
+  bool FrameHiddenByUser_ = false;
   TfrmFloatingDrawingTools* DrawingTools_ = nullptr;
 };
 
