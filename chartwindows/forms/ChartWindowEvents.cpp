@@ -69,7 +69,7 @@ void TfrmChart::HiLiteEvent(TSeries* Sender, const std::string& Title, const std
   if (!chart.InformationFrameVisible() && !FrameHiddenByUser_) {
     frame->ListHiLite(kind);
     chart.UpdateInformationFrameForHiLites();
-    if (chart.InformationFrameVisible()) SetInformationFrameShown(true);
+      if (chart.InformationFrameVisible()) SetInformationFrameShown(true);
   }
   if (!chart.InformationFrameVisible()) return;
   // The chart selects the company rows; trades are the window's own page.
