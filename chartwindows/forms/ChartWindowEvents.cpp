@@ -41,8 +41,8 @@ void TfrmChart::SetupEvents() {
   };
   Balloon_ = new TBalloonControl(this);
   chart.OnBalloonChanged = [this](TCharter*) { ShowBalloon(); };
-  chart.OnHiLiteEvent = [this](TSeries* Sender, const std::string& Title, const std::string& Text, TDateTime Date) {
-    HiLiteEvent(Sender, Title, Text, Date);
+  chart.OnHiLiteEvent = [this](TSeries* Sender, const std::string&, const std::string&, TDateTime) {
+    HiLiteEvent(Sender);
   };
   // Every security the frame puts in place brings its own events.
   Frame_->OnChartReplaced = [this, previous = Frame_->OnChartReplaced](TFrameMivoChart* f) {
@@ -60,23 +60,14 @@ void TfrmChart::SetupEvents() {
   });
 }
 
-void TfrmChart::HiLiteEvent(TSeries* Sender, const std::string& Title, const std::string& Text, TDateTime Date) {
+void TfrmChart::HiLiteEvent(TSeries* Sender) {
   TCharter& chart = Frame_->Chart();
-  TInformationFrame* frame = Frame_->ChartControl()->InformationFrame();
-  if (!Sender || !frame) return;
-  const std::string kind = Sender->GetTypeName();
-  // The first event of a highlighter that lists its events there brings the frame up.
-  if (!chart.InformationFrameVisible() && !FrameHiddenByUser_) {
-    frame->ListHiLite(kind);
-    chart.UpdateInformationFrameForHiLites();
-      if (chart.InformationFrameVisible()) SetInformationFrameShown(true);
-  }
-  if (!chart.InformationFrameVisible()) return;
-  // The chart selects the company rows; trades are the window's own page.
-  if (kind == kTradePage) {
-    frame->ShowPage(kTradePage, true);
-    frame->SelectTrades(Title + " " + Text, Date);
-  }
+  // The first event of a highlighter that lists its events there brings the
+  // frame up, so that the chart can select the event's rows in it.
+  if (!Sender || chart.InformationFrameVisible() || FrameHiddenByUser_) return;
+  Frame_->ChartControl()->InformationFrame()->ListHiLite(Sender->GetTypeName());
+  chart.UpdateInformationFrameForHiLites();
+  if (chart.InformationFrameVisible()) SetInformationFrameShown(true);
 }
 
 void TfrmChart::ShowBalloon() {

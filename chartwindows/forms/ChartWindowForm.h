@@ -203,8 +203,8 @@ public:
 
 private:
   void SetupEvents();
-  // A highlighter's event under the mouse: its balloon, its rows in the information frame.
-  void HiLiteEvent(TSeries* Sender, const std::string& Title, const std::string& Text, TDateTime Date);
+  // A highlighter reported an event under the mouse.
+  void HiLiteEvent(TSeries* Sender);
   void ShowBalloon();
   std::unique_ptr<TEventItemListList> TradeEvents_;
   std::unique_ptr<TEventItemList> TradeItems_;
