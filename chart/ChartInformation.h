@@ -62,6 +62,8 @@ public:
     std::function<void(void* Frame, const std::string&, const std::string&)> CancelOrder, AmendOrder;
   };
   virtual void ConnectFrame(const THandlers& /*Handlers*/) {}
+  // The highlighters whose events the frame lists, by type name.
+  virtual std::vector<std::string> ListedHiLites() const { return {}; }
   virtual bool AnyPageShown() const { return false; }
 };
 

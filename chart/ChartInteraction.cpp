@@ -377,6 +377,7 @@ void TCharter::MouseMove(std::uint32_t Shift, int X, int Y) {
       if (!Inside(TRect{pane->Left, pane->Top(), pane->Right, pane->Bottom()}, X, Y)) continue;
       for (int i = 0; i < pane->SeriesCount() && !hit; ++i) hit = pane->GetSeries(i)->HitTest(X, Y);
     }
+    if (!hit) HideBalloon();
     for (auto& t : Tools_)
       if (!hit) hit = t->HitTest(X, Y);
     for (auto& t : TextItems_)
@@ -1225,22 +1226,25 @@ std::vector<std::string> TCharter::DataValueLines(TDateTime Date) const {
     for (const char* f : {"Open", "High", "Low", "Close"}) out.push_back(std::string(f) + ":\t-");
   }
   const TDateTime day = std::floor(Date);
-  bool first = true;
-  for (int p = 0; p < Panes_.Count(); ++p) {
-    TChartWindow* pane = Panes_.GetWindow(p);
-    for (int i = 0; i < pane->SeriesCount(); ++i) {
-      TSeries* s = pane->GetSeries(i);
-      const auto* source = dynamic_cast<const IDataWindowSource*>(s);
-      if (!source) continue;
-      const auto values = source->DataWindowValues(day);
-      if (values.empty()) continue;
-      if (first) out.push_back("");
-      first = false;
-      for (const auto& [rawName, value] : values) {
-        std::string name = rawName;
-        std::replace(name.begin(), name.end(), '|', ' ');
-        const std::string separator = ChartTextWidth(DataWindowFont, name) > 99 ? ":  " : ":\t";
-        out.push_back(name + separator + DataWindowValueText(*s->PriceScale(), value));
+  // The indicators' group, then the highlighters', each after an empty line.
+  for (const bool hilites : {false, true}) {
+    bool first = true;
+    for (int p = 0; p < Panes_.Count(); ++p) {
+      TChartWindow* pane = Panes_.GetWindow(p);
+      for (int i = 0; i < pane->SeriesCount(); ++i) {
+        TSeries* s = pane->GetSeries(i);
+        const auto* source = dynamic_cast<const IDataWindowSource*>(s);
+        if (!source || (dynamic_cast<const IChartHiLite*>(s) != nullptr) != hilites) continue;
+        const auto values = source->DataWindowValues(day);
+        if (values.empty()) continue;
+        if (first) out.push_back("");
+        first = false;
+        for (const auto& [rawName, value] : values) {
+          std::string name = rawName;
+          std::replace(name.begin(), name.end(), '|', ' ');
+          const std::string separator = ChartTextWidth(DataWindowFont, name) > 99 ? ":  " : ":\t";
+          out.push_back(name + separator + DataWindowValueText(*s->PriceScale(), value));
+        }
       }
     }
   }
@@ -1274,17 +1278,18 @@ TEventItemListList& TCharter::CompanyEvents() {
   return *CompanyEvents_;
 }
 
-void TCharter::ShowHiLiteEventHint(TSeries* Series, const std::string& Title, const std::string& Text,
+void TCharter::ShowHiLiteEventInfo(TSeries* Series, const std::string& Title, const std::string& Text,
                                    double Price, TDateTime Date) {
   const std::string title = Trimmed(Title), text = Trimmed(Text);
   if (OnHiLiteEvent) OnHiLiteEvent(Series, title, text, Date);
-  if (dynamic_cast<IChartHiLite*>(Series) && !text.empty() && text != Trimmed(Balloon.Text)) {
+  const auto* hilite = dynamic_cast<const IChartHiLite*>(Series);
+  if (hilite && hilite->BalloonHintsOn() && !text.empty() && text != Trimmed(Balloon.Text)) {
     Balloon.Visible = false;
     Balloon.Duration = 5;
     Balloon.Title = title;
     Balloon.Text = text;
     TSeriesData* data = BaseSeries_ ? BaseSeries_->GetSeriesData() : nullptr;
-    if (data && data->Locate(Date) && Series) {
+    if (data && data->Locate(Date)) {
       const double high = data->GetValueByName("High");
       Balloon.At = {DateToX(Date), high > Price ? Series->PriceToY(high) : Series->PriceToY(Price) - 25};
     } else {
@@ -1292,11 +1297,20 @@ void TCharter::ShowHiLiteEventHint(TSeries* Series, const std::string& Title, co
     }
     Balloon.Visible = true;
     ++Balloon.ShowCount;
+    if (OnBalloonChanged) OnBalloonChanged(this);
   }
   if (InformationFrameVisible_ && InformationFrame) {
     InformationFrame->ShowEventText(text, Date);
     InformationFrame->ShowEventText(title, Date);
   }
+}
+
+void TCharter::HideBalloon() {
+  if (!Balloon.Visible && Balloon.Text.empty()) return;
+  Balloon.Visible = false;
+  Balloon.Title.clear();
+  Balloon.Text.clear();
+  if (OnBalloonChanged) OnBalloonChanged(this);
 }
 
 void TCharter::PositionInformationFrame() {
@@ -1341,6 +1355,20 @@ void TCharter::InformationFrameTabsChanged() {
   if (!InformationFrame) return;
   const bool any = InformationFrame->AnyPageShown();
   if (any != InformationFrameVisible_) SetInformationFrameVisible(any);
+}
+
+void TCharter::UpdateInformationFrameForHiLites() {
+  if (!InformationFrame) return;
+  bool shows = false;
+  for (const std::string& name : InformationFrame->ListedHiLites())
+    for (int p = 0; p < Panes_.Count() && !shows; ++p) {
+      TChartWindow* pane = Panes_.GetWindow(p);
+      for (int i = 0; i < pane->SeriesCount() && !shows; ++i) {
+        const auto* hilite = dynamic_cast<const IChartHiLite*>(pane->GetSeries(i));
+        shows = hilite && hilite->HasDataWindowValues() && pane->GetSeries(i)->GetTypeName() == name;
+      }
+    }
+  if (shows != InformationFrameVisible_) SetInformationFrameVisible(shows);
 }
 
 void TCharter::InformationFrameRefresh() {

@@ -1498,11 +1498,6 @@ void TCharter::Loaded() {
   LoadDefaultSettings();
 }
 
-void TCharter::ShowHiLiteEventInfo(TSeries* Sender, const std::string& Title, const std::string& Text,
-                                   TDateTime Date) {
-  if (OnHiLiteEvent) OnHiLiteEvent(Sender, Title, Text, Date);
-}
-
 void TCharter::SetTriggerMarker(std::uint8_t Kind, TDateTime Date) {
   TChartUpdate bracket(*this);
   TriggerKind = Kind;

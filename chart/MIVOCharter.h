@@ -103,8 +103,9 @@ public:
   // After the control was placed by its host's layout: the user's defaults,
   // read inside an update bracket.
   virtual void Loaded();
-  // A highlighter reports an event at a bar.
-  void ShowHiLiteEventInfo(TSeries* Sender, const std::string& Title, const std::string& Text, TDateTime Date);
+  // A highlighter reports an event at a bar (Price: where on the bar it lies).
+  void ShowHiLiteEventInfo(TSeries* Sender, const std::string& Title, const std::string& Text, double Price,
+                           TDateTime Date);
 
   // --- public operations
   void SetBaseSeries(TSeries* Series);
@@ -456,8 +457,6 @@ public:
   TChartFontPropertiesRecord DataWindowFont;
 
   // --- HiLite event hints and the information frame
-  void ShowHiLiteEventHint(TSeries* Series, const std::string& Title, const std::string& Text, double Price,
-                           TDateTime Date);
   struct TBalloon {
     bool Visible = false;
     int Duration = 0;
@@ -465,6 +464,10 @@ public:
     TPoint At{0, 0};
     int ShowCount = 0;
   } Balloon;
+  // The balloon was shown or hidden; the window layer shows it on the screen.
+  std::function<void(TCharter*)> OnBalloonChanged;
+  // Empties and hides the balloon (the mouse left every series).
+  void HideBalloon();
   // Where the mouse pointer is, for a balloon without a bar (client coordinates).
   TPoint MousePoint() const { return LastMouse_; }
   IChartInformationFrame* InformationFrame = nullptr;  // not owned
@@ -472,6 +475,8 @@ public:
   bool InformationFrameVisible() const { return InformationFrameVisible_; }
   // The frame's pages changed: shown while any page is, hidden when none is.
   void InformationFrameTabsChanged();
+  // Shown while a highlighter named on the frame shows values, hidden otherwise.
+  void UpdateInformationFrameForHiLites();
   void InformationFrameRefresh();
   std::function<void(void*)> OnInformationFrameRefresh;
   // Never raised by the chart: handed to the frame when it is first placed.

@@ -289,6 +289,9 @@ public:
   virtual void Recalculate() = 0;
   // May replace the colour a main series draws the bar of the date in.
   virtual void GetBarColour(TColor& /*Colour*/, TDateTime /*Date*/) const {}
+  // Its events show as balloon hints.
+  virtual bool BalloonHintsOn() const { return false; }
+  virtual bool HasDataWindowValues() const { return false; }
 };
 
 // What a chart asks of an indicator after copying it.

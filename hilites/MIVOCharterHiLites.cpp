@@ -109,10 +109,30 @@ void THiLite::SetDataWindowText(int Day, const std::string& Text) {
   DataWindowTexts_[Day] = Text;
 }
 
-void THiLite::ShowHiLiteEventInfo(const std::string& Title, const std::string& Text, TDateTime Date) {
+std::vector<std::pair<std::string, double>> THiLite::DataWindowValues(TDateTime Day) const {
+  std::vector<std::pair<std::string, double>> out;
+  const std::string text = GetDataWindowText(DayNumber(Day));
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(',', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string pair = text.substr(at, end - at);
+    at = end + 1;
+    const std::size_t eq = pair.find('=');
+    if (eq == std::string::npos || eq + 1 == pair.size()) continue;
+    double value = 0;
+    // A value that does not read as a number is left out rather than shown as 0.
+    if (!TryStrToFloat(pair.substr(eq + 1), value)) continue;
+    out.emplace_back(pair.substr(0, eq), value);
+  }
+  return out;
+}
+
+void THiLite::ShowHiLiteEventInfo(const std::string& Title, const std::string& Text, double Price,
+                                  TDateTime Date) {
   // On a chart the chart's routine reports it; off a chart the own handler.
   if (HiLiteChart_)
-    HiLiteChart_->ShowHiLiteEventInfo(this, Title, Text, Date);
+    HiLiteChart_->ShowHiLiteEventInfo(this, Title, Text, Price, Date);
   else if (OnHiLiteEvent)
     OnHiLiteEvent(this, Title, Text, Date);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/ChartInformation.h"
 #include "chart/MIVOCharter.h"
 #include "chart/Series.h"
 #include "chart/SignificantEventClasses.h"
@@ -38,7 +39,7 @@ enum THiLitemode : std::uint8_t { hmHiLite = 0, hmScanner = 1, hmBackTest = 2 };
 // Title, text lines and date of an event a highlighter reports at a bar.
 using THiLiteEventHandler = std::function<void(TSeries*, const std::string&, const std::string&, TDateTime)>;
 
-class THiLite : public TSeries, public IChartHiLite {
+class THiLite : public TSeries, public IChartHiLite, public IDataWindowSource {
 public:
   THiLite();
   ~THiLite() override;
@@ -78,12 +79,15 @@ public:
 
   virtual void SetExtraMenuVisible(TChartMenu* Menu) { ExtraMenuVisible_ = Menu != nullptr; }
   virtual std::string GetDataWindowText(int Day) const;
-  virtual bool HasDataWindowValues() const { return false; }
+  bool HasDataWindowValues() const override { return false; }
+  bool BalloonHintsOn() const override { return BalloonHints; }
+  // The day's data-window text as name and value pairs, those without a value left out.
+  std::vector<std::pair<std::string, double>> DataWindowValues(TDateTime Day) const override;
   virtual void ClearEvents() {}
   // Kinds that mark events add their lists to the chart's company-event lists.
   virtual void AddEventLists(TEventItemListList& /*Lists*/) {}
-  // Reports an event at a bar through the chart's event routine.
-  void ShowHiLiteEventInfo(const std::string& Title, const std::string& Text, TDateTime Date);
+  // Reports an event at a bar through the chart's event routine (Price: where on the bar).
+  void ShowHiLiteEventInfo(const std::string& Title, const std::string& Text, double Price, TDateTime Date);
 
   // Replaces the colour with the highlighter's for that bar when bar colours
   // change, the bar is calculated and the pattern matched there.

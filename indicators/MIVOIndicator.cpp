@@ -61,6 +61,15 @@ void TPlot::FillLeftOut() const {
   if (Indicator) Indicator->CalculateEveryPlot();
 }
 
+std::vector<std::pair<std::string, double>> TIndicator::DataWindowValues(TDateTime Day) const {
+  std::vector<std::pair<std::string, double>> out;
+  for (int i = 0; i < Plots.Count(); ++i) {
+    const TPlot* plot = Plots.GetItem(i);
+    if (plot->Visible && plot->HasValue(Day)) out.emplace_back(plot->Name, plot->GetValue(Day));
+  }
+  return out;
+}
+
 double TPlot::GetValue(TDateTime Date) const {
   const int slot = SlotOfDate(Date);
   return slot < 0 ? 0 : SlotValue(slot);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chart/ChartCanvas.h"
+#include "chart/ChartInformation.h"
 #include "chart/ChartRegistries.h"
 #include "chart/Series.h"
 #include "core/VKTDataClasses.h"
@@ -260,10 +261,13 @@ using TIndicatorPropertiesDialog = std::function<bool(TIndicator& Clone, TIndica
                                                       const std::string& DefaultsKey, bool ParametersOnly)>;
 void SetIndicatorPropertiesDialog(TIndicatorPropertiesDialog Dialog);
 
-class TIndicator : public TSeries, public IChartIndicator {
+class TIndicator : public TSeries, public IChartIndicator, public IDataWindowSource {
 public:
   TIndicator();
   ~TIndicator() override;
+
+  // The visible plots that have a value on the day, by plot name.
+  std::vector<std::pair<std::string, double>> DataWindowValues(TDateTime Day) const override;
 
   // --- operations kinds may override
   virtual double AverageOfLast(int Count, const std::vector<double>& List) const;

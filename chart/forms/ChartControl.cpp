@@ -147,6 +147,9 @@ public:
   }
   void ConnectFrame(const THandlers& Handlers) override { Owner_.InformationFrame()->ConnectFrame(Handlers); }
   bool AnyPageShown() const override { return Owner_.InformationFrame_ && Owner_.InformationFrame_->AnyPageShown(); }
+  std::vector<std::string> ListedHiLites() const override {
+    return Owner_.InformationFrame_ ? Owner_.InformationFrame_->ListedHiLites() : std::vector<std::string>{};
+  }
 
 private:
   TChartControl& Owner_;

@@ -4,10 +4,10 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QMouseEvent>
-
-#include <algorithm>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "base/Formatting.h"
 #include "platform/qt/WindowUtils.h"
@@ -242,6 +242,10 @@ void TInformationFrame::ConnectFrame(const THandlers& Handlers) {
   OnAmendOrder = [h = Handlers.AmendOrder](TInformationFrame* f, const std::string& Order, const std::string& Account) {
     if (h) h(f, Order, Account);
   };
+}
+
+void TInformationFrame::ListHiLite(const std::string& TypeName) {
+  if (std::find(HiLites_.begin(), HiLites_.end(), TypeName) == HiLites_.end()) HiLites_.push_back(TypeName);
 }
 
 bool TInformationFrame::AnyPageShown() const {

@@ -93,6 +93,9 @@ public:
   void ShowEventText(const std::string& Text, TDateTime Date) override { SelectAnnouncements(Text, Date); }
   void ConnectFrame(const THandlers& Handlers) override;
   bool AnyPageShown() const override;
+  std::vector<std::string> ListedHiLites() const override { return HiLites_; }
+  // Names a highlighter whose events the frame lists (once).
+  void ListHiLite(const std::string& TypeName);
 
   TEventItemList& CompanyEvents() { return CompanyEvents_; }
   TEventItemList& TradeEvents() { return TradeEvents_; }
@@ -126,6 +129,7 @@ private:
   std::unique_ptr<TCompanyEventItemDataSource> CompanySource_;
   std::unique_ptr<TTradingEventItemDataSource> TradeSource_;
   QStringList WantedPages_;
+  std::vector<std::string> HiLites_;
   bool Sizing_ = false;
   int SizingFromY_ = 0, SizingFromHeight_ = 0;
   QString Title_;

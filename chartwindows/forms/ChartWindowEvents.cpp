@@ -14,6 +14,7 @@
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "indicators/MIVOIndicator.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/forms/Balloon.h"
 
 namespace mivo {
 
@@ -38,6 +39,11 @@ void TfrmChart::SetupEvents() {
     if (auto* indicator = dynamic_cast<TIndicator*>(Series))
       TGlobalFunctions::SaveIndicatorDefaults(indicator->GetTypeName());
   };
+  Balloon_ = new TBalloonControl(this);
+  chart.OnBalloonChanged = [this](TCharter*) { ShowBalloon(); };
+  chart.OnHiLiteEvent = [this](TSeries* Sender, const std::string&, const std::string&, TDateTime) {
+    HiLiteEvent(Sender);
+  };
   // Every security the frame puts in place brings its own events.
   Frame_->OnChartReplaced = [this, previous = Frame_->OnChartReplaced](TFrameMivoChart* f) {
     if (previous) previous(f);
@@ -48,7 +54,36 @@ void TfrmChart::SetupEvents() {
   btnInformationFrame->setObjectName("btnInformationFrame");
   btnInformationFrame->setToolTip("Show or hide the company earnings and trade history under the chart");
   btnInformationFrame->setCheckable(true);
-  connect(btnInformationFrame, &QAction::triggered, this, [this](bool Down) { SetInformationFrameShown(Down); });
+  connect(btnInformationFrame, &QAction::triggered, this, [this](bool Down) {
+    FrameHiddenByUser_ = !Down;
+    SetInformationFrameShown(Down);
+  });
+}
+
+void TfrmChart::HiLiteEvent(TSeries* Sender) {
+  TCharter& chart = Frame_->Chart();
+  // The first event of a highlighter that lists its events there brings the
+  // frame up, so that the chart can select the event's rows in it.
+  if (!Sender || chart.InformationFrameVisible() || FrameHiddenByUser_) return;
+  Frame_->ChartControl()->InformationFrame()->ListHiLite(Sender->GetTypeName());
+  chart.UpdateInformationFrameForHiLites();
+  if (chart.InformationFrameVisible()) SetInformationFrameShown(true);
+}
+
+void TfrmChart::ShowBalloon() {
+  const TCharter& chart = Frame_->Chart();
+  if (!chart.Balloon.Visible) {
+    Balloon_->HideBalloon();
+    return;
+  }
+  QWidget* control = Frame_->ChartControl();
+  const QPoint at = control->mapToGlobal(QPoint(chart.Balloon.At.X, chart.Balloon.At.Y));
+  Balloon_->Title = chart.Balloon.Title;
+  Balloon_->Text = {chart.Balloon.Text};
+  Balloon_->Duration = chart.Balloon.Duration;
+  Balloon_->PixelCoordinateX = at.x();
+  Balloon_->PixelCoordinateY = at.y();
+  Balloon_->ShowBalloon();
 }
 
 void TfrmChart::RefreshEvents() {

@@ -31,6 +31,7 @@
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/Balloon.h"
 #include "shell/forms/DataWindowForm.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/GlobalForms.h"
@@ -101,6 +102,8 @@ TfrmChart::~TfrmChart() {
   // The frame (and with it the chart) goes before the window's members; the
   // events of its going are no longer the window's.
   Frame_->ChartControl()->removeEventFilter(this);
+  // Its balloon goes with the chart it points at.
+  if (Frame_->Chart().Balloon.Visible) Balloon_->HideBalloon();
   delete Frame_;
   Frame_ = nullptr;
 }

@@ -24,6 +24,8 @@ class QVBoxLayout;
 namespace mivo {
 
 class TInformationFrame;
+class TBalloonControl;
+class TSeries;
 
 class TFrameMivoChart;
 class TCharter;
@@ -201,9 +203,15 @@ public:
 
 private:
   void SetupEvents();
+  // A highlighter reported an event under the mouse.
+  void HiLiteEvent(TSeries* Sender);
+  void ShowBalloon();
   std::unique_ptr<TEventItemListList> TradeEvents_;
   std::unique_ptr<TEventItemList> TradeItems_;
   QAction* btnInformationFrame = nullptr;
+  TBalloonControl* Balloon_ = nullptr;
+  // Hidden by its button, the frame no longer comes up for an event.
+  bool FrameHiddenByUser_ = false;
   TfrmFloatingDrawingTools* DrawingTools_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -109,7 +110,18 @@ TDataWindowMetrics TfrmDataWindow::Metrics() const {
 
 void TfrmDataWindow::AutoSizeHeight() {
   if (!AutoResize) return;
-  resize(width(), DataWindowHeight(lstDataValues->count(), kItemHeight, Metrics()));
+  // Wider too when a line would be cut: an indicator's value ends its line.
+  resize(std::max(width(), LinesWidth()), DataWindowHeight(lstDataValues->count(), kItemHeight, Metrics()));
+}
+
+int TfrmDataWindow::LinesWidth() const {
+  const QFontMetrics metrics(lstDataValues->font());
+  int widest = 0;
+  for (int i = 0; i < lstDataValues->count(); ++i)
+    widest = std::max(widest, metrics.boundingRect(QRect(), Qt::TextExpandTabs, lstDataValues->item(i)->text(),
+                                                   kTabWidth).width());
+  // The line's left indent and the list's frame.
+  return widest + 2 + 2 * lstDataValues->frameWidth() + 4;
 }
 
 void TfrmDataWindow::LoadSettings() {

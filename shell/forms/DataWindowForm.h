@@ -49,6 +49,8 @@ public:
   // The lines shown, tabs separating the columns.
   void SetLines(const std::vector<std::string>& Lines);
 
+  // The width the longest line needs.
+  int LinesWidth() const;
   QListWidget* DataValues() const { return lstDataValues; }
   QMenu* PopupMenu() const { return popupMenu_; }
   TDataWindowMetrics Metrics() const;

@@ -137,6 +137,8 @@ public:
   void SetMode(bool) override {}
   void SetEvaluationDate(TDateTime) override {}
   void Recalculate() override {}
+  bool BalloonHintsOn() const override { return Balloons; }
+  bool Balloons = true;
 };
 
 struct TRecordingFrame : IChartInformationFrame {
@@ -164,7 +166,7 @@ TEST(HiLiteHints, BalloonShowsOnceAndTheFrameHearsTheEvent) {
   THintHiLite hilite;
   hilite.SetPriceScale(base->PriceScale());
   const TDateTime day = data->GetLastDate();
-  chart.ShowHiLiteEventHint(&hilite, "  Gap up ", " Opened above the high ", 5, day);
+  chart.ShowHiLiteEventInfo(&hilite, "  Gap up ", " Opened above the high ", 5, day);
   EXPECT_EQ(heard, "Gap up");
   EXPECT_TRUE(chart.Balloon.Visible);
   EXPECT_EQ(chart.Balloon.Duration, 5);
@@ -172,8 +174,13 @@ TEST(HiLiteHints, BalloonShowsOnceAndTheFrameHearsTheEvent) {
   EXPECT_EQ(chart.Balloon.Text, "Opened above the high");
   EXPECT_EQ(chart.Balloon.At.X, chart.DateToX(day));
   // The same event again does not flash the balloon.
-  chart.ShowHiLiteEventHint(&hilite, "Gap up", "Opened above the high", 5, day);
+  chart.ShowHiLiteEventInfo(&hilite, "Gap up", "Opened above the high", 5, day);
   EXPECT_EQ(chart.Balloon.ShowCount, 1);
+  // A highlighter whose hints are off shows none.
+  hilite.Balloons = false;
+  chart.ShowHiLiteEventInfo(&hilite, "Gap down", "Opened below the low", 5, day);
+  EXPECT_EQ(chart.Balloon.Text, "Opened above the high");
+  hilite.Balloons = true;
   EXPECT_TRUE(frame.Shown.empty());  // the frame is hidden
   chart.SetInformationFrameVisible(true);
   EXPECT_TRUE(frame.Visible);
@@ -181,7 +188,7 @@ TEST(HiLiteHints, BalloonShowsOnceAndTheFrameHearsTheEvent) {
   EXPECT_EQ(frame.Lists, 0);
   EXPECT_EQ(frame.Top, chart.Height() - (chart.ScrollBar().Visible ? chart.ScrollBar().Height : 0) - 180 -
                            (chart.BottomDateAxis().Visible() ? chart.BottomDateAxis().Height : 0));
-  chart.ShowHiLiteEventHint(&hilite, "Gap up", "Opened above the high", 5, day);
+  chart.ShowHiLiteEventInfo(&hilite, "Gap up", "Opened above the high", 5, day);
   EXPECT_EQ(frame.Shown, (std::vector<std::string>{"Opened above the high", "Gap up"}));
   // Without base data showing the frame does nothing.
   TCharter empty;

@@ -468,18 +468,34 @@ public:
   std::vector<std::pair<std::string, double>> Values;
 };
 
+class THiLiteValues : public TValuesSeries, public IChartHiLite {
+public:
+  void SetHiLiteChart(TCharter*) override {}
+  void SetActive(bool) override {}
+  void SetMode(bool) override {}
+  void SetEvaluationDate(TDateTime) override {}
+  void Recalculate() override {}
+};
+
 TEST_F(InteractionFixture, IndicatorAndHiLiteValuesFollowThePrices) {
+  // A highlighter placed first still lists after the indicators, in a group of its own.
+  auto* marks = static_cast<THiLiteValues*>(
+      chart.GetChartWindows().GetWindow(0)->AddSeries(std::make_unique<THiLiteValues>()));
+  marks->PriceScale()->DisplayFormat = dfDecimal;
+  marks->Values = {{"W3|Ebot", 41.5}};
   auto* values = static_cast<TValuesSeries*>(
       chart.GetChartWindows().GetWindow(0)->AddSeries(std::make_unique<TValuesSeries>()));
   values->PriceScale()->DisplayFormat = dfDecimal;
   values->Values = {{"RSI", 55.12346}, {"Gap|Up", 1}, {std::string(40, 'W'), 2}};
   const TDateTime date = chart.DateArray()[10];
   const std::vector<std::string> lines = chart.DataValueLines(date);
-  ASSERT_EQ(lines.size(), 12u);
+  ASSERT_EQ(lines.size(), 14u);
   EXPECT_EQ(lines[8], "");
   EXPECT_EQ(lines[9], "RSI:\t55.1235");
   EXPECT_EQ(lines[10], "Gap Up:\t1");
   EXPECT_EQ(lines[11], std::string(40, 'W') + ":  2");  // a wide name takes two spaces
+  EXPECT_EQ(lines[12], "");
+  EXPECT_EQ(lines[13], "W3 Ebot:\t41.5");
 
   TPriceScale scale;
   scale.DisplayFormatString = "0.0";

@@ -48,6 +48,11 @@ TEST(HiLite, BarColourOnlyWhereMatchedInsideTheCalculatedDays) {
   h.SetDataWindowText(DayNumber(kDay) + 1, "Gap=1.5");
   EXPECT_EQ(h.GetDataWindowText(DayNumber(kDay) + 1), "Gap=1.5");
   EXPECT_EQ(h.GetDataWindowText(DayNumber(kDay) + 20), "");
+  // The data window reads the pairs that carry a number, at the whole day.
+  h.SetDataWindowText(DayNumber(kDay) + 2, "W3|Ebot=41.25,Empty=,Bad=x,NoValue,Count=2");
+  const auto values = h.DataWindowValues(kDay + 2.75);
+  EXPECT_EQ(values, (std::vector<std::pair<std::string, double>>{{"W3|Ebot", 41.25}, {"Count", 2}}));
+  EXPECT_TRUE(h.DataWindowValues(kDay + 20).empty());
 }
 
 TEST(HiLite, CloneAndAssignCarryParametersAndSwitches) {
@@ -140,7 +145,7 @@ TEST(HiLite, OnAChartEventsGoThroughTheChartAndRemovalMarksItInactive) {
   TGapsHiLite h;
   std::string own;
   h.OnHiLiteEvent = [&](TSeries*, const std::string& title, const std::string&, TDateTime) { own = title; };
-  h.ShowHiLiteEventInfo("Gap Up", "Size=1.5", kDay);
+  h.ShowHiLiteEventInfo("Gap Up", "Size=1.5", 0, kDay);
   EXPECT_EQ(own, "Gap Up");
   TCharter chart;
   std::string reported;
@@ -153,7 +158,7 @@ TEST(HiLite, OnAChartEventsGoThroughTheChartAndRemovalMarksItInactive) {
   pane->AddSeries(std::make_unique<TGapsHiLite>());  // the chart's own first series
   pane->AddSeries(&h);
   EXPECT_EQ(h.HiLiteChart(), &chart);
-  h.ShowHiLiteEventInfo("Gap Down", "", kDay);
+  h.ShowHiLiteEventInfo("Gap Down", "", 0, kDay);
   EXPECT_EQ(reported, "Gap Down");
   pane->DeleteSeries(pane->IndexOfSeries(&h));
   EXPECT_FALSE(h.Active());

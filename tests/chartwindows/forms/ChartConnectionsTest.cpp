@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -24,6 +25,7 @@
 
 #include "app/ProgramInstallation.h"
 #include "base/MainThreadDispatcher.h"
+#include "chart/ChartRegistries.h"
 #include "chart/forms/ChartControl.h"
 #include "chart/forms/InformationFrame.h"
 #include "chartwindows/forms/ChartWindowForm.h"
@@ -35,8 +37,11 @@
 #include "database/MainDatabaseUnit.h"
 #include "core/QuoteDataUnit.h"
 #include "database/SymbolsDatabaseCBUnit.h"
+#include "hilites/MIVOCharterHiLites.h"
 #include "online/RemoteDataUnit.h"
+#include "shell/forms/AccessBar.h"
 #include "shell/forms/ApplicationInitialisation.h"
+#include "shell/forms/Balloon.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/RemoteDataHost.h"
@@ -511,6 +516,123 @@ TEST_F(DataOnDemandMenuTest, WithALoginDefaultAsksTheServer) {
   item->trigger();
   ASSERT_TRUE(ServeUntil([&] { return !server.Queries("hist").empty(); })) << (messages.empty() ? "" : messages.back());
   EXPECT_NE(server.Queries("hist").front().find("SymbolID=BHP&"), std::string::npos) << server.Queries("hist").front();
+}
+
+// A highlighter that reports the chart's company event of the bar under the
+// mouse, as the events' highlighters do: the event's name as the title, its
+// details as the text, with balloon hints on.
+class TEarningsMarks : public THiLite {
+public:
+  TEarningsMarks() { BalloonHints = true; }
+  std::string GetTypeName() const override { return "Test Earnings"; }
+  std::unique_ptr<THiLite> CreateInstance() const override { return std::make_unique<TEarningsMarks>(); }
+  bool HasDataWindowValues() const override { return true; }
+  bool HitTest(int X, int Y) override {
+    TCharter* chart = HiLiteChart();
+    if (!chart) return false;
+    const TDateTime day = std::floor(chart->XToDate(X));
+    const int at = chart->CompanyEvents().IndexOfDay(day);
+    if (at < 0) return false;
+    const TEventItem* event = chart->CompanyEvents().GetList(at)->GetItem(0);
+    ShowHiLiteEventInfo(event->Name, event->GetDescription(), YToPrice(Y), event->Date);
+    return true;
+  }
+};
+
+// A highlighter's event under the mouse shows its balloon at the bar and
+// brings up the information frame with the event's row selected; the same
+// event again leaves the balloon alone, moving off it takes the balloon
+// away, and a frame the user hid stays hidden for the next event.
+TEST_F(ChartConnectionsTest, AHighlighterEventUnderTheMouseShowsItsBalloonAndSelectsItsRow) {
+  if (HiLiteAgents().IndexOfExact("Test Earnings") < 0)
+    HiLiteAgents().Add("Test Earnings", MakeSeriesAgent<TEarningsMarks>());
+  FundDb fund;
+  fund.SetUp();
+  fund.Run(kBhpFigures);
+  fund.Run(R"(insert into tblStreetEvents (EventID, IssuerId, TickerSymbol, IssuerName, CountryCode, ExchangeId,
+    StartDate, EventType, EventName, TheValue, URL, Details) values
+    (21, 10, 'BHP', 'Big Miner', 'AUS', 5, 45390.0, 2, 'Half year results', 1.5, '', 'Profit up on iron ore'),
+    (22, 10, 'BHP', 'Big Miner', 'AUS', 5, 45400.0, 2, 'Quarterly update', 0, '', 'Output steady'))");
+  OpenFrame();
+  TfrmChart* chart = OpenChart("BHP");
+  ASSERT_NE(chart, nullptr) << (messages.empty() ? "" : messages.back());
+  TCharter& c = chart->Chart();
+  ASSERT_EQ(c.CompanyEvents().Count(), 2);
+
+  // The access bar's HiLites page puts the highlighter on the chart.
+  frame->AccessBar()->ShowAccessPage(atHiLites);
+  QApplication::processEvents();
+  TAccessTree* tree = frame->AccessBar()->Tree();
+  int cell = -1;
+  for (std::size_t i = 0; i < tree->Cells().size(); ++i)
+    if (tree->Cells()[i].Name == "Test Earnings") cell = static_cast<int>(i);
+  ASSERT_GE(cell, 0) << "the access bar does not offer the highlighter";
+  QTest::mouseClick(tree, Qt::LeftButton, {}, tree->CellRect(cell).center());
+  QApplication::processEvents();
+  ASSERT_TRUE(chart->IsStudyShown(kStudyHiLite, "Test Earnings"));
+
+  TChartControl* control = chart->Frame()->ChartControl();
+  TChartWindow* prices = c.GetChartWindows().GetWindow(0);
+  // Above the bars, so only the highlighter answers.
+  const auto over = [&](TDateTime day) { return QPoint(c.DateToX(day), prices->ChartTop() + 4); };
+  ASSERT_GT(c.DateToX(45390), 0);
+  TInformationFrame* info = control->InformationFrame();
+  auto* rows = info->findChild<QTableView*>("cxGridResults");
+  ASSERT_NE(rows, nullptr);
+  EXPECT_FALSE(c.InformationFrameVisible());
+
+  QTest::mouseMove(control, over(45400));
+  QApplication::processEvents();
+  TBalloon* balloon = CurrentBalloon();
+  ASSERT_NE(balloon, nullptr) << "no balloon over the event";
+  EXPECT_TRUE(balloon->isVisible());
+  EXPECT_EQ(balloon->TitleLabel()->text(), "Quarterly update");
+  EXPECT_EQ(balloon->TextLabel()->text(), "Output steady");
+  // Its arrow points at the bar, over the day's high.
+  TSeriesData* bars = chart->Frame()->MainData();
+  ASSERT_TRUE(bars->Locate(45400));
+  const QPoint tip = control->mapFromGlobal(balloon->pos() + balloon->ArrowTip());
+  EXPECT_EQ(tip.x(), c.DateToX(45400));
+  EXPECT_LE(tip.y(), c.BaseSeries()->PriceToY(bars->GetValueByName("High")));
+  // The frame comes up on the company page with the event's row selected.
+  EXPECT_TRUE(c.InformationFrameVisible());
+  EXPECT_TRUE(info->isVisible());
+  EXPECT_TRUE(ToolAction(chart, "btnInformationFrame")->isChecked());
+  const QModelIndexList selected = rows->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  auto& source = info->CompanySource();
+  EXPECT_EQ(source.data(source.index(selected.front().row(), 2), Qt::DisplayRole).toString(), "Quarterly update");
+  EXPECT_TRUE(rows->isVisible());
+  if (!Where().isEmpty()) {
+    QApplication::processEvents();
+    QImage picture = chart->window()->grab().toImage();
+    QPainter painter(&picture);
+    painter.drawImage(chart->window()->mapFromGlobal(balloon->pos()), balloon->grab().toImage());
+    painter.end();
+    picture.save(Where() + "/hilite-event-balloon.png");
+  }
+
+  // The same event again does not show the balloon anew.
+  QTest::mouseMove(control, over(45400) + QPoint(0, 2));
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentBalloon(), balloon);
+  // A day without an event: no series under the mouse, the balloon goes.
+  QTest::mouseMove(control, over(45395));
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentBalloon(), nullptr);
+
+  // Hidden by its button, the frame stays hidden for the next event; its balloon shows.
+  ToolAction(chart, "btnInformationFrame")->trigger();
+  QApplication::processEvents();
+  ASSERT_FALSE(c.InformationFrameVisible());
+  QTest::mouseMove(control, over(45390));
+  QApplication::processEvents();
+  ASSERT_NE(CurrentBalloon(), nullptr);
+  EXPECT_EQ(CurrentBalloon()->TitleLabel()->text(), "Half year results");
+  EXPECT_FALSE(c.InformationFrameVisible());
+  frame.reset();
+  EXPECT_EQ(CurrentBalloon(), nullptr) << "the balloon outlived its chart";
+  fund.TearDown();
 }
 
 }  // namespace
