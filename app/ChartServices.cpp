@@ -104,7 +104,8 @@ void InstrumentOrdersArrived(const TSymbolRec& Symbol, const std::vector<broking
 }
 
 // The account to ask: the one that trades the security, or the only one. Only
-// the user's own refresh asks which account when that leaves a choice.
+// the user's own refresh asks which account when that leaves a choice, or
+// asks an account that is not logged in (which would ask for a login).
 void RequestBrokerTradeEvents(const TSymbolRec& Symbol, bool Refresh,
                               std::function<void(const std::vector<TTradeEventRow>&)> Answer) {
   broking::TBrokerIntegrationManager* manager = broking::BrokingManager();
@@ -112,7 +113,7 @@ void RequestBrokerTradeEvents(const TSymbolRec& Symbol, bool Refresh,
   const std::vector<broking::TBrokerAccount*> found = manager->FindAccountsForSymbol(Symbol);
   broking::TBrokerAccount* account = found.size() == 1 ? found.front() : nullptr;
   if (!account && manager->AllAccounts().Count() == 1) account = manager->AllAccounts().Items(0);
-  if (!account && !Refresh) return;
+  if (!Refresh && (!account || account->FLoginState != 1)) return;
   WaitingTrades().push_back({Symbol, std::move(Answer)});
   manager->Host().OnInstrumentOrdersAndFills = InstrumentOrdersArrived;
   try {

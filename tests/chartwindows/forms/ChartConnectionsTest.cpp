@@ -218,10 +218,10 @@ TEST_F(ChartConnectionsTest, TheInformationFrameOpensFromTheToolBarWithoutEvents
   EXPECT_FALSE(button->isChecked());
 }
 
-// With the fake broker in its program folder and one account that holds an
-// order for BHP with a fill: the chart asks the broker for BHP's orders and
-// fills as it opens, the information frame's trade history lists them, and
-// its refresh asks the broker again.
+// With the fake broker in its program folder and one logged-in account that
+// holds an order for BHP with a fill: the chart asks the broker for BHP's
+// orders and fills as it opens, the information frame's trade history lists
+// them, and its refresh asks the broker again.
 TEST_F(ChartConnectionsTest, TheInformationFrameListsTheOrdersAndFillsTheBrokerAnswersForTheSecurity) {
   TempDir program, accounts;
   std::filesystem::copy_file(std::filesystem::path(FAKE_BROKER_DIR) / "libFakeBroker.so",
@@ -254,7 +254,6 @@ TEST_F(ChartConnectionsTest, TheInformationFrameListsTheOrdersAndFillsTheBrokerA
   auto made_account = broker->CreateAccount();
   made_account->FName = "Main";
   broking::TBrokerAccount* account = manager->AddAccount(broker, std::move(made_account));
-  account->FLoginState = 1;
   auto order = std::make_unique<broking::TBrokerOrder>(account);
   order->FBrokerId = "ORD-7";
   order->FDate = 45400;
@@ -273,7 +272,15 @@ TEST_F(ChartConnectionsTest, TheInformationFrameListsTheOrdersAndFillsTheBrokerA
   order->FEvents.push_back(std::move(fill));
   account->FOrders.push_back(std::move(order));
 
+  // Logged out, the account is not asked as a chart opens: that would ask for a login.
+  account->FLoginState = 0;
   OpenFrame();
+  TfrmChart* first = OpenChart("BHP");
+  ASSERT_NE(first, nullptr) << (messages.empty() ? "" : messages.back());
+  EXPECT_TRUE(script->OrdersAndFillsAsked.empty());
+  first->close();
+  QApplication::processEvents();
+  account->FLoginState = 1;
   TfrmChart* chart = OpenChart("BHP");
   ASSERT_NE(chart, nullptr) << (messages.empty() ? "" : messages.back());
   EXPECT_EQ(script->OrdersAndFillsAsked, std::vector<std::string>{"BHP"});
