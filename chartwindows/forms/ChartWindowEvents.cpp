@@ -1,8 +1,9 @@
 // The chart window's company and trade events: the chart's company-event
-// lists from the fundamentals data, the trade lists from the broker accounts'
-// orders and fills, and the information frame under the chart that lists
-// them, with its refresh, amend and cancel requests.
+// lists from the fundamentals data, the trade lists from the orders and
+// fills the brokers answer for the security, and the information frame under
+// the chart that lists them, with its refresh, amend and cancel requests.
 #include <QAction>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QToolBar>
 
@@ -12,6 +13,7 @@
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
+#include "core/SymbolListUnit.h"
 #include "indicators/MIVOIndicator.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/Balloon.h"
@@ -27,7 +29,7 @@ void TfrmChart::SetupEvents() {
   TradeEvents_ = std::make_unique<TEventItemListList>(true);
   TradeItems_ = std::make_unique<TEventItemList>(0, true);
   TCharter& chart = Frame_->Chart();
-  chart.OnInformationFrameRefresh = [this](void*) { RefreshEvents(); };
+  chart.OnInformationFrameRefresh = [this](void*) { RefreshEvents(true); };
   chart.OnAmendOrder = [](void*, const std::string& Order, const std::string& Account) {
     if (ChartActionHooks().AmendOrder) ChartActionHooks().AmendOrder(Account, Order);
   };
@@ -86,18 +88,29 @@ void TfrmChart::ShowBalloon() {
   Balloon_->ShowBalloon();
 }
 
-void TfrmChart::RefreshEvents() {
+void TfrmChart::RefreshEvents(bool Refresh) {
   TCharter& chart = Frame_->Chart();
   const TSymbolRec symbol = Frame_->Symbol();
   std::vector<TCompanyEventRow> company;
-  std::vector<TTradeEventRow> trades;
-  if (IsValidSymbolRec(symbol)) {
-    if (ChartActionHooks().CompanyEvents) company = ChartActionHooks().CompanyEvents(symbol);
-    if (ChartActionHooks().TradeEvents) trades = ChartActionHooks().TradeEvents(symbol);
-  }
+  if (IsValidSymbolRec(symbol) && ChartActionHooks().CompanyEvents) company = ChartActionHooks().CompanyEvents(symbol);
   FillCompanyEvents(chart.CompanyEvents(), std::move(company));
-  FillTradeEvents(*TradeEvents_, trades);
+  // Another security's trades go at once; this one's come when the broker answers.
+  if (!SameSymbol(TradesSymbol_, symbol)) {
+    TradesSymbol_ = symbol;
+    FillTradeEvents(*TradeEvents_, {});
+  }
   // A chart whose frame never showed makes none for this.
+  if (TInformationFrame* frame = Frame_->ChartControl()->ExistingInformationFrame()) FillInformationFrame(*frame);
+  if (!IsValidSymbolRec(symbol) || !ChartActionHooks().RequestTradeEvents) return;
+  QPointer<TfrmChart> self(this);
+  ChartActionHooks().RequestTradeEvents(symbol, Refresh, [self, symbol](const std::vector<TTradeEventRow>& Rows) {
+    // A window closed meanwhile, or on another security by now, takes none.
+    if (self && SameSymbol(self->Frame_->Symbol(), symbol)) self->TradeEventsArrived(Rows);
+  });
+}
+
+void TfrmChart::TradeEventsArrived(const std::vector<TTradeEventRow>& Rows) {
+  FillTradeEvents(*TradeEvents_, Rows);
   if (TInformationFrame* frame = Frame_->ChartControl()->ExistingInformationFrame()) FillInformationFrame(*frame);
 }
 

@@ -192,9 +192,11 @@ private:
 
   // --- company and trade events, the information frame (ChartWindowEvents.cpp)
 public:
-  // Fills the chart's company events and the trade events of the shown
-  // security again; the information frame, when shown, lists them anew.
-  void RefreshEvents();
+  // Fills the chart's company events of the shown security again and asks
+  // the brokers for its orders and fills (Refresh: from the broker, not the
+  // account's copy); the information frame, when shown, lists them anew, the
+  // trades once they arrive.
+  void RefreshEvents(bool Refresh = false);
   // The information frame lists the window's trade and company events.
   void FillInformationFrame(TInformationFrame& Frame);
   // The information frame under the chart, with its two pages.
@@ -206,7 +208,9 @@ private:
   // A highlighter reported an event under the mouse.
   void HiLiteEvent(TSeries* Sender);
   void ShowBalloon();
+  void TradeEventsArrived(const std::vector<TTradeEventRow>& Rows);
   std::unique_ptr<TEventItemListList> TradeEvents_;
+  TSymbolRec TradesSymbol_;  // the security the trade lists are of
   std::unique_ptr<TEventItemList> TradeItems_;
   QAction* btnInformationFrame = nullptr;
   TBalloonControl* Balloon_ = nullptr;

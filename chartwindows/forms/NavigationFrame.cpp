@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QToolBox>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -26,6 +25,7 @@
 #include "platform/dbase/DbfTypes.h"
 #include "platform/qt/SystemColors.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/MIVOTreeBar.h"
 
 namespace mivo {
 
@@ -156,8 +156,10 @@ TFrameNav::TFrameNav(QWidget* Parent) : QWidget(Parent) {
   setPalette(p);
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
-  htbTree_ = new QToolBox(this);
+  htbTree_ = new TMIVOTreeBar(this);
   htbTree_->setObjectName("htbTree");
+  htbTree_->SetSlideSpeed(10);
+  htbTree_->SetButtonStyle(tbsHyperLink);
   pnlButtons_ = new QWidget(this);
   pnlButtons_->setObjectName("pnlButtons");
   pnlButtons_->setAutoFillBackground(true);
@@ -173,7 +175,7 @@ TFrameNav::TFrameNav(QWidget* Parent) : QWidget(Parent) {
   buttons->addStretch();
   v->addWidget(htbTree_, 1);
   v->addWidget(pnlButtons_);
-  connect(htbTree_, &QToolBox::currentChanged, this, [this](int i) { EnsureGroupLoaded(i); });
+  htbTree_->OnGroupChange = [this](TMIVOTreeBar*, TMIVOTreeBarGroup* Group) { EnsureGroupLoaded(Group->Index - 1); };
   connect(btnSearchSymbolTree_, &QPushButton::clicked, this, [this] {
     TfrmSymbolSearch search(this);
     if (search.Execute()) SearchSymbolTree(search.ChosenSymbolRec);
@@ -181,7 +183,8 @@ TFrameNav::TFrameNav(QWidget* Parent) : QWidget(Parent) {
 }
 
 void TFrameNav::AddGroup(const std::string& Caption, const std::string& Instrument) {
-  auto* tree = new QTreeWidget(htbTree_);
+  TMIVOTreeBarGroup* group = htbTree_->AddGroup(Caption);
+  auto* tree = new QTreeWidget;
   tree->setObjectName(Q("tree" + (Instrument.empty() ? Caption : Instrument)));
   tree->setHeaderHidden(true);
   tree->installEventFilter(this);
@@ -194,7 +197,7 @@ void TFrameNav::AddGroup(const std::string& Caption, const std::string& Instrume
     const TNavSymbol* data = current ? NodeData(current) : nullptr;
     if (data && OnNodeChange) OnNodeChange(tree, *data);
   });
-  htbTree_->addItem(tree, Q(Caption));
+  group->SetContent(tree);
   Groups_.push_back({Caption, Instrument, tree, false});
 }
 
@@ -223,7 +226,6 @@ void TFrameNav::Initialise(int Option) {
     if (!Trim(item).empty()) listed.insert(Trim(item));
     item.clear();
   }
-  const QSignalBlocker block(htbTree_);
   if (MainDatabase)
     if (TInstDataList* kinds = MainDatabase->InstDataList())
       for (int i = 0; i < kinds->Count(); ++i)
@@ -243,7 +245,6 @@ void TFrameNav::Initialise(const std::filesystem::path& Folder,
   Display_ = Display;
   Today_ = TodayYmd;
   for (const auto& [code, market] : Markets) ExchangesHash_[code] = {market, code, "ICB"};
-  const QSignalBlocker block(htbTree_);
   for (const auto& [name, caption] : Instruments) AddGroup(caption, name);
   if (Groups_.size() == 1) EnsureGroupLoaded(0);
 }
@@ -330,7 +331,21 @@ void TFrameNav::EnsureGroupLoaded(int Index) {
 void TFrameNav::EnsureFirstGroupLoaded() {
   if (GroupCount() < 2 || GroupLoaded(0)) return;
   EnsureGroupLoaded(0);
-  htbTree_->setCurrentIndex(0);
+  ShowGroup(0);
+}
+
+int TFrameNav::CurrentGroup() const {
+  TMIVOTreeBarGroup* g = htbTree_->ActiveGroup();
+  return g ? g->Index - 1 : -1;
+}
+
+std::string TFrameNav::GroupCaption(int Index) const {
+  TMIVOTreeBarGroup* g = htbTree_->GetGroup(Index + 1);
+  return g ? g->ButtonCaption() : std::string();
+}
+
+void TFrameNav::ShowGroup(int Index) {
+  if (TMIVOTreeBarGroup* g = htbTree_->GetGroup(Index + 1)) htbTree_->SetActiveGroup(g);
 }
 
 const TNavSymbol* TFrameNav::NodeData(QTreeWidgetItem* Node) const {
@@ -559,7 +574,7 @@ bool TFrameNav::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 const TNavSymbol* TFrameNav::Step(int Delta) {
-  const int g = htbTree_->currentIndex();
+  const int g = CurrentGroup();
   QTreeWidget* tree = GroupTree(g);
   if (!tree) return nullptr;
   QTreeWidgetItem* cur = tree->currentItem();
@@ -583,7 +598,7 @@ const TNavSymbol* TFrameNav::SelectNextSecurity() { return Step(+1); }
 const TNavSymbol* TFrameNav::SelectPreviousSecurity() { return Step(-1); }
 
 void TFrameNav::ShowNode(int Group, QTreeWidgetItem* Node) {
-  htbTree_->setCurrentIndex(Group);
+  ShowGroup(Group);
   QTreeWidget* tree = GroupTree(Group);
   for (QTreeWidgetItem* p = Node->parent(); p; p = p->parent()) p->setExpanded(true);
   tree->setCurrentItem(Node);
@@ -632,7 +647,7 @@ bool TFrameNav::SearchSymbolTree(const TSymbolRec& Symbol) {
     MessageDlg("Unable to find Security within the Symbol Tree.", mtInformation, {mbOK});
     return false;
   }
-  SelectNode(GroupTree(htbTree_->currentIndex()), 0);
+  SelectNode(GroupTree(CurrentGroup()), 0);
   return true;
 }
 

@@ -13,12 +13,13 @@
 #include "core/SymbolListUnit.h"
 #include "database/SymbolsClassificationTypes.h"
 
-class QToolBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QPushButton;
 
 namespace mivo {
+
+class TMIVOTreeBar;
 
 // The SYMBOLS filters; instrument and exchange texts are quoted by the engine
 // so that no downloaded code can change what the filter selects.
@@ -95,8 +96,12 @@ public:
   // The classification type of an exchange; "ICB" for one the frame does not know.
   std::string ExchangeClassificationType(const std::string& Code) const;
 
-  QToolBox* Bar() const { return htbTree_; }
+  // The group bar: one group per instrument kind and page list.
+  TMIVOTreeBar* Bar() const { return htbTree_; }
   int GroupCount() const { return static_cast<int>(Groups_.size()); }
+  // The open group (from 0; -1 without groups) and a group's caption.
+  int CurrentGroup() const;
+  std::string GroupCaption(int Index) const;
   QTreeWidget* GroupTree(int Index) const;
   bool GroupLoaded(int Index) const;
   void EnsureGroupLoaded(int Index);
@@ -141,7 +146,8 @@ private:
   const TNavSymbol* Step(int Delta);
   std::string DisplayText(const TNavSymbol& S) const;
 
-  QToolBox* htbTree_;
+  TMIVOTreeBar* htbTree_;
+  void ShowGroup(int Index);
   QWidget* pnlButtons_;
   QPushButton* btnSearchSymbolTree_;
   std::vector<GroupInfo> Groups_;

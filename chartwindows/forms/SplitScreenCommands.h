@@ -22,10 +22,14 @@ struct TChartActionHooks {
   // name of the user's band for the spacer's ratings button.
   std::function<void(const TSymbolRec& Record)> RateSymbol;
   std::function<std::string(const TSymbolRec& Record)> RatingName;
-  // The fundamentals' company events of a security, and the orders and fills
-  // of it that the broker accounts hold; none when unset.
+  // The fundamentals' company events of a security; none when unset.
   std::function<std::vector<TCompanyEventRow>(const TSymbolRec& Record)> CompanyEvents;
-  std::function<std::vector<TTradeEventRow>(const TSymbolRec& Record)> TradeEvents;
+  // Asks the brokers for the orders and fills of a security (Refresh: from
+  // the broker, not the account's copy); Answer runs when they arrive, on
+  // the main thread, and never when no broker is asked. Unset: none.
+  std::function<void(const TSymbolRec& Record, bool Refresh,
+                     std::function<void(const std::vector<TTradeEventRow>& Rows)> Answer)>
+      RequestTradeEvents;
   // The information frame's "Amend Order" and "Cancel Order".
   std::function<void(const std::string& AccountID, const std::string& OrderID)> AmendOrder, CancelOrder;
 };

@@ -171,7 +171,7 @@ TfrmValueCalculator::TfrmValueCalculator(QWidget* Owner) : TSubjectForm(Owner) {
   Calculators_ = std::make_unique<TValueCalculatorList>([this](TValueCalculator& c) { Calculated(c); });
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
-  auto* bar = new QToolBar("Chart Default", this);
+  auto* bar = tbChartDefault_ = new QToolBar("Chart Default", this);
   bar->setObjectName("tbChartDefault");
   TGlobalForms::StyleToolbar(bar);
   FrameSymbolLookup_ = new TFrameSymbolLookup(bar);

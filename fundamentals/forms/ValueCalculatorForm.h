@@ -13,6 +13,7 @@
 #include "fundamentals/FundamentalDataClassUnit.h"
 #include "fundamentals/ValueCalculatorData.h"
 #include "shell/forms/GlobalForms.h"
+#include "shell/forms/MainForm.h"
 
 class QFrame;
 class QLabel;
@@ -21,6 +22,7 @@ class QPushButton;
 class QSpinBox;
 class QSplitter;
 class QTableView;
+class QToolBar;
 class QToolButton;
 
 namespace mivo {
@@ -43,7 +45,7 @@ private:
   const TForecastEarningsRowItemList* Rows_;
 };
 
-class TfrmValueCalculator : public TSubjectForm, public IOpenedWindow {
+class TfrmValueCalculator : public TSubjectForm, public IOpenedWindow, public IChildToolbar {
 public:
   explicit TfrmValueCalculator(QWidget* Owner = nullptr);
   ~TfrmValueCalculator() override;
@@ -52,6 +54,8 @@ public:
   std::string GetWindowTitle() override;
   std::string GetDescription() override;
   std::string GetGroupName() override { return "Fundamentals"; }
+  // The bar "Chart Default" joins the frame's bar while the window is active.
+  QToolBar* GetChildToolbar() override { return tbChartDefault_; }
 
   // Puts the symbol into the lookup frame, which loads it.
   void ShowSymbol(const TSymbolRec& Symbol);
@@ -103,6 +107,7 @@ private:
   TValueCalculatorData Data_;
   std::unique_ptr<TValueCalculatorList> Calculators_;
   TForecastEarningsDataSource* Source_;
+  QToolBar* tbChartDefault_;
   TFrameSymbolLookup* FrameSymbolLookup_;
   QPushButton* btnDataOnDemand_;
   QPushButton* btnCalculate_;

@@ -1,9 +1,12 @@
 #include "options/forms/WarrantForms.h"
 
+#include "options/WarrantCalculators.h"
 #include "options/forms/CaddrelCalculatorForm.h"
 #include "options/forms/OptionValueForm.h"
 #include "options/forms/WarrantAnalysisForm.h"
+#include "options/forms/WarrantFormHelpers.h"
 #include "shell/forms/GlobalForms.h"
+#include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 
 namespace mivo {
@@ -15,6 +18,9 @@ void RegisterWarrantWindows() {
   TGlobalForms::RegisterWindowClass(kFairValueClass, FormClassOf<TfrmOptionValue>("TfrmOptionValue"));
   TGlobalForms::UnregisterWindowClass(kWarrantCalculatorClass);
   TGlobalForms::RegisterWindowClass(kWarrantCalculatorClass, FormClassOf<TCaddrelCalculatorFrm>("TCaddrelCalculatorFrm"));
+  // The library is bound the way the calculator binds it, so the item shows
+  // only for a library the calculator can use.
+  FrameCommandHooks().WarrantCalculatorInstalled = [] { return TWarrantCalculator(PricingLibraryFolder()).Load(); };
 }
 
 }  // namespace mivo

@@ -141,9 +141,32 @@ TfrmMaintainSymbolsWizard::TfrmMaintainSymbolsWizard(QWidget* parent)
   FrameSelectGroup2->setObjectName("FrameSelectGroup2");
   FrameSelectGroup2->setHeaderLabels({"Available Markets"});
   FrameSelectGroup2->setRootIsDecorated(false);
-  FrameSelectGroup1 = new QTreeWidget;
+  FrameSelectGroup1 = new QWidget;
   FrameSelectGroup1->setObjectName("FrameSelectGroup1");
-  FrameSelectGroup1->setHeaderLabels({"Available Instruments"});
+  {
+    auto* chooser = new QHBoxLayout(FrameSelectGroup1);
+    chooser->setContentsMargins(0, 0, 0, 0);
+    vstClassifications = new QTreeWidget(FrameSelectGroup1);
+    vstClassifications->setObjectName("vstClassifications");
+    vstClassifications->setHeaderLabels({"Available Instruments"});
+    auto* middle = new QVBoxLayout;
+    btnAdd = WizardButton(FrameSelectGroup1, "btnAdd", ">");
+    btnRemove = WizardButton(FrameSelectGroup1, "btnRemove", "<");
+    btnClear = WizardButton(FrameSelectGroup1, "btnClear", "<<");
+    middle->addStretch(1);
+    for (QPushButton* b : {btnAdd, btnRemove, btnClear}) {
+      b->setAutoDefault(false);
+      b->setFixedWidth(36);
+      middle->addWidget(b);
+    }
+    middle->addStretch(1);
+    vstSelection = new QTreeWidget(FrameSelectGroup1);
+    vstSelection->setObjectName("vstSelection");
+    vstSelection->setHeaderLabels({"Selected Instruments"});
+    chooser->addWidget(vstClassifications, 1);
+    chooser->addLayout(middle);
+    chooser->addWidget(vstSelection, 1);
+  }
   auto* options = new QWidget;
   auto* ol = new QVBoxLayout(options);
   ol->setSpacing(2);
@@ -204,7 +227,15 @@ TfrmMaintainSymbolsWizard::TfrmMaintainSymbolsWizard(QWidget* parent)
   connect(chkRemoveOptions, &QCheckBox::clicked, this, [this] { OptionClick(); });
   connect(tmrStatus, &QTimer::timeout, this, [this] { lblStatus->setText(lblStatus->text() + ". "); });
   connect(FrameSelectGroup2, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* i, int) { MarketChecked(i); });
-  connect(FrameSelectGroup1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* i, int) { InstrumentChecked(i); });
+  connect(btnAdd, &QPushButton::clicked, this, [this] { ChooseInstruments(vstClassifications->currentItem(), true); });
+  connect(vstClassifications, &QTreeWidget::itemDoubleClicked, this,
+          [this](QTreeWidgetItem* i) { ChooseInstruments(i, true); });
+  connect(btnRemove, &QPushButton::clicked, this, [this] { ChooseInstruments(vstSelection->currentItem(), false); });
+  connect(vstSelection, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* i) { ChooseInstruments(i, false); });
+  connect(btnClear, &QPushButton::clicked, this, [this] {
+    Selection.Clear();
+    SelectionChanged();
+  });
 
   LoadSymbolChoice(SetupProgramFolder(), Selection, UpdateDates);
   FillChoosers();
@@ -222,20 +253,17 @@ int TfrmMaintainSymbolsWizard::Page() const { return nbWizard->currentIndex(); }
 void TfrmMaintainSymbolsWizard::FillChoosers() {
   filling_ = true;
   FrameSelectGroup2->clear();
-  FrameSelectGroup1->clear();
+  vstClassifications->clear();
   std::vector<std::string> markets;
   if (SymbolsDatabase)
     if (TClientExchangeList* list = SymbolsDatabase->GetExchanges()) markets = MarketsOfExchanges(*list);
   for (const std::string& m : markets) {
     auto* item = new QTreeWidgetItem(FrameSelectGroup2, {Q(m)});
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    auto* parent = new QTreeWidgetItem(FrameSelectGroup1, {Q(m)});
-    for (const std::string& inst : InstrumentsOf(m)) {
-      auto* child = new QTreeWidgetItem(parent, {Q(inst)});
-      child->setFlags(child->flags() | Qt::ItemIsUserCheckable);
-    }
+    auto* parent = new QTreeWidgetItem(vstClassifications, {Q(m)});
+    for (const std::string& inst : InstrumentsOf(m)) new QTreeWidgetItem(parent, {Q(inst)});
   }
-  FrameSelectGroup1->expandAll();
+  vstClassifications->expandAll();
   filling_ = false;
   RefreshChoosers();
 }
@@ -246,14 +274,19 @@ void TfrmMaintainSymbolsWizard::RefreshChoosers() {
     QTreeWidgetItem* item = FrameSelectGroup2->topLevelItem(i);
     item->setCheckState(0, Selection.HasMarket(S(item->text(0))) ? Qt::Checked : Qt::Unchecked);
   }
-  for (int i = 0; i < FrameSelectGroup1->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* parent = FrameSelectGroup1->topLevelItem(i);
-    for (int c = 0; c < parent->childCount(); ++c) {
-      QTreeWidgetItem* child = parent->child(c);
-      const bool on = Selection.HasGroup(GroupOf(S(parent->text(0)), S(child->text(0))));
-      child->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+  // The chosen instruments under their markets, in the available tree's order.
+  vstSelection->clear();
+  for (int i = 0; i < vstClassifications->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* available = vstClassifications->topLevelItem(i);
+    QTreeWidgetItem* market = nullptr;
+    for (int c = 0; c < available->childCount(); ++c) {
+      const QString inst = available->child(c)->text(0);
+      if (!Selection.HasGroup(GroupOf(S(available->text(0)), S(inst)))) continue;
+      if (!market) market = new QTreeWidgetItem(vstSelection, {available->text(0)});
+      new QTreeWidgetItem(market, {inst});
     }
   }
+  vstSelection->expandAll();
   filling_ = false;
 }
 
@@ -268,13 +301,24 @@ void TfrmMaintainSymbolsWizard::MarketChecked(QTreeWidgetItem* item) {
   OptionClick();
 }
 
-void TfrmMaintainSymbolsWizard::InstrumentChecked(QTreeWidgetItem* item) {
-  if (filling_ || !item || !item->parent()) return;
-  const TSymbolGroup group = GroupOf(S(item->parent()->text(0)), S(item->text(0)));
-  if (item->checkState(0) == Qt::Checked)
-    Selection.AddGroup(group);
+void TfrmMaintainSymbolsWizard::ChooseInstruments(QTreeWidgetItem* item, bool chosen) {
+  if (filling_ || !item) return;
+  const std::string market = S((item->parent() ? item->parent() : item)->text(0));
+  std::vector<std::string> instruments;
+  if (item->parent())
+    instruments.push_back(S(item->text(0)));
   else
-    Selection.RemoveGroup(group);
+    for (int c = 0; c < item->childCount(); ++c) instruments.push_back(S(item->child(c)->text(0)));
+  for (const std::string& inst : instruments) {
+    if (chosen)
+      Selection.AddGroup(GroupOf(market, inst));
+    else
+      Selection.RemoveGroup(GroupOf(market, inst));
+  }
+  SelectionChanged();
+}
+
+void TfrmMaintainSymbolsWizard::SelectionChanged() {
   RefreshChoosers();
   OptionClick();
 }

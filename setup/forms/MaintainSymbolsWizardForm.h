@@ -84,7 +84,14 @@ public:
 
   QStackedWidget* nbWizard = nullptr;
   QTreeWidget* FrameSelectGroup2 = nullptr;  // markets
-  QTreeWidget* FrameSelectGroup1 = nullptr;  // instruments by market
+  // The instrument chooser: the available instruments by market, the add,
+  // remove and clear buttons, and the instruments chosen.
+  QWidget* FrameSelectGroup1 = nullptr;
+  QTreeWidget* vstClassifications = nullptr;
+  QPushButton* btnAdd = nullptr;
+  QPushButton* btnRemove = nullptr;
+  QPushButton* btnClear = nullptr;
+  QTreeWidget* vstSelection = nullptr;
   QCheckBox* chkRemoveAll = nullptr;
   QCheckBox* chkRemoveOptions = nullptr;
   QCheckBox* chkRemoveExpired = nullptr;
@@ -121,7 +128,9 @@ private:
   void FillChoosers();
   void RefreshChoosers();
   void MarketChecked(QTreeWidgetItem* item);
-  void InstrumentChecked(QTreeWidgetItem* item);
+  // The focused row of a tree (a market: all its instruments) chosen or given up.
+  void ChooseInstruments(QTreeWidgetItem* item, bool chosen);
+  void SelectionChanged();
   void Detach();
   void SaveChoice();
 

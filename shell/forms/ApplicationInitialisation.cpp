@@ -141,7 +141,7 @@ const std::vector<std::string>& TApplicationInitialisation::ShownItems() {
       "mnuToolsDistributeDownloadedFiles", "mnuViewLogs", "mnuToolsViewDownloadLog", "mnuToolsViewDistributionLog",
       "mnuToolsViewErrorLog", "mnuToolsCopyHistoricalData", "mitmDataProviders",
       // futures and foreign exchange
-      "btnFuturesFX", "actForexFutures", "btnInterMarket", "btnInterEconomy", "btnEconomicCalendar", "btnFXPairs",
+      "btnForexFutures", "actForexFutures", "btnInterMarket", "btnInterEconomy", "btnEconomicCalendar", "btnFXPairs",
       "btnFuturesResearch",
       // fundamentals menus, calculators and maintenance
       "btnFundamental", "actFundamentalStart", "mnuFundEvent", "mnuItem2", "mitmFundamentalMaintenance",

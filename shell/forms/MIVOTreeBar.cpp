@@ -114,6 +114,20 @@ void TMIVOTreeBarGroup::paintEvent(QPaintEvent*) {
 void TMIVOTreeBarGroup::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   button_->setGeometry(0, 0, width(), button_->height());
+  if (content_) {
+    const int below = height() - button_->height();
+    content_->setGeometry(0, button_->height(), width(), std::max(0, below));
+    content_->setVisible(below > 0);
+  }
+}
+
+void TMIVOTreeBarGroup::SetContent(QWidget* Content) {
+  content_ = Content;
+  if (!content_) return;
+  content_->setParent(this);
+  const int below = height() - button_->height();
+  content_->setGeometry(0, button_->height(), width(), std::max(0, below));
+  content_->setVisible(below > 0);
 }
 
 void TMIVOTreeBarGroup::OpenOnDrag() {

@@ -56,6 +56,9 @@ public:
   void SetButtonStyle(TMIVOTreeBarButtonStyle Style);
   TColor Color() const { return color_; }
   void SetColor(TColor Color);
+  // The group's own control (a tree), under its button; the group owns it.
+  void SetContent(QWidget* Content);
+  QWidget* Content() const { return content_; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -68,6 +71,7 @@ private:
   void OpenOnDrag();
   TMIVOTreeBar* bar_;
   TMIVOTreeBarGroupButton* button_;
+  QWidget* content_ = nullptr;
   std::string caption_;
   QPixmap picture_;
   TColor color_ = clWhite;

@@ -949,6 +949,7 @@ void TMainCommands::BuildMenus() {
       {"mitmScanWarrantChain", "actScannerWarrant", "Warrants Scanner"},
       {"mitmPositionsReopen", "actVerdanoReopen", "Open Recent Positions"},
       {"mitmValueCalculator", "actValueCalculator", "Marivell Calculator"},
+      {"mitmCaddrelCalculator", "actCaddrelCalculator", "Warrant Calculator"},
   };
   for (const auto& l : links) Link(l[0], l[1], l[2]);
   Action("mnuToolsDownload")->setShortcut(QKeySequence("Ctrl+U"));
@@ -1030,7 +1031,7 @@ void TMainCommands::BuildMenus() {
   helpMenu->addAction(Action("mnuHelpAbout"));
   menuBar_->addMenu(helpMenu);
   // Items the frame hides until the post-start routine shows them.
-  for (const char* n : {"mitmVireldoListExchange", "mnuToolsStartupWizard", "mitmFXCalculator"})
+  for (const char* n : {"mitmVireldoListExchange", "mnuToolsStartupWizard", "mitmFXCalculator", "actCaddrelCalculator"})
     Action(n)->setVisible(false);
   // Not offered: the commands that do nothing here (no synchronisation
   // partner, no indicator wizard, no second start page, no tool-bar switch).
@@ -1077,8 +1078,8 @@ void TMainCommands::BuildBars() {
                                   "mitmOpenPositions", "mitmPositionsReopen", "|", "actChartOptionGraphs", "|",
                                   "mitmNewVolatilityChart", "mitmVolitilitySkew", "|", "mitmFairValueCalculator",
                                   "mitmVolatilityCalculator", "|", "mitmOptionModel"}},
-      {"btnCalculators", "Calculators", {"mitmValueCalculator", "actCalcSquareOf144", "mitmSquareofNineCalculator",
-                                         "actGannEmblemForecaster", "mitmFXCalculator"}},
+      {"btnCalculators", "Calculators", {"mitmValueCalculator", "actCalcSquareOf144", "actGannEmblemForecaster",
+                                         "mitmSquareofNineCalculator", "mitmFXCalculator", "mitmCaddrelCalculator"}},
       {"btnPortfolio", "Portfolio", {"mitmPortfolioManager", "mitmReportManager", "mitmBrokerAccounts"}},
       {"btnSystems", "Systems", {"mitmSystemBuilderNew", "mitmSystemBuilderOpen", "|", "mitmSystemStopNew",
                                  "mitmSystemStopOpen"}},
@@ -1086,8 +1087,8 @@ void TMainCommands::BuildBars() {
                                          "mnuFundFinStat", "mnuReportedData", "mnuFundRationAnalysis",
                                          "mnuFundComparison", "mnuStreetEventSymbol", "|", "mnuFundEvent",
                                          "mnuItem2"}},
-      {"btnFuturesFX", "Futures/FX", {"actForexFutures", "btnInterMarket", "btnInterEconomy", "btnEconomicCalendar",
-                                      "btnFXPairs", "btnFuturesResearch"}},
+      {"btnForexFutures", "Futures/FX", {"btnFuturesResearch", "actForexFutures", "btnInterMarket", "btnInterEconomy",
+                                         "btnFXPairs", "btnEconomicCalendar"}},
       {"btnCommunity", "Community", {"btnCommunityPage", "btnRatings", "btnBlogs", "btnTradingRooms",
                                      "btnMyTradingRoom", "btnForums"}},
       {"btnBroking", "Broking", {"acBrokerBuy", "acBrokerSell", "|", "actAccountInfo", "actBrokingManager"}},
@@ -1096,6 +1097,12 @@ void TMainCommands::BuildBars() {
   barMain_->addAction(Action("actDownloadData"));
   for (const TButton& b : buttons) {
     QMenu* menu = Menu(barMain_, std::string(b.Name) + "Menu", b.Caption, b.Items);
+    // The warrant calculator is offered while its pricing library is installed.
+    if (std::find(b.Items.begin(), b.Items.end(), "mitmCaddrelCalculator") != b.Items.end())
+      connect(menu, &QMenu::aboutToShow, this, [this] {
+        const auto& installed = FrameCommandHooks().WarrantCalculatorInstalled;
+        if (QAction* a = Action("actCaddrelCalculator")) a->setVisible(installed && installed());
+      });
     // "Open Recent Positions" is offered only while there is a recent file.
     if (std::find(b.Items.begin(), b.Items.end(), "mitmPositionsReopen") != b.Items.end())
       connect(menu, &QMenu::aboutToShow, this, [this] {

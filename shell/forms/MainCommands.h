@@ -68,6 +68,9 @@ struct TFrameCommandHooks {
   std::function<void(int Action)> PlaceBlankStockOrder;
   // "Enter Symbol": false when the user cancels. Neutral: the not-available box, false.
   std::function<bool(QWidget* Owner, TSymbolRec& Symbol)> AskForSymbol;
+  // Whether the warrant calculator's pricing library is installed: its item
+  // shows only then. Neutral: not installed.
+  std::function<bool()> WarrantCalculatorInstalled;
   // The pre-computed scans window on a list type. Neutral: the window on its own choice.
   std::function<void(const std::string& ListType)> OpenPrecomputedList;
 };

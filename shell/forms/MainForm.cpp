@@ -572,7 +572,8 @@ void TfrmMain::RebuildChildToolbar() {
   // news ticker shares.
   insertToolBar(barNewsTicker_, barSubMenu_);
   if (!toolBarBreak(barSubMenu_)) insertToolBarBreak(barSubMenu_);
-  if (!mergedActions_.empty()) mergedActions_.front()->setVisible(mergedActions_.size() >= 2);
+  // Every merged item shows as its window has it, also the one item of a
+  // one-item bar (a start page's "Refresh").
 }
 
 bool TfrmMain::CloseAllChildren() {

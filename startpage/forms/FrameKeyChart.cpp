@@ -161,11 +161,22 @@ void TKeyChartPlot::paintEvent(QPaintEvent*) {
                QString::fromStdString(FormatFloat("0.00", v)));
     g.setPen(QColor(80, 96, 130));
   }
+  // Labels from the right: a month begun at the left edge ("Dec" a day before
+  // "26") gives way to the next, so no two labels ever overlap.
   g.setPen(QColor(200, 210, 230));
-  for (int i = 0; i < n; ++i)
-    if (!points_[static_cast<std::size_t>(i)].Label.empty())
-      g.drawText(QPointF(xOf(i), plot.bottom() + fm.ascent() + 3),
-                 QString::fromStdString(points_[static_cast<std::size_t>(i)].Label));
+  drawnLabels_.clear();
+  const double gap = fm.horizontalAdvance(' ');
+  double limit = width();
+  for (int i = n - 1; i >= 0; --i) {
+    const std::string& label = points_[static_cast<std::size_t>(i)].Label;
+    if (label.empty()) continue;
+    const QString text = QString::fromStdString(label);
+    const QRectF at(xOf(i), plot.bottom() + 3, fm.horizontalAdvance(text), fm.height());
+    if (at.right() + gap > limit) continue;
+    g.drawText(QPointF(at.left(), at.top() + fm.ascent()), text);
+    drawnLabels_.insert(drawnLabels_.begin(), {label, at});
+    limit = at.left();
+  }
   QPainterPath line;
   for (int i = 0; i < n; ++i) {
     const QPointF at(xOf(i), yOf(points_[static_cast<std::size_t>(i)].Value));

@@ -3,6 +3,7 @@
 // the active tab a one-year line of daily closes with month labels, the key
 // figures of the last day and, for indices, a strip of up to four market
 // wrap items of the tab's market. The desktop start page shows two.
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
@@ -59,6 +60,9 @@ public:
   const std::vector<TPoint>& Points() const { return points_; }
   const std::string& Title() const { return title_; }
   const std::string& Reason() const { return reason_; }
+  // The month labels the last paint drew, left to right, with their places:
+  // a label that would touch its right neighbour is left out.
+  const std::vector<std::pair<std::string, QRectF>>& DrawnLabels() const { return drawnLabels_; }
 
 signals:
   void ChartClicked();
@@ -70,6 +74,7 @@ protected:
 
 private:
   std::vector<TPoint> points_;
+  std::vector<std::pair<std::string, QRectF>> drawnLabels_;
   std::string title_;
   std::string reason_;
   // A left press on the chart: none, inside it, or outside it because the

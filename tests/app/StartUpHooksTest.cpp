@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "broking/forms/BrokerIntegrationManager.h"
 #include "chart/MIVOCharter.h"
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/NavigationFrame.h"
@@ -159,11 +160,19 @@ struct TDeclarations {
   std::vector<std::string> Installers;  // void InstallX();
 };
 
+// The classes of the running objects whose members the program fills from
+// outside (the probes reach each through the program's one instance).
+const std::set<std::string>& ObjectClasses() {
+  static const std::set<std::string> classes = {"TBrokerHostServices"};
+  return classes;
+}
+
 // Members whose type is a std::function, a std::shared_ptr or an alias of a
 // std::function, declared where the program fills them from outside: the
 // members of a table the header gives an accessor for (`T& Name();`), the
-// static members of a class, the inline and extern variables. The plug-ins
-// are libraries of their own, which fill their tables when they are loaded.
+// members of the running objects above, the static members of a class, the
+// inline and extern variables. The plug-ins are libraries of their own,
+// which fill their tables when they are loaded.
 TDeclarations ReadDeclarations(const fs::path& Root) {
   std::vector<std::pair<std::string, std::string>> headers;  // relative path, stripped text
   for (auto it = fs::recursive_directory_iterator(Root); it != fs::recursive_directory_iterator(); ++it) {
@@ -232,7 +241,8 @@ TDeclarations ReadDeclarations(const fs::path& Root) {
             for (const auto& [from, pub] : access)
               if (from <= at) isPublic = pub;
             const bool isStatic = words.find("static") != std::string::npos;
-            if (isPublic && (isStatic || tables.count(cls))) out.Hooks.push_back({cls + "::" + name, file});
+            if (isPublic && (isStatic || tables.count(cls) || ObjectClasses().count(cls)))
+              out.Hooks.push_back({cls + "::" + name, file});
             // The chart control's events, which each chart window sets on its charts.
             if (isPublic && !isStatic && cls == "TCharter") out.Events.push_back({cls + "::" + name, file});
           },
@@ -264,6 +274,14 @@ struct TProbe {
 #define STATIC(Type, Member) {#Type "::" #Member, [] { return static_cast<bool>(Type::Member); }}
 #define STATIC_REF(Type, Member) {#Type "::" #Member, [] { return static_cast<bool>(Type::Member()); }}
 #define GLOBAL(Name) {#Name, [] { return static_cast<bool>(Name); }}
+#define MEMBER(Object, Type, Member) \
+  {#Type "::" #Member, [] { return Object() && static_cast<bool>(Object()->Member); }}
+
+// The running objects of ObjectClasses().
+broking::TBrokerHostServices* BrokerHost() {
+  auto* manager = broking::BrokingManager();
+  return manager ? &manager->Host() : nullptr;
+}
 #define EVENT(Member) {"TCharter::" #Member, [](const TCharter& c) { return static_cast<bool>(c.Member); }}
 
 const std::vector<TProbe>& Probes() {

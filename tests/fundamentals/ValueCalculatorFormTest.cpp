@@ -27,6 +27,7 @@
 #include "tests/fundamentals/FundamentalsRouter.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/WhenModal.h"
+#include "tests/support/WindowControls.h"
 
 namespace mivo::test {
 namespace {
@@ -276,7 +277,7 @@ TEST_F(ValueCalculatorWindow, ChartButtonsKeepAtLeastOneChart) {
   fund.Run(kCalculatorFigures);
   TfrmValueCalculator* w = OpenFromMenu("BHP");
   ASSERT_NE(w, nullptr);
-  auto button = [w](const char* Name) { return w->findChild<QToolButton*>(Name); };
+  auto button = [w](const char* Name) { return WindowControl<QToolButton>(w, Name); };
   auto panel = [w](const char* Name) { return w->findChild<QWidget*>(Name); };
   // At the start the EPS chart and the value zone show, the DPS chart not.
   EXPECT_TRUE(panel("pnlEPSChart")->isVisible());
@@ -359,7 +360,7 @@ TEST_F(ValueCalculatorForecast, ForecastChartsAndTheValueZone) {
   EXPECT_GT(inside.red(), 200);
   EXPECT_EQ(image.pixelColor(g.Plot.left(), mid), QColor(0xA7, 0xA7, 0xA7));
 
-  w->findChild<QToolButton*>("btnDPSChart")->click();
+  WindowControl<QToolButton>(w, "btnDPSChart")->click();
   w->parentWidget()->resize(1280, 900);
   QApplication::processEvents();
   KeepWidgetPicture(*w, "value-calculator-charts.png");
@@ -446,7 +447,7 @@ TEST_F(ValueCalculatorWindow, EveryEndOfTheRequestEndsTheWaiting) {
     TfrmValueCalculator* w = OpenFromMenu("BHP");
     ASSERT_NE(w, nullptr);
     auto value = [w] { return w->findChild<QLabel*>("lblValue6")->text().toStdString(); };
-    auto calculate = [w] { w->findChild<QPushButton*>("btnCalculate")->click(); };
+    auto calculate = [w] { WindowControl<QPushButton>(w, "btnCalculate")->click(); };
     if (online) EXPECT_EQ(online->router->requests, std::vector<std::string>{"BHP calculator"});
     if (c.answer == aFailsLater) {
       EXPECT_TRUE(w->Waiting());

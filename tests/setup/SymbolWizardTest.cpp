@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -321,6 +322,67 @@ TEST_F(SymbolWizardTest, AReplyIsWrittenStepByStepAndTheChoiceStoredOnClose) {
   EXPECT_EQ(d.GetUpdateDate("Australia", "", "StockSMB_CLASS"), kDay);
   EXPECT_EQ(d.GetUpdateDate("", "", "Future"), kDay);
   EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// The advanced page's chooser: a market or one instrument of it goes from the
+// available tree to the selected one with ">", back with "<", all with "<<";
+// the futures-root box follows the World Futures market.
+TEST_F(SymbolWizardTest, TheInstrumentChooserMovesWhatTheUserPicksBetweenItsTrees) {
+  StoreChoice({}, TUpdateDateList());
+  TfrmMaintainSymbolsWizard w;
+  w.show();
+  w.btnAdvanced->click();
+  w.btnPrevious->click();
+  ASSERT_EQ(w.Page(), 1);
+  ASSERT_TRUE(w.vstClassifications->isVisible());
+  EXPECT_EQ(w.vstClassifications->headerItem()->text(0), "Available Instruments");
+  EXPECT_EQ(w.vstSelection->headerItem()->text(0), "Selected Instruments");
+  EXPECT_EQ(w.vstSelection->topLevelItemCount(), 0);
+  auto row = [](QTreeWidget* t, const QString& market, const QString& inst = {}) -> QTreeWidgetItem* {
+    for (int i = 0; i < t->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* m = t->topLevelItem(i);
+      if (m->text(0) != market) continue;
+      if (inst.isEmpty()) return m;
+      for (int c = 0; c < m->childCount(); ++c)
+        if (m->child(c)->text(0) == inst) return m->child(c);
+    }
+    return nullptr;
+  };
+  auto click = [](QTreeWidget* t, QTreeWidgetItem* item) {
+    ASSERT_NE(item, nullptr);
+    t->scrollToItem(item);
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(item).center());
+  };
+  auto selected = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < w.vstSelection->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* m = w.vstSelection->topLevelItem(i);
+      for (int c = 0; c < m->childCount(); ++c)
+        out.push_back(m->text(0).toStdString() + " " + m->child(c)->text(0).toStdString());
+    }
+    return out;
+  };
+  click(w.vstClassifications, row(w.vstClassifications, "Australia"));
+  QTest::mouseClick(w.btnAdd, Qt::LeftButton);
+  EXPECT_EQ(selected(), (std::vector<std::string>{"Australia Stock", "Australia Index", "Australia CFD",
+                                                  "Australia Option", "Australia Warrant"}));
+  click(w.vstClassifications, row(w.vstClassifications, "World Futures", "Future"));
+  QTest::mouseClick(w.btnAdd, Qt::LeftButton);
+  EXPECT_TRUE(w.chkFuturesRoot->isChecked());
+  Picture(w, "symbols-wizard-instrument-chooser");
+  click(w.vstSelection, row(w.vstSelection, "Australia", "CFD"));
+  QTest::mouseClick(w.btnRemove, Qt::LeftButton);
+  EXPECT_EQ(selected(), (std::vector<std::string>{"Australia Stock", "Australia Index", "Australia Option",
+                                                  "Australia Warrant", "World Futures Future"}));
+  EXPECT_FALSE(w.Selection.HasGroup({"CFD", "Australia", ""}));
+  EXPECT_TRUE(w.Selection.HasGroup({"Future", "", ""}));
+  // The market chooser shows the market still chosen.
+  EXPECT_EQ(row(w.FrameSelectGroup2, "Australia")->checkState(0), Qt::Checked);
+  QTest::mouseClick(w.btnClear, Qt::LeftButton);
+  EXPECT_TRUE(selected().empty());
+  EXPECT_TRUE(w.Selection.Empty());
+  EXPECT_FALSE(w.chkFuturesRoot->isChecked());
+  EXPECT_EQ(row(w.FrameSelectGroup2, "Australia")->checkState(0), Qt::Unchecked);
 }
 
 TEST_F(SymbolWizardTest, RefreshAllEmptiesFirstAndAsksForEverything) {

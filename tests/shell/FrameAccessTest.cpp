@@ -10,17 +10,20 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWidgetAction>
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -32,6 +35,7 @@
 #include "core/RemoteData.h"
 #include "database/OptionsDataModule.h"
 #include "indicators/FundamentalIndicators.h"
+#include "options/forms/WarrantFormHelpers.h"
 #include "portfolio/PortfolioClasses.h"
 #include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "shell/forms/AccessBar.h"
@@ -50,6 +54,7 @@
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/QtDispatcher.h"
 #include "tests/support/WhenModal.h"
+#include "tests/support/WindowControls.h"
 
 namespace mivo::test {
 namespace {
@@ -383,6 +388,69 @@ TEST_F(FrameAccess, EachAccessPanelLinkOpensWhatItNames) {
   EXPECT_EQ(captions, (QStringList{"Community", "Ratings", "Blogs", "Trading Rooms", "My Trading Room", "Forums"}));
 }
 
+// The shown items of a drop-down in order, a separator as "|".
+std::string ShownItems(const QMenu& Menu) {
+  QStringList out;
+  for (QAction* a : Menu.actions())
+    if (a->isVisible()) out << (a->isSeparator() ? QString("|") : a->text());
+  return out.join(", ").toStdString();
+}
+
+// The Calculators and Futures/FX drop-downs list their items in order; the
+// warrant calculator is among them only while its pricing library is
+// installed, and then opens from there and prices through it.
+TEST_F(FrameAccess, TheCalculatorsAndFuturesDropDownsListTheirItemsAndTheWarrantCalculatorWithItsLibrary) {
+  TempDir program;
+  std::filesystem::create_directories(program.Path() / "lib");
+  PricingLibraryFolder() = program.Path();
+  const struct {
+    const char* Button;
+    QStringList Items;
+  } cases[] = {
+      {"btnCalculators",
+       {"Calculate Value", "Square of 144 Calculator", "Gann Emblem Forecaster", "Square of Nine Calculator",
+        "FX Calculator"}},
+      {"btnForexFutures",
+       {"Futures Research", "Forex/Futures", "Inter Market", "Inter Economy", "FX Pairs", "Economic Reports Calendar"}},
+  };
+  // The post-start routine shows the FX calculator.
+  TApplicationInitialisation::SetItemVisible(*frame, "mitmFXCalculator", true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Button);
+    DropDown(*frame, c.Button, [&](QMenu& m) { EXPECT_EQ(ShownItems(m), c.Items.join(", ").toStdString()); });
+  }
+
+  std::filesystem::copy_file(FAKE_CADDREL, program.Path() / "lib" / "libcaddrel.so");
+  DropDown(
+      *frame, "btnCalculators",
+      [&](QMenu& m) {
+        EXPECT_EQ(ShownItems(m), (cases[0].Items + QStringList{"Warrant Calculator"}).join(", ").toStdString());
+        Keep(m, "calculators-drop-down-with-warrant-calculator.png");
+      },
+      "mitmCaddrelCalculator");
+  TSubjectForm* calculator = Window("Warrant Value");
+  ASSERT_NE(calculator, nullptr) << "the warrant calculator did not open";
+  EXPECT_EQ(frame->CurrentWindow, calculator);
+  auto* recalculate = WindowControl<QToolButton>(calculator, "btnRecalculate");
+  ASSERT_NE(recalculate, nullptr);
+  QTest::mouseClick(recalculate, Qt::LeftButton, {}, recalculate->rect().center());
+  auto* value = calculator->findChild<QLabel*>("pnlValue");
+  ASSERT_NE(value, nullptr);
+  // The stand-in's value: the market price less the strike, and the days over a thousand.
+  EXPECT_TRUE(value->text().startsWith("$8.1")) << value->text().toStdString();
+  EXPECT_TRUE(messages.empty()) << messages.back();
+
+  // Taken away again, the item goes with it.
+  answer = mrNo;
+  frame->CloseAllChildren();
+  frame->ResumeAfterCloseAll();
+  Drain();
+  std::filesystem::remove(program.Path() / "lib" / "libcaddrel.so");
+  DropDown(*frame, "btnCalculators",
+           [&](QMenu& m) { EXPECT_EQ(ShownItems(m), cases[0].Items.join(", ").toStdString()); });
+  PricingLibraryFolder().clear();
+}
+
 // Overlays first, then the indicators, the fundamental ones last.
 TEST_F(FrameAccess, TheIndicatorsPageListsTheFundamentalIndicatorsLast) {
   RegistrationSteps().ChartSeries();
@@ -412,6 +480,7 @@ TEST_F(FrameAccess, TheIndicatorsPageListsTheFundamentalIndicatorsLast) {
 std::vector<std::string> BarItems(QToolBar& Bar) {
   std::vector<std::string> out;
   for (QAction* a : Bar.actions()) {
+    if (!a->isVisible()) continue;
     if (auto* w = qobject_cast<QWidgetAction*>(a); w && w->defaultWidget())
       out.push_back("[" + w->defaultWidget()->objectName().toStdString() + "]");
     else
@@ -420,15 +489,24 @@ std::vector<std::string> BarItems(QToolBar& Bar) {
   return out;
 }
 
-// Each window's bar shows once, in the frame's bar, with its controls; when
+// Each window's bar shows once, in the frame's bar, with its controls and
+// every item it shows (also the one item of a one-item bar); when
 // another window has been active, the bar comes back in the same order.
 TEST_F(FrameAccess, EveryChildBarShowsOnceInTheFrameAndComesBackInOrder) {
+  // Fundamentals, for the value calculator.
+  FundDb fund;
+  fund.SetUp();
+  fund.Run(kBhpFigures);
+  struct TFundDown {
+    FundDb& Fund;
+    ~TFundDown() { Fund.TearDown(); }
+  } fundDown{fund};
   const char* cases[] = {"mitmPortfolioManager",    "mitmVolitilitySkew",      "mitmVolatilityCalculator",
                          "mitmFairValueCalculator", "mnuToolsTradingPlans",    "mitmScanWarrantChain",
                          "mitmNewStrategyAnalysis", "mitmNewOptionChain",      "mitmNewWarrantChain",
                          "mitmNewVolatilityChart",  "mitmOptionGraphs",        "mitmNewQuoteList",
                          "mitmNewTradeScanner",     "mitmPrecomputed",         "btnOpenNews",
-                         "btnEconomicCalendar"};
+                         "btnEconomicCalendar",     "mitmStartPage",           "mitmValueCalculator"};
   bool pictured = false;
   for (const char* item : cases) {
     SCOPED_TRACE(item);
@@ -436,6 +514,7 @@ TEST_F(FrameAccess, EveryChildBarShowsOnceInTheFrameAndComesBackInOrder) {
     frame->CloseAllChildren();
     frame->ResumeAfterCloseAll();
     Drain();
+    if (std::string(item) == "mitmValueCalculator") EnterBHP();
     Choose(item);
     ASSERT_EQ(frame->OpenWindows.size(), 1u) << (messages.empty() ? "" : messages.back());
     TSubjectForm* opened = frame->OpenWindows.back()->Form;

@@ -9,10 +9,12 @@
 #include <QMenuBar>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +61,31 @@ inline void ChooseFrameItem(TfrmMain& Frame, const std::string& Name, bool Butto
   ASSERT_TRUE(item->isEnabled()) << Name;
   item->trigger();
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// A button of the button bar clicked, as the user clicks it: its drop-down
+// comes up; Look sees it open, then the menu closes or, with Item, that item
+// is clicked.
+inline void DropDown(TfrmMain& Frame, const char* Button, const std::function<void(QMenu&)>& Look, const char* Item = nullptr) {
+  auto* button = Frame.findChild<QToolButton*>(Button);
+  ASSERT_NE(button, nullptr) << Button;
+  bool seen = false;
+  QTimer::singleShot(0, &Frame, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    seen = true;
+    Look(*menu);
+    QAction* chosen = nullptr;
+    for (QAction* a : menu->actions())
+      if (Item && a->objectName() == Item && a->isVisible()) chosen = a;
+    if (chosen)
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    else
+      menu->close();
+  });
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_TRUE(seen) << Button << " dropped no menu down";
 }
 
 // The next modal dialog, the New Chart dialog, gets the symbol typed into its

@@ -36,15 +36,21 @@
 #include "core/ObjectFilers.h"
 #include "database/MainDatabaseUnit.h"
 #include "core/QuoteDataUnit.h"
+#include "broking/forms/BrokerIntegrationManager.h"
 #include "database/SymbolsDatabaseCBUnit.h"
 #include "hilites/MIVOCharterHiLites.h"
 #include "online/RemoteDataUnit.h"
 #include "shell/forms/AccessBar.h"
+#include "platform/Modules.h"
+#include "platform/Secrets.h"
+#include "settings/BrokingIntegrationLink.h"
+#include "settings/NeighbourServices.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/Balloon.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/RemoteDataHost.h"
+#include "tests/broking/FakeBrokerScript.h"
 #include "tests/fundamentals/FundFixture.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DataOnDemandTestServer.h"
@@ -215,6 +221,103 @@ TEST_F(ChartConnectionsTest, TheInformationFrameOpensFromTheToolBarWithoutEvents
   EXPECT_FALSE(c.InformationFrameVisible());
   EXPECT_FALSE(info->isVisible());
   EXPECT_FALSE(button->isChecked());
+}
+
+// With the fake broker in its program folder and one logged-in account that
+// holds an order for BHP with a fill: the chart asks the broker for BHP's
+// orders and fills as it opens, the information frame's trade history lists
+// them, and its refresh asks the broker again.
+TEST_F(ChartConnectionsTest, TheInformationFrameListsTheOrdersAndFillsTheBrokerAnswersForTheSecurity) {
+  TempDir program, accounts;
+  std::filesystem::copy_file(std::filesystem::path(FAKE_BROKER_DIR) / "libFakeBroker.so",
+                             program.Path() / "libFakeBroker.so");
+  // The manager over that program folder, as the program makes it over its own.
+  const auto made = NeighbourServices().BrokerFactory;
+  NeighbourServices().BrokerFactory = [&](const std::string&, const std::string& Title) {
+    auto m = std::make_unique<broking::TBrokerIntegrationManager>(accounts.Path().string() + "/", Title,
+                                                                  program.Path());
+    m->Host().Secrets = platform::TSecretStore::Open(accounts.Path() / "secrets");
+    return std::unique_ptr<IBrokerIntegrationManager>(std::move(m));
+  };
+  struct TRestore {
+    TBrokerIntegrationFactory Made;
+    ~TRestore() {
+      FreeBrokerIntegration();
+      NeighbourServices().BrokerFactory = Made;
+    }
+  } restore{made};
+  FreeBrokerIntegration();
+  broking::TBrokerIntegrationManager* manager = broking::BrokingManager();
+  ASSERT_NE(manager, nullptr);
+  manager->InitialiseBrokers();
+  ASSERT_EQ(manager->BrokerCount(), 1);
+  broking::TBroker* broker = manager->Brokers()[0];
+  auto script = reinterpret_cast<TFakeBrokerScript* (*)()>(
+      platform::GetProcAddress(broker->FLibraryHandle, "FakeBrokerScript"))();
+  script->Countries = broking::SetOf<broking::TBCountrySet>({broking::bcAU});
+  script->Kinds = {{broking::bcAU, broking::SetOf<broking::TBInstrumentTypeSet>({broking::biStock})}};
+  auto made_account = broker->CreateAccount();
+  made_account->FName = "Main";
+  broking::TBrokerAccount* account = manager->AddAccount(broker, std::move(made_account));
+  auto order = std::make_unique<broking::TBrokerOrder>(account);
+  order->FBrokerId = "ORD-7";
+  order->FDate = 45400;
+  order->FLimitPrice = 44.5;
+  order->SetActiveLegs(1);
+  order->FirstLeg()->FAction = broking::baBUY;
+  order->FirstLeg()->FQuantity = 300;
+  order->FirstLeg()->FInstrument->FSymbol = "BHP";
+  order->FirstLeg()->FInstrument->FInstrumentType = broking::biStock;
+  order->FirstLeg()->FInstrument->FExchange = broking::beASX;
+  auto fill = std::make_unique<broking::TBrokerOrderEvent>(order.get());
+  fill->FKind = 1;
+  fill->FDate = 45401;
+  fill->FFillQuantity = 100;
+  fill->FFillPrice = 444000;
+  order->FEvents.push_back(std::move(fill));
+  account->FOrders.push_back(std::move(order));
+
+  // Logged out, the account is not asked as a chart opens: that would ask for a login.
+  account->FLoginState = 0;
+  OpenFrame();
+  TfrmChart* first = OpenChart("BHP");
+  ASSERT_NE(first, nullptr) << (messages.empty() ? "" : messages.back());
+  EXPECT_TRUE(script->OrdersAndFillsAsked.empty());
+  first->close();
+  QApplication::processEvents();
+  account->FLoginState = 1;
+  TfrmChart* chart = OpenChart("BHP");
+  ASSERT_NE(chart, nullptr) << (messages.empty() ? "" : messages.back());
+  EXPECT_EQ(script->OrdersAndFillsAsked, std::vector<std::string>{"BHP"});
+  EXPECT_EQ(chart->TradeEvents().Count(), 2);  // the order's day and the fill's
+
+  QAction* button = ToolAction(chart, "btnInformationFrame");
+  ASSERT_NE(button, nullptr);
+  button->trigger();
+  QApplication::processEvents();
+  TInformationFrame* info = chart->Frame()->ChartControl()->InformationFrame();
+  ASSERT_EQ(info->TradeSource().rowCount(), 2);
+  QStringList rows;
+  for (int r = 0; r < 2; ++r) {
+    QStringList cells;
+    for (int c = 0; c < info->TradeSource().columnCount(); ++c)
+      cells << info->TradeSource().data(info->TradeSource().index(r, c), Qt::DisplayRole).toString();
+    rows << cells.join(" | ");
+  }
+  const std::string listed = rows.join("\n").toStdString();
+  EXPECT_NE(listed.find("ORD-7"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("300"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("100"), std::string::npos) << listed;
+  EXPECT_TRUE(messages.empty()) << messages.front();
+
+  // The frame's refresh asks the broker again.
+  auto* refresh = info->findChild<QAction*>("mitmRefreshCompanyAnnouncements");
+  ASSERT_NE(refresh, nullptr);
+  refresh->trigger();
+  EXPECT_EQ(script->OrdersAndFillsAsked, (std::vector<std::string>{"BHP", "BHP"}));
+  EXPECT_EQ(info->TradeSource().rowCount(), 2);
+  chart->close();
+  QApplication::processEvents();
 }
 
 // With BHP's announcements in the fundamentals database the chart files

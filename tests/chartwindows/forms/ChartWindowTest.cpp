@@ -18,7 +18,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QToolBox>
 
 #include <malloc.h>
 
@@ -1148,9 +1147,9 @@ TEST_F(ChartWindowTest, TheNavigationBesideTheChartChangesItsSecurity) {
   EXPECT_TRUE(nav->isVisible());
   EXPECT_TRUE(button->isChecked());
   ASSERT_GE(nav->GroupCount(), 1);
-  EXPECT_EQ(nav->Bar()->itemText(0), "Stocks");
+  EXPECT_EQ(nav->GroupCaption(0), "Stocks");
   // The tree shows the chart's security.
-  QTreeWidget* tree = nav->GroupTree(nav->Bar()->currentIndex());
+  QTreeWidget* tree = nav->GroupTree(nav->CurrentGroup());
   ASSERT_NE(tree, nullptr);
   ASSERT_NE(tree->currentItem(), nullptr);
   EXPECT_EQ(tree->currentItem()->text(0), "BHP");

@@ -8,7 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolBox>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "core/ObjectFilers.h"
 #include "platform/dbase/DbfTable.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/MIVOTreeBar.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo {
@@ -144,7 +145,7 @@ TEST_F(NavigationFrame, FillsLazilyWrapsAndLocates) {
   // Futures have no market level; locating loads their group.
   ASSERT_TRUE(nav.LocateSymbol(Security("Future", "SFE", "AP")));
   EXPECT_TRUE(nav.GroupLoaded(1));
-  EXPECT_EQ(nav.Bar()->currentIndex(), 1);
+  EXPECT_EQ(nav.CurrentGroup(), 1);
   QTreeWidget* futures = nav.GroupTree(1);
   EXPECT_EQ(futures->topLevelItem(0)->text(0), "Undefined");
   // A branch with one security gives nothing for next.
@@ -263,10 +264,10 @@ TEST_F(NavigationTree, ClassificationLevelsFillLazily) {
   nav.Initialise(1);
   ASSERT_EQ(nav.GroupCount(), 4);
   // In the order of the instrument kinds.
-  EXPECT_EQ(nav.Bar()->itemText(0), "Futures");
-  EXPECT_EQ(nav.Bar()->itemText(1), "Stocks");
-  EXPECT_EQ(nav.Bar()->itemText(2), "Quote Pages");
-  EXPECT_EQ(nav.Bar()->itemText(3), "Chart Pages");
+  EXPECT_EQ(nav.GroupCaption(0), "Futures");
+  EXPECT_EQ(nav.GroupCaption(1), "Stocks");
+  EXPECT_EQ(nav.GroupCaption(2), "Quote Pages");
+  EXPECT_EQ(nav.GroupCaption(3), "Chart Pages");
   EXPECT_EQ(nav.ExchangeClassificationType("ASX"), "GICS");
   EXPECT_EQ(nav.ExchangeClassificationType("SFE"), "FUTURE");
   EXPECT_EQ(nav.ExchangeClassificationType("NOWHERE"), "ICB");
@@ -274,7 +275,23 @@ TEST_F(NavigationTree, ClassificationLevelsFillLazily) {
   nav.EnsureFirstGroupLoaded();
   EXPECT_TRUE(nav.GroupLoaded(0));
   EXPECT_FALSE(nav.GroupLoaded(1));
-  nav.EnsureGroupLoaded(1);
+  // The group bar: a click on a group's button slides it open and fills its tree.
+  nav.resize(260, 420);
+  nav.show();
+  ASSERT_EQ(nav.Bar()->GroupCount(), 4);
+  EXPECT_EQ(nav.Bar()->ButtonStyle(), tbsHyperLink);
+  QTest::mouseClick(nav.Bar()->GetGroup(2)->Button(), Qt::LeftButton);
+  EXPECT_EQ(nav.CurrentGroup(), 1);
+  EXPECT_TRUE(nav.GroupLoaded(1));
+  EXPECT_TRUE(nav.GroupTree(1)->isVisible());
+  EXPECT_FALSE(nav.GroupTree(0)->isVisible());
+  EXPECT_GT(nav.GroupTree(1)->height(), nav.Bar()->ButtonHeight());
+  {
+    test::TempDir pictures;
+    const std::filesystem::path png = pictures.Path() / "navigation-group-bar.png";
+    ASSERT_TRUE(nav.grab().save(QString::fromStdString(png.string())));
+    test::KeepPicture(png, "navigation-group-bar.png");
+  }
 
   QTreeWidget* stocks = nav.GroupTree(1);
   EXPECT_EQ(TopLevel(stocks), Texts({"Australia"}));
@@ -306,7 +323,7 @@ TEST_F(NavigationTree, ClassificationLevelsFillLazily) {
 
   // Futures: no market level, their own classification type, expired ones left out.
   ASSERT_TRUE(nav.LocateSymbol(Security("Future", "SFE", "AP")));
-  EXPECT_EQ(nav.Bar()->currentIndex(), 0);
+  EXPECT_EQ(nav.CurrentGroup(), 0);
   EXPECT_EQ(TopLevel(nav.GroupTree(0)), Texts({"Index Futures"}));
   EXPECT_EQ(Children(nav.GroupTree(0)->topLevelItem(0)), Texts({"AP - SPI 200"}));
 
@@ -374,13 +391,13 @@ TEST_F(NavigationTree, SearchLocatesInTheTreesThenInThePages) {
     return D.result() == QDialog::Accepted;
   };
   nav.findChild<QPushButton*>("btnSearchSymbolTree")->click();
-  EXPECT_EQ(nav.Bar()->currentIndex(), 1);
+  EXPECT_EQ(nav.CurrentGroup(), 1);
   EXPECT_EQ(nav.GroupTree(1)->currentItem()->text(0), "NAB - National Australia Bank");
   // An index has no group of its own here: the quote pages hold it.
   TSymbolRec xjo = test::SymbolsStore::Rec("XJO", "ASX", 1);
   xjo.Instrument = "Index";
   EXPECT_TRUE(nav.SearchSymbolTree(xjo));
-  EXPECT_EQ(nav.Bar()->currentIndex(), 2);
+  EXPECT_EQ(nav.CurrentGroup(), 2);
   EXPECT_EQ(nav.GroupTree(2)->currentItem()->text(0), "XJO - ASX 200");
   EXPECT_TRUE(nav.GroupTree(2)->topLevelItem(0)->isExpanded());
   EXPECT_EQ(chosen, (std::vector<std::pair<std::string, int>>{{"NAB", 0}, {"XJO", 0}}));

@@ -1,5 +1,5 @@
-// The warrant calculator opened from the main frame's "Warrant Calculator"
-// command, offscreen, with a stand-in of the maker's library beside it.
+// The warrant calculator opened from the main frame's Calculators drop-down,
+// offscreen, with a stand-in of the maker's library beside it.
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -23,6 +23,7 @@
 #include "tests/options/forms/WarrantFormsFixture.h"
 #include "tests/options/forms/FakeCaddrel.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
+#include "tests/shell/FrameMenus.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
 
@@ -48,6 +49,13 @@ protected:
     ASSERT_NE(handle, nullptr);
     last = reinterpret_cast<TFakeCaddrelCall* (*)()>(platform::GetProcAddress(handle, "fake_caddrel_last"))();
   }
+  // Calculators > Warrant Calculator, which shows while the library is installed.
+  TCaddrelCalculatorFrm* OpenFromDropDown() {
+    DropDown(*frame, "btnCalculators", [](QMenu&) {}, "mitmCaddrelCalculator");
+    for (QMdiSubWindow* s : frame->ClientArea()->subWindowList())
+      if (auto* w = qobject_cast<TCaddrelCalculatorFrm*>(s->widget())) return w;
+    return nullptr;
+  }
   static std::string Text(QWidget* w, const char* name) {
     if (auto* l = w->findChild<QLabel*>(name)) return l->text().toStdString();
     return {};
@@ -61,6 +69,7 @@ protected:
   TFakeCaddrelCall* last = nullptr;
 };
 
+// The command without the library, which the drop-down then hides.
 TEST_F(CaddrelCalculatorTest, WithoutTheLibraryNothingIsShownAndNothingSaid) {
   TCaddrelCalculatorFrm* w = OpenFromMenu<TCaddrelCalculatorFrm>("actCaddrelCalculator");
   ASSERT_NE(w, nullptr);
@@ -75,7 +84,7 @@ TEST_F(CaddrelCalculatorTest, WithoutTheLibraryNothingIsShownAndNothingSaid) {
 
 TEST_F(CaddrelCalculatorTest, ArgumentsAndResultsThroughTheLibrary) {
   InstallLibrary();
-  TCaddrelCalculatorFrm* w = OpenFromMenu<TCaddrelCalculatorFrm>("actCaddrelCalculator");
+  TCaddrelCalculatorFrm* w = OpenFromDropDown();
   ASSERT_NE(w, nullptr);
   // The portfolio interface reaches the same class, and the window already open.
   {
@@ -146,7 +155,7 @@ TEST_F(CaddrelCalculatorTest, ArgumentsAndResultsThroughTheLibrary) {
 
 TEST_F(CaddrelCalculatorTest, ChoosingAWarrantLoadsItsTermsAndCalculates) {
   InstallLibrary();
-  TCaddrelCalculatorFrm* w = OpenFromMenu<TCaddrelCalculatorFrm>("actCaddrelCalculator");
+  TCaddrelCalculatorFrm* w = OpenFromDropDown();
   ASSERT_NE(w, nullptr);
   w->SymbolChosen(true, WarrantSym("BHPIZA"));
   EXPECT_EQ(w->GetTabCaption(), "BHPIZA Caddrel Calculator");
@@ -169,7 +178,8 @@ TEST_F(CaddrelCalculatorTest, ChoosingAWarrantLoadsItsTermsAndCalculates) {
 }
 
 TEST_F(CaddrelCalculatorTest, ASecondCommandBringsTheOpenWindowForward) {
-  TCaddrelCalculatorFrm* w = OpenFromMenu<TCaddrelCalculatorFrm>("actCaddrelCalculator");
+  InstallLibrary();
+  TCaddrelCalculatorFrm* w = OpenFromDropDown();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), "CaddrelCalculatorFrm");
   w->SymbolChosen(true, WarrantSym("BHPIZA"));  // its own captions follow the warrant
@@ -180,7 +190,7 @@ TEST_F(CaddrelCalculatorTest, ASecondCommandBringsTheOpenWindowForward) {
   ASSERT_NE(frame->ClientArea()->activeSubWindow(), nullptr);
   ASSERT_NE(frame->ClientArea()->activeSubWindow()->widget(), w);
 
-  EXPECT_EQ(OpenFromMenu<TCaddrelCalculatorFrm>("actCaddrelCalculator"), w);
+  EXPECT_EQ(OpenFromDropDown(), w);
   int calculators = 0;
   for (QMdiSubWindow* s : frame->ClientArea()->subWindowList())
     if (qobject_cast<TCaddrelCalculatorFrm*>(s->widget())) ++calculators;
@@ -189,6 +199,7 @@ TEST_F(CaddrelCalculatorTest, ASecondCommandBringsTheOpenWindowForward) {
   EXPECT_EQ(frame->ClientArea()->activeSubWindow()->widget(), w);
   EXPECT_EQ(w->GetTabCaption(), "BHPIZA Caddrel Calculator");
   EXPECT_EQ(Find<QLineEdit>(w, "edtStrikePrice")->text(), "7.50");  // the same window, its warrant kept
+  TearDownLibrary();
 }
 
 }  // namespace

@@ -6,5 +6,6 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 find_package(OpenSSL REQUIRED)
 mivo_test(test_shell_frame_access QT TIMEOUT 300
   SOURCES ShellTestMain.cpp FrameAccessTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
-  LIBS mivo_app_install OpenSSL::SSL OpenSSL::Crypto Qt6::Test)
-add_dependencies(test_shell_frame_access Gravelle)
+  LIBS mivo_app_install mivo_options_forms OpenSSL::SSL OpenSSL::Crypto Qt6::Test)
+add_dependencies(test_shell_frame_access Gravelle fake_caddrel)
+target_compile_definitions(test_shell_frame_access PRIVATE FAKE_CADDREL="$<TARGET_FILE:fake_caddrel>")

@@ -305,6 +305,41 @@ TEST_F(DesktopStartPage, AChosenSymbolIsChartedWithItsKeyFigures) {
   Picture(page->pnlCenter, "desktop-stock-chart");
 }
 
+// A year of closes up to the last day of December: the first point is the
+// December before, a day ahead of January's "26". Whatever the chart's width,
+// no two month labels overlap; where there is room for them all but the
+// partial month, the year's label shows.
+TEST_F(DesktopStartPage, TheKeyChartsMonthLabelsNeverOverlap) {
+  const int end = static_cast<int>(EncodeDate(2026, 12, 31));
+  KeyChartTodayOf = [end] { return static_cast<TDateTime>(end); };
+  std::map<int, double> closes;
+  for (int d = end - 365; d <= end; ++d)
+    if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7) closes[d] = 50 + 5 * std::sin((d - end) / 30.0);
+  Security("BHP", "ASX", closes, "BHP Group");
+  TfrmMivoDeskStartPage* page = Open();
+  ASSERT_NE(page, nullptr);
+  Widen(page);
+  TFrameKeyChart* k = page->FrameKeyChartStock;
+  page->FrameSymbolLookup->SetSymbolRec(Rec("BHP"));
+  ASSERT_TRUE(Until([&] { return k->PriceChartFrame->HasActiveSeries(); }));
+  ASSERT_EQ(Labels(k).front(), "Dec");
+  Picture(page->pnlCenter, "desktop-key-chart-labels");
+  for (int width : {900, 420, 240}) {
+    SCOPED_TRACE(width);
+    k->PriceChartFrame->setFixedWidth(width);
+    k->PriceChartFrame->grab();  // a paint at that width
+    const auto& drawn = k->PriceChartFrame->DrawnLabels();
+    ASSERT_GE(drawn.size(), 2u);
+    std::string shown;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      shown += drawn[i].first + " ";
+      if (i > 0) EXPECT_LT(drawn[i - 1].second.right(), drawn[i].second.left()) << drawn[i].first;
+      EXPECT_LE(drawn[i].second.right(), width);
+    }
+    if (width >= 420) EXPECT_NE(shown.find("26 "), std::string::npos) << shown;
+  }
+}
+
 TEST_F(DesktopStartPage, TheSummaryIndexChartTakesALaterLiveQuoteAndFollowsTheRouter) {
   FreeRemoteData();
   FakeQuoteRouter* router = nullptr;

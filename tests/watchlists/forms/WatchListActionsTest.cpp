@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QToolButton>
-#include <QToolBox>
 #include <QTreeWidget>
 #include <QDialog>
 #include <QPainter>
@@ -433,7 +432,7 @@ TEST_F(WatchListActions, TheNavigationTreesQuotePagesComeFromTheCatalogue) {
   TFrameNav* nav = w->FrameNav;
   int quotePages = -1;
   for (int g = 0; g < nav->GroupCount(); ++g)
-    if (nav->Bar()->itemText(g) == "Quote Pages") quotePages = g;
+    if (nav->GroupCaption(g) == "Quote Pages") quotePages = g;
   ASSERT_GE(quotePages, 0);
   nav->EnsureGroupLoaded(quotePages);
   QTreeWidget* tree = nav->GroupTree(quotePages);

@@ -9,4 +9,5 @@ mivo_test(test_chartwindows_connections QT TIMEOUT 300
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp ChartConnectionsTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp ${PROJECT_SOURCE_DIR}/tests/support/DataOnDemandTestServer.cpp
   LIBS mivo_app_install mivo_online mivo_database Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB SQLite::SQLite3)
-add_dependencies(test_chartwindows_connections Orvalis Gravelle)
+add_dependencies(test_chartwindows_connections Orvalis Gravelle FakeBroker)
+target_compile_definitions(test_chartwindows_connections PRIVATE FAKE_BROKER_DIR="${CMAKE_BINARY_DIR}/tests/broker-plugins")
