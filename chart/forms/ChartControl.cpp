@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPainter>
+#include <QImage>
 #include <QPixmap>
 #include <QPolygon>
 
@@ -367,7 +368,7 @@ QCursor TChartControl::OptionScannerCursor(const QString& Text) const {
   const QFontMetrics metrics(f);
   const int width = kArrow + metrics.horizontalAdvance(Text) + 1;
   const int height = std::max(kArrow, metrics.height() + 4);
-  QPixmap picture(width, height);
+  QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
   picture.fill(Qt::transparent);
   QPainter p(&picture);
   p.setRenderHint(QPainter::Antialiasing);
@@ -379,10 +380,11 @@ QCursor TChartControl::OptionScannerCursor(const QString& Text) const {
   const QRect box(kArrow - 2, 1, width - kArrow + 1, metrics.height() + 2);
   p.fillRect(box, QColor(255, 255, 225));
   p.setPen(Qt::black);
+  p.setBrush(Qt::NoBrush);
   p.drawRect(box.adjusted(0, 0, -1, -1));
   p.drawText(box, Qt::AlignCenter, Text);
   p.end();
-  return QCursor(picture, 0, 0);
+  return QCursor(QPixmap::fromImage(picture), 0, 0);
 }
 
 void TChartControl::mousePressEvent(QMouseEvent* Event) {
