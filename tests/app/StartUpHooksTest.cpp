@@ -159,10 +159,18 @@ struct TDeclarations {
   std::vector<std::string> Installers;  // void InstallX();
 };
 
+// The classes of the objects the started program holds one of, whose public
+// hooks it fills on the object itself: the main frame.
+const std::set<std::string>& ProgramObjects() {
+  static const std::set<std::string> classes = {"TfrmMain"};
+  return classes;
+}
+
 // Members whose type is a std::function, a std::shared_ptr or an alias of a
 // std::function, declared where the program fills them from outside: the
 // members of a table the header gives an accessor for (`T& Name();`), the
-// static members of a class, the inline and extern variables. The plug-ins
+// static members of a class, the members of the program's own objects
+// (ProgramObjects), the inline and extern variables. The plug-ins
 // are libraries of their own, which fill their tables when they are loaded.
 TDeclarations ReadDeclarations(const fs::path& Root) {
   std::vector<std::pair<std::string, std::string>> headers;  // relative path, stripped text
@@ -232,7 +240,8 @@ TDeclarations ReadDeclarations(const fs::path& Root) {
             for (const auto& [from, pub] : access)
               if (from <= at) isPublic = pub;
             const bool isStatic = words.find("static") != std::string::npos;
-            if (isPublic && (isStatic || tables.count(cls))) out.Hooks.push_back({cls + "::" + name, file});
+            if (isPublic && (isStatic || tables.count(cls) || ProgramObjects().count(cls)))
+              out.Hooks.push_back({cls + "::" + name, file});
             // The chart control's events, which each chart window sets on its charts.
             if (isPublic && !isStatic && cls == "TCharter") out.Events.push_back({cls + "::" + name, file});
           },
@@ -264,6 +273,7 @@ struct TProbe {
 #define STATIC(Type, Member) {#Type "::" #Member, [] { return static_cast<bool>(Type::Member); }}
 #define STATIC_REF(Type, Member) {#Type "::" #Member, [] { return static_cast<bool>(Type::Member()); }}
 #define GLOBAL(Name) {#Name, [] { return static_cast<bool>(Name); }}
+#define FRAME(Member) {"TfrmMain::" #Member, [] { return MainForm() && static_cast<bool>(MainForm()->Member); }}
 #define EVENT(Member) {"TCharter::" #Member, [](const TCharter& c) { return static_cast<bool>(c.Member); }}
 
 const std::vector<TProbe>& Probes() {
