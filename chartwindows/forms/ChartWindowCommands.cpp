@@ -141,6 +141,11 @@ void TfrmChart::BuildCommands(QVBoxLayout* Layout) {
 // Full screen and the palettes
 
 void TfrmChart::SetFullScreen(bool On) {
+  ApplyFullScreen(On);
+  if (Frame_) Frame_->ChartControl()->setFocus();
+}
+
+void TfrmChart::ApplyFullScreen(bool On) {
   TfrmMain* frame = TGlobalForms::MainForm();
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
   if (On == FullScreen_ || (On && (!frame || !sub))) {
@@ -184,7 +189,6 @@ void TfrmChart::SetFullScreen(bool On) {
   }
   const QSignalBlocker block(btnFullScreen);
   btnFullScreen->setChecked(FullScreen_);
-  if (Frame_) Frame_->ChartControl()->setFocus();
 }
 
 void TfrmChart::HideFloatingTools() {

@@ -408,7 +408,7 @@ bool TfrmChart::event(QEvent* Event) {
 
 void TfrmChart::FormClose() {
   // The frame gets its parts back before the window goes.
-  if (FullScreen_) SetFullScreen(false);
+  if (FullScreen_) LeaveFullScreen();
   TSubjectForm::FormClose();
 }
 
@@ -469,7 +469,7 @@ void RegisterChartWindow() {
   TGlobalForms::RegisterWindowClass("Chart", FormClassOf<TfrmChart>(kChartFormClassName));
   // A page change or the news header takes a chart out of its full-screen mode.
   TAccessBar::LeaveFullWindow = [](TSubjectForm* Window) {
-    if (auto* chart = qobject_cast<TfrmChart*>(Window); chart && chart->FullScreen()) chart->SetFullScreen(false);
+    if (auto* chart = qobject_cast<TfrmChart*>(Window); chart && chart->FullScreen()) chart->LeaveFullScreen();
   };
   // The data window's "Properties": its colours and auto resize.
   TfrmDataWindow::PropertiesDialog = [](TfrmDataWindow& Window) {

@@ -48,6 +48,8 @@ public:
   // fills the screen; off puts the frame and the window back as they were.
   void SetFullScreen(bool On);
   bool FullScreen() const { return FullScreen_; }
+  // The same off, leaving the focus where it is: another page or the closing takes it.
+  void LeaveFullScreen() { ApplyFullScreen(false); }
   // The window's palettes go with its page and come back with it.
   void PageHidden() override { HideFloatingTools(); }
   void PageShown() override { RestoreFloatingTools(); }
@@ -132,6 +134,7 @@ private:
   } FullScreenState_;
   bool FullScreen_ = false;
   QAction* btnFullScreen = nullptr;
+  void ApplyFullScreen(bool On);
   // The palettes the page took away when it was left.
   std::vector<QPointer<QWidget>> HiddenTools_;
   bool WatchingActivation_ = false;
