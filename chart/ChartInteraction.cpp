@@ -349,6 +349,8 @@ void TCharter::MouseMove(std::uint32_t Shift, int X, int Y) {
     X = p.X;
     Y = p.Y;
   }
+  const bool optionScanner = CurrentToolCaption == "Option Scanner Tool";
+  if (optionScanner) ShowOptionScannerCursor(X, Y);
   bool crosshair = false;
   if (!HostDrawsCrosshair && (CrosshairVisible_ || DisplayTimePriceOfCursor)) {
     DrawCrosshair(Shift, X, Y);
@@ -386,12 +388,12 @@ void TCharter::MouseMove(std::uint32_t Shift, int X, int Y) {
       FollowMouseWithTool(X, Y);
     } else if (PlacingAgent) {
       Cursor = PaneAtY(Y) ? ccDefault : ccNo;
-    } else if (!TextToolMode_) {
+    } else if (!TextToolMode_ && !optionScanner) {
       Cursor = hit ? ccHandPoint : ccDefault;
     }
     if (!HostDrawsCrosshair) HighlightCurrentBar(X);
     MouseOverData(X);
-  } else if (!TextToolMode_) {
+  } else if (!TextToolMode_ && !optionScanner) {
     Cursor = ccDefault;
   }
   if (crosshair) ShowBuffer();
@@ -937,6 +939,46 @@ void TCharter::ResumeDrawingTool() {
   (void)i;
   if (agent) BeginDrawingTool(agent);
   CurrentToolCaption.clear();
+}
+
+namespace {
+TDrawingToolAgent* FirstAgentCaptioned(const std::string& Caption) {
+  for (int k = 0; k < DrawingToolRegister().Count(); ++k)
+    if (DrawingToolRegister().GetAgent(k)->Caption() == Caption) return DrawingToolRegister().GetAgent(k);
+  return nullptr;
+}
+}  // namespace
+
+void TCharter::SetCurrentDrawingTool(const std::string& Caption) {
+  CurrentToolCaption = Caption;
+  if (Caption.empty()) {
+    Cursor = ccDefault;
+    PlacingAgent = nullptr;
+    TextToolMode_ = false;
+    if (OnCursorChanged) OnCursorChanged();
+    EndDrawingTool(nullptr);
+    return;
+  }
+  if (Caption == "Text Tool") {
+    if (!PlacementInProgress) PlacingAgent = nullptr;
+    SetTextToolMode(true);
+  } else if (Caption == "Option Scanner Tool") {
+    // Its cursor is made as the mouse moves.
+  } else if (FirstAgentCaptioned(Caption)) {
+    // A kind chosen replaces the text tool.
+    if (!EditingText) TextToolMode_ = false;
+    Cursor = ccTool;
+  }
+  if (OnCursorChanged) OnCursorChanged();
+  if (OnTakeFocus) OnTakeFocus();
+}
+
+void TCharter::ShowOptionScannerCursor(int X, int Y) {
+  const TDateTime date = XToDate(X);
+  const double price = BaseSeries_ ? BaseSeries_->YToPrice(Y) : 0.0;
+  OptionScannerCursorText = (date > 0 ? FormatDateTime("dd mmm yyyy", date) : std::string()) + ", " +
+                            FormatFloat("0.00", price);
+  Cursor = ccOptionScanner;
 }
 
 void TCharter::EndDrawingTool(void* Sender) {

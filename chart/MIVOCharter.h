@@ -136,7 +136,13 @@ public:
   void EnsureScalesOnVisibleAxes();
   void SetSlotHasData(bool Value, TDateTime Date);
   void BroadcastBaseSeriesChanged(TSeries* Series);
-  void SetCurrentDrawingTool(const std::string& Caption) { CurrentToolCaption = Caption; }
+  // Chooses what the next presses place: "Text Tool" (text mode), "Option
+  // Scanner Tool" (its cursor follows the mouse), a registered kind's caption
+  // (its cursor), or "" (placing ends). A caption gives the control the focus.
+  void SetCurrentDrawingTool(const std::string& Caption);
+  // The option-scanner cursor's text for the point: "dd mmm yyyy, 0.00".
+  void ShowOptionScannerCursor(int X, int Y);
+  std::string OptionScannerCursorText;
   void BeginDrawingTool(TDrawingToolAgent* Agent);
   void SetTriggerMarker(std::uint8_t Kind, TDateTime Date);
 
@@ -345,7 +351,7 @@ public:
   // --- mouse and keyboard (the widget feeds its events in; see ChartInteraction.cpp)
   enum THitKind { hkPriceAxis = 0, hkDateAxis = 1, hkSeries = 2, hkDrawingTool = 3, hkTextItem = 4, hkChart = 5 };
   enum TChartMouseButton { mbLeftButton, mbRightButton, mbMiddleButton };
-  enum TChartCursor { ccDefault, ccHandPoint, ccVSplit, ccNo, ccText, ccTool };
+  enum TChartCursor { ccDefault, ccHandPoint, ccVSplit, ccNo, ccText, ccTool, ccOptionScanner };
   static constexpr std::uint32_t kShiftKey = 1, kCtrlKey = 2, kAltKey = 4;
   // Key codes as the widget passes them.
   enum TChartKey {
@@ -432,6 +438,8 @@ public:
   std::function<void(const std::string& Format, const std::string& Data)> OnSetClipboard;
   std::function<bool(std::string& Format, std::string& Data)> OnGetClipboard;
   std::function<void(int Dx, int Dy)> OnMovePointer;
+  // The widget shows Cursor now / takes the keyboard focus (a tool was chosen).
+  std::function<void()> OnCursorChanged, OnTakeFocus;
   std::function<void(TCharter*)> OnNextChart, OnPrevChart, OnToggleDataWindow;
   std::function<void(TCharter*, bool)> OnTradeRequest;
   std::function<void(TCharter*)> OnPrintPreview;

@@ -13,6 +13,11 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPainter>
+#include <QImage>
+#include <QPixmap>
+#include <QPolygon>
+
+#include <algorithm>
 
 namespace mivo {
 namespace {
@@ -228,6 +233,10 @@ void TChartControl::InstallInteraction() {
   InformationHost_ = std::make_unique<TInformationFrameHost>(*this);
   c.InformationFrame = InformationHost_.get();
   c.OnMovePointer = [](int dx, int dy) { QCursor::setPos(QCursor::pos() + QPoint(dx, dy)); };
+  c.OnCursorChanged = [this] { ApplyCursor(); };
+  c.OnTakeFocus = [this] {
+    if (isEnabled() && !hasFocus() && !TextEditor_) setFocus();
+  };
   c.OnSetClipboard = PutOnClipboard;
   c.OnGetClipboard = [](std::string& format, std::string& data) {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
@@ -349,8 +358,36 @@ void TChartControl::ApplyCursor() {
     case TCharter::ccNo: setCursor(Qt::ForbiddenCursor); break;
     case TCharter::ccText: setCursor(Qt::IBeamCursor); break;
     case TCharter::ccTool: setCursor(Qt::CrossCursor); break;
+    case TCharter::ccOptionScanner: setCursor(OptionScannerCursor(QString::fromStdString(Chart_->OptionScannerCursorText))); break;
     default: unsetCursor(); break;
   }
+}
+
+QCursor TChartControl::OptionScannerCursor(const QString& Text) const {
+  // The arrow picture, widened by the text, which is written beside it.
+  constexpr int kArrow = 16;
+  QFont f = font();
+  f.setPointSize(8);
+  const QFontMetrics metrics(f);
+  const int width = kArrow + metrics.horizontalAdvance(Text) + 1;
+  const int height = std::max(kArrow, metrics.height() + 4);
+  QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPolygon arrow({{0, 0}, {0, 12}, {3, 9}, {6, 14}, {8, 13}, {5, 8}, {9, 8}});
+  p.setPen(Qt::white);
+  p.setBrush(Qt::black);
+  p.drawPolygon(arrow);
+  p.setFont(f);
+  const QRect box(kArrow - 2, 1, width - kArrow + 1, metrics.height() + 2);
+  p.fillRect(box, QColor(255, 255, 225));
+  p.setPen(Qt::black);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(box.adjusted(0, 0, -1, -1));
+  p.drawText(box, Qt::AlignCenter, Text);
+  p.end();
+  return QCursor(QPixmap::fromImage(picture), 0, 0);
 }
 
 void TChartControl::mousePressEvent(QMouseEvent* Event) {

@@ -2,6 +2,7 @@
 // The chart widget: hosts a TCharter, renders it into the off-screen buffer,
 // copies the buffer to the screen, passes size changes, the scroll bar and
 // mouse movement (crosshair, bar highlight) on to it.
+#include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -57,6 +58,8 @@ public:
 private:
   void InstallInteraction();
   void ApplyCursor();
+  // The option-scanner cursor: an arrow with the text beside it, hot spot at its tip.
+  QCursor OptionScannerCursor(const QString& Text) const;
   void EndTextEdit();
   QLineEdit* TextEditor_ = nullptr;
   TInformationFrame* InformationFrame_ = nullptr;

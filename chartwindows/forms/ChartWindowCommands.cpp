@@ -1,6 +1,10 @@
 // The chart window's tool bar (new chart, saving, templates, printing, the
 // data window and the palettes) and the navigation panel beside its chart.
 #include <QAction>
+#include <QDockWidget>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -14,6 +18,7 @@
 #include "chart/MIVOCharter.h"
 #include "chartwindows/forms/ChartChoiceDialogs.h"
 #include "chartwindows/forms/ChartWindowForm.h"
+#include "chartwindows/forms/FloatingPalettes.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "chartwindows/forms/NavigationFrame.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
@@ -103,6 +108,11 @@ void TfrmChart::BuildCommands(QVBoxLayout* Layout) {
   btnNavigation->setToolTip("Show or hide the symbol tree beside the chart");
   btnNavigation->setCheckable(true);
   connect(btnNavigation, &QAction::triggered, this, [this](bool Down) { SetNavigationVisible(Down); });
+  btnFullScreen = dxBarChart->addAction("Full Screen");
+  btnFullScreen->setObjectName("btnFullScreen");
+  btnFullScreen->setToolTip("Full Screen");
+  btnFullScreen->setCheckable(true);
+  connect(btnFullScreen, &QAction::triggered, this, [this](bool Down) { SetFullScreen(Down); });
 
   Splitter_ = new QSplitter(Qt::Horizontal, this);
   Splitter_->setObjectName("splNavigation");
@@ -125,6 +135,75 @@ void TfrmChart::BuildCommands(QVBoxLayout* Layout) {
   Frame_->SetChartSpacerVisible(true);
   Frame_->Spacer()->OnNextChart = [this](TChartSpacer*) { StepSecurity(1); };
   Frame_->Spacer()->OnPrevChart = [this](TChartSpacer*) { StepSecurity(-1); };
+}
+
+// ---------------------------------------------------------------------------
+// Full screen and the palettes
+
+void TfrmChart::SetFullScreen(bool On) {
+  ApplyFullScreen(On);
+  if (Frame_) Frame_->ChartControl()->setFocus();
+}
+
+void TfrmChart::ApplyFullScreen(bool On) {
+  TfrmMain* frame = TGlobalForms::MainForm();
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (On == FullScreen_ || (On && (!frame || !sub))) {
+    const QSignalBlocker block(btnFullScreen);
+    btnFullScreen->setChecked(FullScreen_);
+    return;
+  }
+  FullScreen_ = On;
+  if (On) {
+    FullScreenState_ = {sub->geometry(), sub->windowState(), {}};
+    // The frame's own parts: its menu, every bar and panel, the status bar.
+    std::vector<QWidget*> parts{frame->menuBar(), frame->statusBar()};
+    for (QToolBar* bar : frame->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) parts.push_back(bar);
+    for (QDockWidget* dock : frame->findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly)) parts.push_back(dock);
+    for (QWidget* part : parts)
+      if (part && !part->isHidden()) {
+        FullScreenState_.HiddenParts.emplace_back(part);
+        part->hide();
+      }
+    // A maximised window draws no title bar of its own while the frame says it hosts one.
+    frame->setAttribute(Qt::WA_CanHostQMdiSubWindowTitleBar, true);
+    sub->showMaximized();
+    frame->SetFullScreen(true);
+  } else {
+    frame = frame ? frame : qobject_cast<TfrmMain*>(window());
+    if (frame) frame->SetFullScreen(false);
+    for (const QPointer<QWidget>& part : FullScreenState_.HiddenParts)
+      if (part) part->show();
+    if (frame) frame->setAttribute(Qt::WA_CanHostQMdiSubWindowTitleBar, false);
+    if (sub) {
+      if (FullScreenState_.State & Qt::WindowMinimized) {
+        sub->showMinimized();
+      } else if (FullScreenState_.State & Qt::WindowMaximized) {
+        sub->showMaximized();
+      } else {
+        sub->showNormal();
+        sub->setGeometry(FullScreenState_.Geometry);
+      }
+    }
+    FullScreenState_ = {};
+  }
+  const QSignalBlocker block(btnFullScreen);
+  btnFullScreen->setChecked(FullScreen_);
+}
+
+void TfrmChart::HideFloatingTools() {
+  for (QWidget* palette : {static_cast<QWidget*>(DrawingTools_), static_cast<QWidget*>(Studies_)})
+    if (palette && palette->isVisible()) {
+      HiddenTools_.emplace_back(palette);
+      palette->hide();
+    }
+}
+
+void TfrmChart::RestoreFloatingTools() {
+  std::vector<QPointer<QWidget>> shown;
+  shown.swap(HiddenTools_);
+  for (const QPointer<QWidget>& palette : shown)
+    if (palette) palette->show();
 }
 
 void TfrmChart::ShowDataWindowButton() {

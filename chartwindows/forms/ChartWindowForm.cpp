@@ -330,14 +330,10 @@ bool TfrmChart::SetStudyShown(std::int32_t Kind, const std::string& Name, bool S
 
 void TfrmChart::SelectDrawingTool(const std::string& Name) {
   TCharter& chart = Frame_->Chart();
-  chart.PlacingAgent = nullptr;
-  chart.CurrentToolCaption.clear();
-  chart.SetTextToolMode(false);
-  if (Name == "Text Tool") {
-    chart.SetTextToolMode(true);
-  } else if (!Name.empty()) {
+  chart.SetCurrentDrawingTool(Name);
+  // A kind starts placing at once, as the palette's buttons do.
+  if (!Name.empty() && Name != "Text Tool")
     if (TDrawingToolAgent* agent = DrawingToolRegister().FindAgent(Name)) chart.BeginDrawingTool(agent);
-  }
   Frame_->ChartControl()->setFocus();
 }
 
@@ -402,7 +398,28 @@ void TfrmChart::Update(std::int32_t Kind, const std::string& Data) {
   if (Kind == 240) ShowRating();  // a community rating changed
 }
 
+bool TfrmChart::event(QEvent* Event) {
+  // Activated again (its row, a click, Ctrl+Tab), the window brings back the
+  // palettes its page took away.
+  if (Event->type() == QEvent::ParentChange && !WatchingActivation_)
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+      WatchingActivation_ = true;
+      connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { RestoreFloatingTools(); });
+    }
+  return TSubjectForm::event(Event);
+}
+
+void TfrmChart::FormClose() {
+  // The frame gets its parts back before the window goes.
+  if (FullScreen_) LeaveFullScreen();
+  TSubjectForm::FormClose();
+}
+
 bool TfrmChart::eventFilter(QObject* Watched, QEvent* Event) {
+  // Escape gives the screen back; the chart still cancels what it was doing.
+  if (FullScreen_ && Frame_ && Watched == Frame_->ChartControl() && Event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape)
+    SetFullScreen(false);
   if (Frame_ && Watched == Frame_->ChartControl() && DataWindowShown_) {
     switch (Event->type()) {
       case QEvent::MouseMove:
@@ -424,6 +441,10 @@ bool TfrmChart::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TfrmChart::keyPressEvent(QKeyEvent* Event) {
+  if (FullScreen_ && Event->key() == Qt::Key_Escape) {
+    SetFullScreen(false);
+    return;
+  }
   // Once only: a key the chart leaves comes back up to this window.
   if (Frame_ && Frame_->ChartControl() && !Frame_->ChartControl()->hasFocus() && !ForwardingKey_) {
     ForwardingKey_ = true;
@@ -449,6 +470,10 @@ void RegisterChartWindow() {
   TfrmDataWindow::ShowHelp = ShowChartWindowHelp;
   TGlobalForms::UnregisterWindowClass("Chart");
   TGlobalForms::RegisterWindowClass("Chart", FormClassOf<TfrmChart>(kChartFormClassName));
+  // A page change or the news header takes a chart out of its full-screen mode.
+  TAccessBar::LeaveFullWindow = [](TSubjectForm* Window) {
+    if (auto* chart = qobject_cast<TfrmChart*>(Window); chart && chart->FullScreen()) chart->LeaveFullScreen();
+  };
   // The data window's "Properties": its colours and auto resize.
   TfrmDataWindow::PropertiesDialog = [](TfrmDataWindow& Window) {
     TfrmDataWindowProperties dialog;

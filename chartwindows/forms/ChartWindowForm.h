@@ -4,6 +4,7 @@
 // (".mcp") and chart templates (".mct") as the document object "Chart", and
 // asks to save a modified chart on closing when the setting says so.
 #include <QPointer>
+#include <QRect>
 
 class QAction;
 class QSplitter;
@@ -36,7 +37,7 @@ class TfrmDataWindow;
 class TFrameNav;
 struct TNavSymbol;
 
-class TfrmChart : public TSubjectForm, public IOpenedWindow, public IRefreshableWindow {
+class TfrmChart : public TSubjectForm, public IOpenedWindow, public IRefreshableWindow, public IFloatingToolsHost {
   Q_OBJECT
 public:
   explicit TfrmChart(QWidget* Owner);
@@ -44,6 +45,18 @@ public:
 
   // The frame's "Refresh": the chart's data asked for again.
   void Refresh() override;
+
+  // "Full Screen": the frame's menu, bars and status bar go and the chart
+  // fills the screen; off puts the frame and the window back as they were.
+  void SetFullScreen(bool On);
+  bool FullScreen() const { return FullScreen_; }
+  // The same off, leaving the focus where it is: another page or the closing takes it.
+  void LeaveFullScreen() { ApplyFullScreen(false); }
+  // The window's palettes go with its page and come back with it.
+  void PageHidden() override { HideFloatingTools(); }
+  void PageShown() override { RestoreFloatingTools(); }
+  void HideFloatingTools();
+  void RestoreFloatingTools();
 
   std::string GetTabCaption() override { return Title_; }
   std::string GetWindowTitle() override { return Title_; }
@@ -106,6 +119,8 @@ public:
   const std::string& FileName() const { return FileName_; }
 
 protected:
+  bool event(QEvent* Event) override;
+  void FormClose() override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   // Keys sent to the window (the data window passes its keys on) go to the chart.
   void keyPressEvent(QKeyEvent* Event) override;
@@ -113,6 +128,18 @@ protected:
 private:
   void ShowTitle();
   void ShowRating();
+  // What full-screen mode hid or changed, to be put back.
+  struct TFullScreenState {
+    QRect Geometry;
+    Qt::WindowStates State;
+    std::vector<QPointer<QWidget>> HiddenParts;
+  } FullScreenState_;
+  bool FullScreen_ = false;
+  QAction* btnFullScreen = nullptr;
+  void ApplyFullScreen(bool On);
+  // The palettes the page took away when it was left.
+  std::vector<QPointer<QWidget>> HiddenTools_;
+  bool WatchingActivation_ = false;
   // The values under the mouse go to the data window while it shows for this chart.
   void SetupDataWindow();
   void ShowDataValues(const std::vector<std::string>& Lines);

@@ -1,8 +1,10 @@
 #include "chartwindows/forms/FloatingPalettes.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -270,14 +272,13 @@ void TfrmFloatingDrawingTools::ToolClicked(QAbstractButton* Button) {
     return;
   }
   if (Button == btnTextTool) {
-    chart->PlacingAgent = nullptr;
-    chart->SetTextToolMode(true);
+    chart->SetCurrentDrawingTool("Text Tool");
     if (!chart->TextToolMode()) SelectStandardCursor();  // the chart is busy placing or typing
     return;
   }
   for (const auto& [button, agent] : ToolButtons_)
     if (button == Button) {
-      chart->SetTextToolMode(false);
+      chart->SetCurrentDrawingTool(agent->Caption());
       chart->BeginDrawingTool(agent);
       break;
     }
@@ -301,6 +302,30 @@ void TfrmFrames::ShowDrawingTools(bool Show) {
   palette->SetChart(ChartIn(Selected_));
   palette->show();
   palette->raise();
+}
+
+void TfrmFrames::HideFloatingTools() {
+  if (!DrawingTools_ || !DrawingTools_->isVisible()) return;
+  ToolsHidden_ = true;
+  DrawingTools_->hide();
+}
+
+void TfrmFrames::RestoreFloatingTools() {
+  if (!ToolsHidden_) return;
+  ToolsHidden_ = false;
+  // Only while its button still asks for it.
+  if (DrawingTools_ && btnFloatingDrawingTools->isChecked()) DrawingTools_->show();
+}
+
+bool TfrmFrames::event(QEvent* Event) {
+  // Activated again (its row, a click, Ctrl+Tab), the window brings back the
+  // palette its page took away.
+  if (Event->type() == QEvent::ParentChange && !WatchingActivation_)
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+      WatchingActivation_ = true;
+      connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { RestoreFloatingTools(); });
+    }
+  return TSubjectForm::event(Event);
 }
 
 // ---------------------------------------------------------------------------

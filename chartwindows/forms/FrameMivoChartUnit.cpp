@@ -127,9 +127,10 @@ TFrameMivoChart::TFrameMivoChart(QWidget* Parent) : QWidget(Parent) {
   chart.OnSeriesTypeChanging = [](TCharter* c, const std::string&, const std::string&) { c->SetModified(true); };
   chart.OnEndDrawingTool = [this](void* Sender) {
     TCharter& c = Chart();
-    c.SetModified(true);
     c.ZoomMode = false;
+    // Without a sender nothing was placed: choosing the standard cursor is no change.
     if (Sender) {
+      c.SetModified(true);
       c.BeginDrawingTool(nullptr);
       if (OnEndDrawingTool) OnEndDrawingTool(this);
     }

@@ -24,6 +24,7 @@
 #include "core/SeriesData.h"
 #include "core/forms/SubjectForms.h"
 #include "shell/forms/GlobalForms.h"
+#include "shell/forms/MainForm.h"
 #include "chartwindows/forms/SplitScreenOpen.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
 
@@ -34,11 +35,25 @@ class TObjectFiler;
 class IChartPrintTarget;
 class TfrmFloatingDrawingTools;
 
-class TfrmFrames : public TSubjectForm, public IOpenedWindow {
+class TfrmFrames : public TSubjectForm,
+                   public IOpenedWindow,
+                   public IChildToolbar,
+                   public ITradeItemSource,
+                   public IFloatingToolsHost {
   Q_OBJECT
 public:
   explicit TfrmFrames(QWidget* Owner);
   ~TfrmFrames() override;
+
+  // The bar shows in the frame's row while the window is active.
+  QToolBar* GetChildToolbar() override { return dxBarChart; }
+  // The frame's Buy and Sell: the selected chart's security, quantity 1.
+  void GetTradeItems(TTradeItemArray& Items) override { Items = GetTradeItems(); }
+  // The drawing-tools palette goes with the page and comes back with it.
+  void PageHidden() override { HideFloatingTools(); }
+  void PageShown() override { RestoreFloatingTools(); }
+  void HideFloatingTools();
+  void RestoreFloatingTools();
 
   std::string GetTabCaption() override;
   std::string GetWindowTitle() override;
@@ -133,6 +148,7 @@ public:
   std::function<void(bool Show, TCharter* Chart)> OnShowDrawingTools;
 
 protected:
+  bool event(QEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -235,6 +251,8 @@ private:
   void SetupChartPrinting(TCharter& Chart, int WindowNumber);
   bool SplitScreenPrinting_ = false;
   TfrmFloatingDrawingTools* DrawingTools_ = nullptr;
+  bool ToolsHidden_ = false;
+  bool WatchingActivation_ = false;
   // The floating data window this window feeds (it outlives no frame).
   QPointer<QWidget> DataWindow_;
 };

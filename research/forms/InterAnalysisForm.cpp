@@ -361,6 +361,9 @@ void TfrmInterAnalysis::SelectDrawingTool(const std::string& Name) {
     f->Chart().SetCurrentDrawingTool(Name);
     if (Name.empty()) f->Chart().BeginDrawingTool(nullptr);
   }
+  // Each chart took the focus in turn; the current one keeps it.
+  if (!Name.empty() && CurrentChart && CurrentChart->ChartControl()->isEnabled())
+    CurrentChart->ChartControl()->setFocus();
 }
 
 void TfrmInterAnalysis::Update(std::int32_t Kind, const std::string& Data) {

@@ -1,5 +1,6 @@
 #include "shell/forms/AccessBar.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDockWidget>
@@ -1007,7 +1008,8 @@ void TAccessBar::ApplyAccessCell(int Cell) {
       return;
   }
   tree_->update(tree_->CellRect(Cell));
-  window->setFocus();
+  // The window's own control keeps the focus the choice gave it (its chart).
+  if (!window->isAncestorOf(QApplication::focusWidget())) window->setFocus();
 }
 
 std::string TAccessBar::AccessCellHint(int Cell) const {

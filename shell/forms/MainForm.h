@@ -56,6 +56,9 @@ public:
   virtual void PageHidden() = 0;
   virtual void PageShown() = 0;
 };
+// The same interface as windows with floating palettes see it: left, they
+// hide their palettes; shown again, they bring them back.
+using IFloatingToolsHost = IPageActivation;
 
 // {8F64FC46-F5FC-4D15-8F66-A284D436DCB5}: a child window with a tool bar.
 // While the window is active the frame merges the bar's items, controls

@@ -243,6 +243,12 @@ void InstallPostStartRoutine(TfrmMain& Frame) {
   // Queued, so that the frame's messages (701 among them) reach it while a
   // question of this step is open.
   Frame.OnAfterStart = [](TfrmMain& f) { QTimer::singleShot(0, &f, [&f] { RunAfterStart(f); }); };
+  // Message 700 from another program runs the frame's own data update.
+  Frame.OnDownloadData = [&Frame] {
+    if (Frame.Commands()) Frame.Commands()->Execute("actDownloadData");
+  };
+  // The market of the headlines asked for as windows open.
+  Frame.NewsDefaultMarket = [] { return KelvarnSettings()->GetNewsDefaultMarket(); };
 }
 
 }  // namespace mivo

@@ -161,9 +161,10 @@ struct TDeclarations {
 };
 
 // The classes of the running objects whose members the program fills from
-// outside (the probes reach each through the program's one instance).
+// outside (the probes reach each through the program's one instance): the
+// broker host and the main frame.
 const std::set<std::string>& ObjectClasses() {
-  static const std::set<std::string> classes = {"TBrokerHostServices"};
+  static const std::set<std::string> classes = {"TBrokerHostServices", "TfrmMain"};
   return classes;
 }
 
@@ -282,6 +283,7 @@ broking::TBrokerHostServices* BrokerHost() {
   auto* manager = broking::BrokingManager();
   return manager ? &manager->Host() : nullptr;
 }
+#define FRAME(Member) {"TfrmMain::" #Member, [] { return MainForm() && static_cast<bool>(MainForm()->Member); }}
 #define EVENT(Member) {"TCharter::" #Member, [](const TCharter& c) { return static_cast<bool>(c.Member); }}
 
 const std::vector<TProbe>& Probes() {
