@@ -538,6 +538,17 @@ const int* TIndicator::SlotColumn(const TMIVOPriceDataRecordArray& Records, int 
   return Slots_.data();
 }
 
+const double* TIndicator::KeptColumn(int Field, int Last) const {
+  const int f = (Field >= 0 && Field <= 7) ? Field : dfClose;
+  const std::size_t n = static_cast<std::size_t>(std::max(0, Last + 1));
+  return ColumnsValid_[f] == CalculationNumber_ && Columns_[f].size() == n ? Columns_[f].data() : nullptr;
+}
+
+const int* TIndicator::KeptSlots(int Last) const {
+  const std::size_t n = static_cast<std::size_t>(std::max(0, Last + 1));
+  return SlotsValid_ == CalculationNumber_ && Slots_.size() == n ? Slots_.data() : nullptr;
+}
+
 int TIndicator::GetMinimumBars() const {
   int periods = 10, offset = 0;
   for (int i = 0; i < Parameters.Count(); ++i) {

@@ -178,13 +178,19 @@ void TIMultipleAverage::CalculateRange(const TMIVOPriceDataRecordArray& Records,
     const int plots = Plots.Count();
     std::vector<char> read(static_cast<std::size_t>(plots + (Signals.IncludeClose ? 1 : 0)), 0);
     for (int i = 0; i < Signals.Signals.Count(); ++i) Signals.Signals.GetItem(i)->MarkColumnsRead(read);
+    LeftOutLast_ = std::min(High, static_cast<int>(Records.size()) - 1);
     for (int i = 0; i < plots; ++i) {
       TPlot& plot = *Plots.GetItem(i);
       plot.LeftOut = false;
-      if (EveryPlot_ || i == 0 || plot.Visible || read[static_cast<std::size_t>(i)]) {
+      if (i == 0 || plot.Visible || read[static_cast<std::size_t>(i)]) {
         plot.CalculateRange(Records, High);
       } else if (plot.BeginCalculation(Records, High)) {
         plot.EndCalculation();
+        // What its fill reads, kept now: the records are gone by then.
+        int periods, field;
+        AverageSettings(plot, periods, field);
+        FieldColumn(Records, LeftOutLast_, field);
+        SlotColumn(Records, LeftOutLast_);
         plot.LeftOut = true;
       }
     }
@@ -199,16 +205,21 @@ void TIMultipleAverage::CalculateRange(const TMIVOPriceDataRecordArray& Records,
 }
 
 void TIMultipleAverage::CalculateEveryPlot() {
-  bool any = false;
+  // Only the left-out plots are written, and each is flagged filled once its
+  // values are there: readers of the others, and of it, on other threads,
+  // never see a value change.
+  std::lock_guard<std::mutex> lock(FillLock_);
+  const int last = LeftOutLast_;
+  const int* slots = KeptSlots(last);
   for (int i = 0; i < Plots.Count(); ++i) {
     TPlot& plot = *Plots.GetItem(i);
-    any = any || plot.LeftOut;
-    plot.LeftOut = false;
+    if (!plot.LeftOut.load(std::memory_order_relaxed)) continue;
+    int periods, field;
+    AverageSettings(plot, periods, field);
+    const double* x = KeptColumn(field, last);
+    if (x && slots) AverageOfColumn(plot, x, slots, last, periods);
+    plot.LeftOut.store(false, std::memory_order_release);
   }
-  if (!any) return;
-  EveryPlot_ = true;
-  Recalculate();
-  EveryPlot_ = false;
 }
 
 void TIMultipleAverage::AverageSettings(const TPlot& Plot, int& Periods, int& Field) {
@@ -302,6 +313,10 @@ void TIMultipleMA::CalculateSimpleAverage(TPlot& Plot, const TMIVOPriceDataRecor
                 [&](const auto& x, const auto& store) { calc::SimpleAverage(x, Last + 1, n, store); });
 }
 
+void TIMultipleMA::AverageOfColumn(TPlot& Plot, const double* X, const int* Slots, int Last, int Periods) const {
+  calc::SimpleAverage(X, Last + 1, Periods, TSlotStore{Plot.Writer(), Slots});
+}
+
 void TIMultipleEMA::DefineKind() {
   SetTypeName("Mov Avg - Exponential");
   Description = "Multiple Exponential MA";
@@ -323,6 +338,10 @@ void TIMultipleEMA::CalculateExponentialAverage(TPlot& Plot, const TMIVOPriceDat
   AverageSettings(Plot, n, field);
   WithPlotInput(Plot, Records, Last, field,
                 [&](const auto& x, const auto& store) { calc::ExponentialAverage(x, Last + 1, n, store); });
+}
+
+void TIMultipleEMA::AverageOfColumn(TPlot& Plot, const double* X, const int* Slots, int Last, int Periods) const {
+  calc::ExponentialAverage(X, Last + 1, Periods, TSlotStore{Plot.Writer(), Slots});
 }
 
 }  // namespace mivo
