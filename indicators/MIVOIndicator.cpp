@@ -519,9 +519,23 @@ void TIndicator::FillColumns(const TMIVOPriceDataRecordArray& Records, int Last,
     SlotsValid_ = CalculationNumber_;
   }
   int* slot = Slots_.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (column) column[i] = RecordField(r[i], Field);
-    if (slots) slot[i] = daily ? static_cast<int>(r[i].Date) - first : static_cast<int>(i);
+  // The field chosen once, not per record.
+  auto pass = [&](auto field) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (column) column[i] = field(r[i]);
+      if (slots) slot[i] = daily ? static_cast<int>(r[i].Date) - first : static_cast<int>(i);
+    }
+  };
+  using R = const TMIVOPriceDataRecord&;
+  switch (Field) {
+    case dfOpen: pass([](R x) { return x.Open; }); break;
+    case dfHigh: pass([](R x) { return x.High; }); break;
+    case dfLow: pass([](R x) { return x.Low; }); break;
+    case dfBid: pass([](R x) { return x.Bid; }); break;
+    case dfAsk: pass([](R x) { return x.Ask; }); break;
+    case dfVolume: pass([](R x) { return static_cast<double>(x.Volume); }); break;
+    case dfOpenInterest: pass([](R x) { return static_cast<double>(x.OpenInterest); }); break;
+    default: pass([](R x) { return x.Close; }); break;
   }
 }
 
