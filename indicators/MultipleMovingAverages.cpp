@@ -261,33 +261,40 @@ bool TIMultipleAverage::ExecuteIndicatorDialog() {
   return ok;
 }
 
-std::string TIMultipleAverage::GetTitle() const {
-  TitleFragments_.clear();
+std::string TIMultipleAverage::GetTitle() const { return Title(nullptr); }
+
+std::string TIMultipleAverage::Title(std::vector<std::string>* Fragments) const {
+  // Fragments (the chart's coloured title) only when asked for: a title read
+  // on another thread writes nothing.
+  auto add = [Fragments](std::string Text) {
+    if (Fragments) Fragments->push_back(std::move(Text));
+  };
+  if (Fragments) Fragments->clear();
   const std::string label = platform::ColorToString(LabelColor);
   TSeriesData* data = GetSeriesData();
-  TitleFragments_.push_back((data ? data->Description() + " - " + TypeName : TypeName) + "|" + label);
+  add((data ? data->Description() + " - " + TypeName : TypeName) + "|" + label);
   std::string inner;
   bool any = false;
   for (int i = 0; i < Parameters.Count(); ++i) {
     const TPlot* plot = Plots.GetItem(i / 2);
     if (!plot || !plot->Visible) continue;
     const std::string colour = platform::ColorToString(plot->Color);
-    if (!any) TitleFragments_.push_back(" [|" + label);
+    if (!any) add(" [|" + label);
     any = true;
     const std::string text = ParameterTitleText(*Parameters.GetItem(i));
-    TitleFragments_.push_back(text + "|" + colour);
-    TitleFragments_.push_back(", |" + colour);
+    add(text + "|" + colour);
+    add(", |" + colour);
     if (!inner.empty()) inner += ", ";
     inner += text;
   }
   if (!any) return TypeName;
-  TitleFragments_.pop_back();
-  TitleFragments_.push_back("]|" + label);
+  if (Fragments) Fragments->pop_back();
+  add("]|" + label);
   return TypeName + " [" + inner + "]";
 }
 
 const std::vector<std::string>& TIMultipleAverage::GetParameterStrings() const {
-  GetTitle();
+  Title(&TitleFragments_);
   return TitleFragments_;
 }
 

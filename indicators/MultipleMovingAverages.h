@@ -48,6 +48,7 @@ public:
   void CalculateEveryPlot() override;
 
 private:
+  std::string Title(std::vector<std::string>* Fragments) const;
   mutable std::vector<std::string> TitleFragments_;
   // The plots left out are filled from the columns the calculation kept,
   // by the first reader; the lock makes the others wait for it.

@@ -22,6 +22,7 @@ namespace {
 // (NaN for "no value").
 std::vector<double> ReadEverything(const TIndicator& Indicator, const std::vector<TDateTime>& Dates) {
   std::vector<double> out;
+  out.push_back(static_cast<double>(Indicator.GetTitle().size()));
   const TIndicatorSignalGroup& signals = Indicator.Signals;
   out.push_back(signals.GetLastEventDate());
   out.push_back(signals.GetFirstDate());
