@@ -58,7 +58,7 @@ int TPlot::SlotOfDate(TDateTime Date) const {
 }
 
 void TPlot::FillLeftOut() const {
-  if (Indicator) Indicator->CalculateEveryPlot();
+  if (Indicator) Indicator->CalculateLeftOut(*this);
 }
 
 double TPlot::GetValue(TDateTime Date) const {

@@ -141,8 +141,8 @@ public:
   TColor UpperColor = clBlack;
   TColor LowerColor = clBlack;
   // Left out of the last calculation (its span set, its slots empty): the
-  // first read of a value has the indicator fill it, once, whichever thread
-  // reads; cleared only when the values are there.
+  // first read of one of its values has the indicator fill it, once,
+  // whichever thread reads; cleared only when the values are there.
   std::atomic<bool> LeftOut{false};
 
 private:
@@ -347,9 +347,9 @@ public:
   const double* FieldColumn(const TMIVOPriceDataRecordArray& Records, int Last, int Field);
   // The slot of every record (the same for every plot of one calculation).
   const int* SlotColumn(const TMIVOPriceDataRecordArray& Records, int Last);
-  // Fills the plots a kind left out of its last calculation, leaving the
+  // Fills a plot the kind left out of its last calculation, leaving the
   // others as they are (other threads may be reading them).
-  virtual void CalculateEveryPlot() {}
+  virtual void CalculateLeftOut(const TPlot& /*Plot*/) {}
   // Counts calculations, so routines can share work within one.
   std::uint64_t CalculationNumber() const { return CalculationNumber_; }
 

@@ -204,22 +204,20 @@ void TIMultipleAverage::CalculateRange(const TMIVOPriceDataRecordArray& Records,
   Signals.Evaluate(Records, High, Plots);
 }
 
-void TIMultipleAverage::CalculateEveryPlot() {
-  // Only the left-out plots are written, and each is flagged filled once its
-  // values are there: readers of the others, and of it, on other threads,
-  // never see a value change.
+void TIMultipleAverage::CalculateLeftOut(const TPlot& Plot) {
+  // Only that plot is written, and flagged filled once its values are there:
+  // readers of the others, and of it, on other threads, never see a value
+  // change. The others wait until they are read themselves.
   std::lock_guard<std::mutex> lock(FillLock_);
+  TPlot* plot = Plots.GetItem(Plots.IndexOf(&Plot));
+  if (!plot || !plot->LeftOut.load(std::memory_order_relaxed)) return;
   const int last = LeftOutLast_;
+  int periods, field;
+  AverageSettings(*plot, periods, field);
+  const double* x = KeptColumn(field, last);
   const int* slots = KeptSlots(last);
-  for (int i = 0; i < Plots.Count(); ++i) {
-    TPlot& plot = *Plots.GetItem(i);
-    if (!plot.LeftOut.load(std::memory_order_relaxed)) continue;
-    int periods, field;
-    AverageSettings(plot, periods, field);
-    const double* x = KeptColumn(field, last);
-    if (x && slots) AverageOfColumn(plot, x, slots, last, periods);
-    plot.LeftOut.store(false, std::memory_order_release);
-  }
+  if (x && slots) AverageOfColumn(*plot, x, slots, last, periods);
+  plot->LeftOut.store(false, std::memory_order_release);
 }
 
 void TIMultipleAverage::AverageSettings(const TPlot& Plot, int& Periods, int& Field) {

@@ -45,7 +45,7 @@ protected:
   void ShowAveragesOf(const std::vector<std::string>& Strings);
 
 public:
-  void CalculateEveryPlot() override;
+  void CalculateLeftOut(const TPlot& Plot) override;
 
 private:
   std::string Title(std::vector<std::string>* Fragments) const;
