@@ -60,6 +60,8 @@ public:
   // pass: the before-event and the emptied slots for the records' span
   // (false when there are no records), then the after-event.
   bool BeginCalculation(const TMIVOPriceDataRecordArray& Records, int Last);
+  // The same for Records records from First to Last, without the array.
+  bool BeginCalculation(TDateTime First, TDateTime Last, int Records);
   void EndCalculation();
 
   // Copies the settings (not values, events or the owner).
@@ -388,6 +390,11 @@ protected:
   // calculation made none of that length.
   const double* KeptColumn(int Field, int Last) const;
   const int* KeptSlots(int Last) const;
+  // Starts a calculation from the series data without price records: the
+  // walk Calculate makes, straight into the columns of the fields of Fields
+  // (a bit per field) and the slot column, as FieldColumn and SlotColumn
+  // give them. The record count; First and Last their dates.
+  int WalkIntoColumns(TSeriesData& Data, unsigned Fields, TDateTime& First, TDateTime& Last);
   double ValueOfFirstVisible(TDateTime Date, const TPlot*& Plot) const;
 
 private:

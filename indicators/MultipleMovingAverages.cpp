@@ -168,6 +168,47 @@ void TIMultipleAverage::SetPresetMode(bool Flag) {
   AddAverage(2);
 }
 
+void TIMultipleAverage::Calculate() {
+  TSeriesData* data = GetSeriesData();
+  if (!data || CalculationSuspended) return;
+  // The signals' rows would need the closes of the records.
+  if (Signals.IncludeClose) {
+    TIndicator::Calculate();
+    return;
+  }
+  // What CalculateRange does over the records of the data, the same values
+  // from the same columns.
+  const int plots = Plots.Count();
+  unsigned fields = 0;
+  for (int i = 0; i < plots; ++i) {
+    int periods, field;
+    AverageSettings(*Plots.GetItem(i), periods, field);
+    fields |= 1u << ((field >= 0 && field <= 7) ? field : dfClose);
+  }
+  TDateTime first, last;
+  const int records = WalkIntoColumns(*data, fields, first, last);
+  std::vector<char> read(static_cast<std::size_t>(plots), 0);
+  for (int i = 0; i < Signals.Signals.Count(); ++i) Signals.Signals.GetItem(i)->MarkColumnsRead(read);
+  LeftOutLast_ = records - 1;
+  const int* slots = KeptSlots(LeftOutLast_);
+  for (int i = 0; i < plots; ++i) {
+    TPlot& plot = *Plots.GetItem(i);
+    plot.LeftOut = false;
+    if (!plot.BeginCalculation(first, last, records)) continue;
+    if (i == 0 || plot.Visible || read[static_cast<std::size_t>(i)]) {
+      int periods, field;
+      AverageSettings(plot, periods, field);
+      AverageOfColumn(plot, KeptColumn(field, LeftOutLast_), slots, LeftOutLast_, periods);
+      plot.EndCalculation();
+    } else {
+      plot.EndCalculation();
+      plot.LeftOut = true;
+    }
+  }
+  static const TMIVOPriceDataRecordArray kNoRecords;
+  Signals.Evaluate(kNoRecords, LeftOutLast_, Plots);
+}
+
 void TIMultipleAverage::CalculateRange(const TMIVOPriceDataRecordArray& Records, int High) {
   if (GetSeriesData()) {
     // A chart shows a few of the twenty: the first (its days are the

@@ -18,6 +18,9 @@ class TIMultipleAverage : public TIndicator {
 public:
   void InitialiseIndicator() override;
   void SetPresetMode(bool Flag) override;
+  // On a chart's series data: the averages straight from the columns of the
+  // data, without the price records (unless the signals read the closes).
+  void Calculate() override;
   void CalculateRange(const TMIVOPriceDataRecordArray& Records, int High) override;
   bool ExecutePropertiesDialog() override;
   bool ExecuteIndicatorDialog() override;
