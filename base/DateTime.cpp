@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <string>
@@ -252,19 +251,11 @@ namespace {
 
 // The test clock as an offset from the system clock, so time still passes
 // (elapsed-time checks keep working) while the date is the one a test chose.
+// Only a test sets it: nothing in the environment does.
 struct TTestClock {
   std::mutex lock;
   bool set = false;
   double offset = 0;  // days
-  TTestClock() {
-    if (const char* env = std::getenv("MIVO_TEST_NOW")) {
-      const TDateTime at = ParseTestClock(env);
-      if (at != 0) {
-        set = true;
-        offset = at - SystemNow();
-      }
-    }
-  }
 };
 
 TTestClock& TestClock() {

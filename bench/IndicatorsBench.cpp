@@ -205,7 +205,8 @@ TSeriesData& AverageSeries() {
 }
 
 template <typename TKind>
-void RunTwenty(benchmark::State& state, TTulipRoutine routine, int (*start)(const double*), const char* What) {
+void RunTwenty(benchmark::State& state, TTulipRoutine routine, int (*start)(const double*), const char* What,
+               double Goal) {
   TKind kind;
   kind.AverageCount = kMultipleAverageCount;
   // All twenty shown: a chart calculates only the averages it shows.
@@ -253,14 +254,14 @@ void RunTwenty(benchmark::State& state, TTulipRoutine routine, int (*start)(cons
       return;
     }
   }
-  for (auto _ : state) benchrounds::Report(state, What, benchrounds::Interleave(7, ours, tulip), 1.5);
+  for (auto _ : state) benchrounds::Report(state, What, benchrounds::Interleave(7, ours, tulip), Goal);
   kind.SetSeriesData(nullptr);
 }
 void BM_TwentySimpleOnSeriesBesideTulip(benchmark::State& s) {
-  RunTwenty<TIMultipleMA>(s, ti_sma, ti_sma_start, "Twenty simple averages on series data, 1,000,000 bars");
+  RunTwenty<TIMultipleMA>(s, ti_sma, ti_sma_start, "Twenty simple averages on series data, 1,000,000 bars", 1.3);
 }
 void BM_TwentyExponentialOnSeriesBesideTulip(benchmark::State& s) {
-  RunTwenty<TIMultipleEMA>(s, ti_ema, ti_ema_start, "Twenty exponential averages on series data, 1,000,000 bars");
+  RunTwenty<TIMultipleEMA>(s, ti_ema, ti_ema_start, "Twenty exponential averages on series data, 1,000,000 bars", 1.5);
 }
 BENCHMARK(BM_TwentySimpleOnSeriesBesideTulip)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwentyExponentialOnSeriesBesideTulip)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -58,7 +58,7 @@ int TPlot::SlotOfDate(TDateTime Date) const {
 }
 
 void TPlot::FillLeftOut() const {
-  if (Indicator) Indicator->CalculateEveryPlot();
+  if (Indicator) Indicator->CalculateLeftOut(*this);
 }
 
 std::vector<std::pair<std::string, double>> TIndicator::DataWindowValues(TDateTime Day) const {
@@ -135,11 +135,19 @@ void TPlot::CalculateRange(const TMIVOPriceDataRecordArray& Records, int Last) {
 }
 
 bool TPlot::BeginCalculation(const TMIVOPriceDataRecordArray& Records, int Last) {
-  if (OnBeforeCalculate) OnBeforeCalculate(*this);
-  if (Last < 0 || Records.empty()) return false;
+  if (Last < 0 || Records.empty()) {
+    if (OnBeforeCalculate) OnBeforeCalculate(*this);
+    return false;
+  }
   Last = std::min(Last, static_cast<int>(Records.size()) - 1);
+  return BeginCalculation(Records.front().Date, Records[static_cast<std::size_t>(Last)].Date, Last + 1);
+}
+
+bool TPlot::BeginCalculation(TDateTime firstDate, TDateTime lastDate, int Records) {
+  if (OnBeforeCalculate) OnBeforeCalculate(*this);
+  if (Records <= 0) return false;
+  const int Last = Records - 1;
   // Dates outside the calendar (damaged data) would make a span no memory holds.
-  const TDateTime firstDate = Records.front().Date, lastDate = Records[static_cast<std::size_t>(Last)].Date;
   constexpr TDateTime kCalendar = 3000000;  // beyond the year 9999 either way
   Level_ = false;
   if (!(std::fabs(firstDate) < kCalendar && std::fabs(lastDate) < kCalendar)) {
@@ -149,13 +157,13 @@ bool TPlot::BeginCalculation(const TMIVOPriceDataRecordArray& Records, int Last)
     FirstSlotDate = LastSlotDate = 0;
     return false;
   }
-  FirstSlotDate = static_cast<int>(Records.front().Date);
-  LastSlotDate = static_cast<int>(Records[static_cast<std::size_t>(Last)].Date);
+  FirstSlotDate = static_cast<int>(firstDate);
+  LastSlotDate = static_cast<int>(lastDate);
   IntradaySlots_ = Intraday();
   FirstPosition_ = 0;
   std::size_t count;
   if (IntradaySlots_) {
-    FirstPosition_ = Indicator->GetSeriesData()->FindDateIndex(Records.front().Date);
+    FirstPosition_ = Indicator->GetSeriesData()->FindDateIndex(firstDate);
     count = static_cast<std::size_t>(Last) + 1;
   } else {
     count = static_cast<std::size_t>(std::max(0, LastSlotDate - FirstSlotDate + 1));
@@ -501,6 +509,52 @@ void TIndicator::Calculate() {
   CalculateRange(records, static_cast<int>(n) - 1);
 }
 
+int TIndicator::WalkIntoColumns(TSeriesData& Data, unsigned Fields, TDateTime& First, TDateTime& Last) {
+  ++CalculationNumber_;
+  const std::size_t room = static_cast<std::size_t>(std::max(0, Data.RecordCount()));
+  // The field positions Calculate reads: Open, High, Low, Close, Bid, Ask
+  // (never in the data), Volume and Open Interest.
+  const int at[8] = {Data.IndexOfField("Open"), Data.IndexOfField("High"), Data.IndexOfField("Low"),
+                     Data.IndexOfField("Close"), -1, -1, Data.IndexOfField("Volume"),
+                     Data.IndexOfField("Open Interest")};
+  double* column[8] = {};
+  for (int f = 0; f < 8; ++f) {
+    if (!(Fields >> f & 1)) continue;
+    Columns_[f].resize(room);
+    column[f] = Columns_[f].data();
+  }
+  Slots_.resize(room);
+  int* slot = Slots_.data();
+  const bool daily = DailyOrLonger();
+  std::size_t n = 0;
+  int first = 0;
+  First = Last = 0;
+  Data.WalkRecords([&](TDateTime date, const double* v, int count) {
+    if (n >= room) return;
+    if (n == 0) {
+      First = date;
+      first = static_cast<int>(date);
+    }
+    Last = date;
+    for (int f = 0; f < 8; ++f) {
+      if (!column[f]) continue;
+      const double x = at[f] >= 0 && at[f] < count ? v[at[f]] : 0.0;
+      // Volume and open interest are whole numbers in the records.
+      column[f][n] = f >= dfVolume ? static_cast<double>(static_cast<std::int64_t>(x)) : x;
+    }
+    slot[n] = daily ? static_cast<int>(date) - first : static_cast<int>(n);
+    ++n;
+  });
+  for (int f = 0; f < 8; ++f) {
+    if (!column[f]) continue;
+    Columns_[f].resize(n);
+    ColumnsValid_[f] = CalculationNumber_;
+  }
+  Slots_.resize(n);
+  SlotsValid_ = CalculationNumber_;
+  return static_cast<int>(n);
+}
+
 void TIndicator::CalculateRange(const TMIVOPriceDataRecordArray& Records, int High) {
   ++CalculationNumber_;
   PrepareCalculationData(Records, High);
@@ -528,9 +582,23 @@ void TIndicator::FillColumns(const TMIVOPriceDataRecordArray& Records, int Last,
     SlotsValid_ = CalculationNumber_;
   }
   int* slot = Slots_.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (column) column[i] = RecordField(r[i], Field);
-    if (slots) slot[i] = daily ? static_cast<int>(r[i].Date) - first : static_cast<int>(i);
+  // The field chosen once, not per record.
+  auto pass = [&](auto field) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (column) column[i] = field(r[i]);
+      if (slots) slot[i] = daily ? static_cast<int>(r[i].Date) - first : static_cast<int>(i);
+    }
+  };
+  using R = const TMIVOPriceDataRecord&;
+  switch (Field) {
+    case dfOpen: pass([](R x) { return x.Open; }); break;
+    case dfHigh: pass([](R x) { return x.High; }); break;
+    case dfLow: pass([](R x) { return x.Low; }); break;
+    case dfBid: pass([](R x) { return x.Bid; }); break;
+    case dfAsk: pass([](R x) { return x.Ask; }); break;
+    case dfVolume: pass([](R x) { return static_cast<double>(x.Volume); }); break;
+    case dfOpenInterest: pass([](R x) { return static_cast<double>(x.OpenInterest); }); break;
+    default: pass([](R x) { return x.Close; }); break;
   }
 }
 
@@ -545,6 +613,17 @@ const int* TIndicator::SlotColumn(const TMIVOPriceDataRecordArray& Records, int 
   const std::size_t n = static_cast<std::size_t>(std::max(0, Last + 1));
   if (SlotsValid_ != CalculationNumber_ || Slots_.size() != n) FillColumns(Records, Last, -1);
   return Slots_.data();
+}
+
+const double* TIndicator::KeptColumn(int Field, int Last) const {
+  const int f = (Field >= 0 && Field <= 7) ? Field : dfClose;
+  const std::size_t n = static_cast<std::size_t>(std::max(0, Last + 1));
+  return ColumnsValid_[f] == CalculationNumber_ && Columns_[f].size() == n ? Columns_[f].data() : nullptr;
+}
+
+const int* TIndicator::KeptSlots(int Last) const {
+  const std::size_t n = static_cast<std::size_t>(std::max(0, Last + 1));
+  return SlotsValid_ == CalculationNumber_ && Slots_.size() == n ? Slots_.data() : nullptr;
 }
 
 int TIndicator::GetMinimumBars() const {

@@ -7,6 +7,7 @@
 // chart's value and hit queries, and keeps itself in chart documents and its
 // kind's defaults in the registry. Kinds only define themselves in
 // InitialiseIndicator.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,6 +61,8 @@ public:
   // pass: the before-event and the emptied slots for the records' span
   // (false when there are no records), then the after-event.
   bool BeginCalculation(const TMIVOPriceDataRecordArray& Records, int Last);
+  // The same for Records records from First to Last, without the array.
+  bool BeginCalculation(TDateTime First, TDateTime Last, int Records);
   void EndCalculation();
 
   // Copies the settings (not values, events or the owner).
@@ -105,7 +108,7 @@ public:
   }
   void SetSlotValue(int Slot, double Value) { Writer().Set(Slot, Value); }
   bool SlotHasValue(int Slot) const {
-    if (LeftOut) [[unlikely]] FillLeftOut();
+    if (LeftOut.load(std::memory_order_acquire)) [[unlikely]] FillLeftOut();
     return Bit(Valued_, Slot);
   }
   double SlotValue(int Slot) const {
@@ -140,9 +143,10 @@ public:
   std::uint8_t DefaultStyle = psSolid;
   TColor UpperColor = clBlack;
   TColor LowerColor = clBlack;
-  // Left out of the last calculation (its slots empty): the first read of
-  // a value has the indicator calculate every plot.
-  bool LeftOut = false;
+  // Left out of the last calculation (its span set, its slots empty): the
+  // first read of one of its values has the indicator fill it, once,
+  // whichever thread reads; cleared only when the values are there.
+  std::atomic<bool> LeftOut{false};
 
 private:
   void FillLeftOut() const;
@@ -349,8 +353,9 @@ public:
   const double* FieldColumn(const TMIVOPriceDataRecordArray& Records, int Last, int Field);
   // The slot of every record (the same for every plot of one calculation).
   const int* SlotColumn(const TMIVOPriceDataRecordArray& Records, int Last);
-  // Calculates the plots a kind left out of its last calculation.
-  virtual void CalculateEveryPlot() {}
+  // Fills a plot the kind left out of its last calculation, leaving the
+  // others as they are (other threads may be reading them).
+  virtual void CalculateLeftOut(const TPlot& /*Plot*/) {}
   // Counts calculations, so routines can share work within one.
   std::uint64_t CalculationNumber() const { return CalculationNumber_; }
 
@@ -384,6 +389,16 @@ protected:
   bool Drawable(const TPlot& Plot, TDateTime Date, double& Value) const;
   // Starts a calculation for kinds that drive their plots themselves.
   void NextCalculation() { ++CalculationNumber_; }
+  // The field's column and the slot column of the last calculation, of
+  // Last + 1 records, kept for plots filled after it; nullptr when that
+  // calculation made none of that length.
+  const double* KeptColumn(int Field, int Last) const;
+  const int* KeptSlots(int Last) const;
+  // Starts a calculation from the series data without price records: the
+  // walk Calculate makes, straight into the columns of the fields of Fields
+  // (a bit per field) and the slot column, as FieldColumn and SlotColumn
+  // give them. The record count; First and Last their dates.
+  int WalkIntoColumns(TSeriesData& Data, unsigned Fields, TDateTime& First, TDateTime& Last);
   double ValueOfFirstVisible(TDateTime Date, const TPlot*& Plot) const;
 
 private:

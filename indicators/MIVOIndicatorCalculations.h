@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -210,8 +211,47 @@ inline double WindowSum(const TX& X, int From, int To) {
   return s;
 }
 
+// SimpleAverage into plot slots from a column: the same values, with the
+// slot flags of a word gathered before they are stored (one store a word,
+// not a read and a store a value).
+inline void SimpleAverageIntoSlots(const double* X, int Count, int N, const TSlotStore& Store) {
+  using TBits = TPlot::TSlotBits;
+  double* const values = Store.Slots.Values;
+  TBits* const valued = Store.Slots.Valued;
+  const unsigned slotCount = Store.Slots.Count;
+  const int* const slotOf = Store.Slot;
+  double sum = WindowSum(X, 0, N - 1);
+  TEqualRun run;
+  for (int j = 0; j < N; ++j) run.Add(X[j]);
+  const double n = N;
+  unsigned word = 0;
+  TBits bits = 0;
+  for (int i = N; i < Count; ++i) {
+    const double x = X[i];
+    if ((i & (kReseed - 1)) == 0) sum = WindowSum(X, i - N + 1, i);
+    else sum += x - X[i - N];
+    const double average = run.Add(x) >= N ? x : sum / n;
+    const unsigned s = static_cast<unsigned>(slotOf[i]);
+    if (s >= slotCount) continue;
+    values[s] = average;
+    if ((s >> 6) != word) {
+      valued[word] |= bits;
+      word = s >> 6;
+      bits = 0;
+    }
+    bits |= TBits(1) << (s & 63);
+  }
+  if (bits != 0) valued[word] |= bits;
+}
+
 template <typename TX, typename TStore>
 void SimpleAverage(const TX& X, int Count, int N, TStore&& Store) {
+  if constexpr (std::is_same_v<std::decay_t<TStore>, TSlotStore> && std::is_convertible_v<TX, const double*>) {
+    if (N > 0 && Count > N) {
+      SimpleAverageIntoSlots(X, Count, N, Store);
+      return;
+    }
+  }
   if (N < 0) return;
   if (N == 0) {
     for (int i = 0; i < Count; ++i) Store(i, 0.0);

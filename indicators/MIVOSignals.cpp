@@ -136,12 +136,15 @@ void TSignalList::LoadFromFiler(const TObjectFilerObject& list) {
 // --- TSignalGroup ----------------------------------------------------------------------
 
 void TSignalGroup::Settle() const {
-  if (!Pending_) return;
-  const TPlotList& plots = *Pending_;
-  Pending_ = nullptr;
+  if (!Pending_.load(std::memory_order_acquire)) [[likely]] return;
   // The bits are a cache of what the plots give: filling them on a first
-  // read leaves the group as it would have been.
-  const_cast<TSignalGroup*>(this)->EvaluateNow(plots);
+  // read leaves the group as it would have been. A reader that finds them
+  // being filled waits; once filled they are only read.
+  std::lock_guard<std::mutex> lock(SettleLock_);
+  const TPlotList* plots = Pending_.load(std::memory_order_relaxed);
+  if (!plots) return;
+  EvaluateNow(*plots);
+  Pending_.store(nullptr, std::memory_order_release);
 }
 
 int TSignalGroup::GetBits(TDateTime Date) const {
@@ -251,7 +254,7 @@ void TSignalGroup::Evaluate(const TMIVOPriceDataRecordArray& Records, int Last, 
   Pending_ = &Plots;
 }
 
-void TSignalGroup::EvaluateNow(const TPlotList& Plots) {
+void TSignalGroup::EvaluateNow(const TPlotList& Plots) const {
   LastEventDate = 0;
   const int plots = Plots.Count();
   const int columns = plots + (IncludeClose ? 1 : 0);

@@ -3,8 +3,10 @@
 // day after every calculation into one bit set per calendar day. Charts draw
 // events as markers and conditions as shaded bands; the scanner and the
 // back-tester ask whether the selected signals hold at a date.
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -159,16 +161,20 @@ public:
 
 private:
   friend class kinds::TSignalStream;
-  std::vector<int> Bits;
-  int FirstDate = 0;
-  int LastDate = 0;
-  TDateTime LastEventDate = 0;
+  // What an evaluation gives: filled on the first read after it, under
+  // SettleLock_, so readers on several threads (a chart's paint beside a
+  // scanner) all wait for one evaluation and then only read.
+  mutable std::vector<int> Bits;
+  mutable int FirstDate = 0;
+  mutable int LastDate = 0;
+  mutable TDateTime LastEventDate = 0;
   // An evaluation not yet done: its plots and the closes of its records.
-  mutable const TPlotList* Pending_ = nullptr;
+  mutable std::atomic<const TPlotList*> Pending_{nullptr};
+  mutable std::mutex SettleLock_;
   std::vector<std::pair<TDateTime, double>> PendingCloses_;
   void Settle() const;
-  void EvaluateNow(const TPlotList& Plots);
-  TSignalRows Rows_;  // reused by every evaluation
+  void EvaluateNow(const TPlotList& Plots) const;
+  mutable TSignalRows Rows_;  // reused by every evaluation
 };
 
 class TIndicatorSignalGroup : public TSignalGroup {

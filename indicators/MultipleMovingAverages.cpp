@@ -168,6 +168,47 @@ void TIMultipleAverage::SetPresetMode(bool Flag) {
   AddAverage(2);
 }
 
+void TIMultipleAverage::Calculate() {
+  TSeriesData* data = GetSeriesData();
+  if (!data || CalculationSuspended) return;
+  // The signals' rows would need the closes of the records.
+  if (Signals.IncludeClose) {
+    TIndicator::Calculate();
+    return;
+  }
+  // What CalculateRange does over the records of the data, the same values
+  // from the same columns.
+  const int plots = Plots.Count();
+  unsigned fields = 0;
+  for (int i = 0; i < plots; ++i) {
+    int periods, field;
+    AverageSettings(*Plots.GetItem(i), periods, field);
+    fields |= 1u << ((field >= 0 && field <= 7) ? field : dfClose);
+  }
+  TDateTime first, last;
+  const int records = WalkIntoColumns(*data, fields, first, last);
+  std::vector<char> read(static_cast<std::size_t>(plots), 0);
+  for (int i = 0; i < Signals.Signals.Count(); ++i) Signals.Signals.GetItem(i)->MarkColumnsRead(read);
+  LeftOutLast_ = records - 1;
+  const int* slots = KeptSlots(LeftOutLast_);
+  for (int i = 0; i < plots; ++i) {
+    TPlot& plot = *Plots.GetItem(i);
+    plot.LeftOut = false;
+    if (!plot.BeginCalculation(first, last, records)) continue;
+    if (i == 0 || plot.Visible || read[static_cast<std::size_t>(i)]) {
+      int periods, field;
+      AverageSettings(plot, periods, field);
+      AverageOfColumn(plot, KeptColumn(field, LeftOutLast_), slots, LeftOutLast_, periods);
+      plot.EndCalculation();
+    } else {
+      plot.EndCalculation();
+      plot.LeftOut = true;
+    }
+  }
+  static const TMIVOPriceDataRecordArray kNoRecords;
+  Signals.Evaluate(kNoRecords, LeftOutLast_, Plots);
+}
+
 void TIMultipleAverage::CalculateRange(const TMIVOPriceDataRecordArray& Records, int High) {
   if (GetSeriesData()) {
     // A chart shows a few of the twenty: the first (its days are the
@@ -178,13 +219,19 @@ void TIMultipleAverage::CalculateRange(const TMIVOPriceDataRecordArray& Records,
     const int plots = Plots.Count();
     std::vector<char> read(static_cast<std::size_t>(plots + (Signals.IncludeClose ? 1 : 0)), 0);
     for (int i = 0; i < Signals.Signals.Count(); ++i) Signals.Signals.GetItem(i)->MarkColumnsRead(read);
+    LeftOutLast_ = std::min(High, static_cast<int>(Records.size()) - 1);
     for (int i = 0; i < plots; ++i) {
       TPlot& plot = *Plots.GetItem(i);
       plot.LeftOut = false;
-      if (EveryPlot_ || i == 0 || plot.Visible || read[static_cast<std::size_t>(i)]) {
+      if (i == 0 || plot.Visible || read[static_cast<std::size_t>(i)]) {
         plot.CalculateRange(Records, High);
       } else if (plot.BeginCalculation(Records, High)) {
         plot.EndCalculation();
+        // What its fill reads, kept now: the records are gone by then.
+        int periods, field;
+        AverageSettings(plot, periods, field);
+        FieldColumn(Records, LeftOutLast_, field);
+        SlotColumn(Records, LeftOutLast_);
         plot.LeftOut = true;
       }
     }
@@ -198,17 +245,20 @@ void TIMultipleAverage::CalculateRange(const TMIVOPriceDataRecordArray& Records,
   Signals.Evaluate(Records, High, Plots);
 }
 
-void TIMultipleAverage::CalculateEveryPlot() {
-  bool any = false;
-  for (int i = 0; i < Plots.Count(); ++i) {
-    TPlot& plot = *Plots.GetItem(i);
-    any = any || plot.LeftOut;
-    plot.LeftOut = false;
-  }
-  if (!any) return;
-  EveryPlot_ = true;
-  Recalculate();
-  EveryPlot_ = false;
+void TIMultipleAverage::CalculateLeftOut(const TPlot& Plot) {
+  // Only that plot is written, and flagged filled once its values are there:
+  // readers of the others, and of it, on other threads, never see a value
+  // change. The others wait until they are read themselves.
+  std::lock_guard<std::mutex> lock(FillLock_);
+  TPlot* plot = Plots.GetItem(Plots.IndexOf(&Plot));
+  if (!plot || !plot->LeftOut.load(std::memory_order_relaxed)) return;
+  const int last = LeftOutLast_;
+  int periods, field;
+  AverageSettings(*plot, periods, field);
+  const double* x = KeptColumn(field, last);
+  const int* slots = KeptSlots(last);
+  if (x && slots) AverageOfColumn(*plot, x, slots, last, periods);
+  plot->LeftOut.store(false, std::memory_order_release);
 }
 
 void TIMultipleAverage::AverageSettings(const TPlot& Plot, int& Periods, int& Field) {
@@ -250,33 +300,40 @@ bool TIMultipleAverage::ExecuteIndicatorDialog() {
   return ok;
 }
 
-std::string TIMultipleAverage::GetTitle() const {
-  TitleFragments_.clear();
+std::string TIMultipleAverage::GetTitle() const { return Title(nullptr); }
+
+std::string TIMultipleAverage::Title(std::vector<std::string>* Fragments) const {
+  // Fragments (the chart's coloured title) only when asked for: a title read
+  // on another thread writes nothing.
+  auto add = [Fragments](std::string Text) {
+    if (Fragments) Fragments->push_back(std::move(Text));
+  };
+  if (Fragments) Fragments->clear();
   const std::string label = platform::ColorToString(LabelColor);
   TSeriesData* data = GetSeriesData();
-  TitleFragments_.push_back((data ? data->Description() + " - " + TypeName : TypeName) + "|" + label);
+  add((data ? data->Description() + " - " + TypeName : TypeName) + "|" + label);
   std::string inner;
   bool any = false;
   for (int i = 0; i < Parameters.Count(); ++i) {
     const TPlot* plot = Plots.GetItem(i / 2);
     if (!plot || !plot->Visible) continue;
     const std::string colour = platform::ColorToString(plot->Color);
-    if (!any) TitleFragments_.push_back(" [|" + label);
+    if (!any) add(" [|" + label);
     any = true;
     const std::string text = ParameterTitleText(*Parameters.GetItem(i));
-    TitleFragments_.push_back(text + "|" + colour);
-    TitleFragments_.push_back(", |" + colour);
+    add(text + "|" + colour);
+    add(", |" + colour);
     if (!inner.empty()) inner += ", ";
     inner += text;
   }
   if (!any) return TypeName;
-  TitleFragments_.pop_back();
-  TitleFragments_.push_back("]|" + label);
+  if (Fragments) Fragments->pop_back();
+  add("]|" + label);
   return TypeName + " [" + inner + "]";
 }
 
 const std::vector<std::string>& TIMultipleAverage::GetParameterStrings() const {
-  GetTitle();
+  Title(&TitleFragments_);
   return TitleFragments_;
 }
 
@@ -302,6 +359,10 @@ void TIMultipleMA::CalculateSimpleAverage(TPlot& Plot, const TMIVOPriceDataRecor
                 [&](const auto& x, const auto& store) { calc::SimpleAverage(x, Last + 1, n, store); });
 }
 
+void TIMultipleMA::AverageOfColumn(TPlot& Plot, const double* X, const int* Slots, int Last, int Periods) const {
+  calc::SimpleAverage(X, Last + 1, Periods, TSlotStore{Plot.Writer(), Slots});
+}
+
 void TIMultipleEMA::DefineKind() {
   SetTypeName("Mov Avg - Exponential");
   Description = "Multiple Exponential MA";
@@ -323,6 +384,10 @@ void TIMultipleEMA::CalculateExponentialAverage(TPlot& Plot, const TMIVOPriceDat
   AverageSettings(Plot, n, field);
   WithPlotInput(Plot, Records, Last, field,
                 [&](const auto& x, const auto& store) { calc::ExponentialAverage(x, Last + 1, n, store); });
+}
+
+void TIMultipleEMA::AverageOfColumn(TPlot& Plot, const double* X, const int* Slots, int Last, int Periods) const {
+  calc::ExponentialAverage(X, Last + 1, Periods, TSlotStore{Plot.Writer(), Slots});
 }
 
 }  // namespace mivo

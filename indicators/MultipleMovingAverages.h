@@ -4,6 +4,7 @@
 // cross signals. For the scanner the kinds switch into a preset
 // configuration of two averages.
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ class TIMultipleAverage : public TIndicator {
 public:
   void InitialiseIndicator() override;
   void SetPresetMode(bool Flag) override;
+  // On a chart's series data: the averages straight from the columns of the
+  // data, without the price records (unless the signals read the closes).
+  void Calculate() override;
   void CalculateRange(const TMIVOPriceDataRecordArray& Records, int High) override;
   bool ExecutePropertiesDialog() override;
   bool ExecuteIndicatorDialog() override;
@@ -37,15 +41,22 @@ public:
 
 protected:
   virtual TPlotCalculateEvent Routine() const = 0;
+  // The kind's average of Periods over the column X of Last + 1 records
+  // into the plot's slots of those records.
+  virtual void AverageOfColumn(TPlot& Plot, const double* X, const int* Slots, int Last, int Periods) const = 0;
   virtual void DefineKind() = 0;
   void ShowAveragesOf(const std::vector<std::string>& Strings);
 
 public:
-  void CalculateEveryPlot() override;
+  void CalculateLeftOut(const TPlot& Plot) override;
 
 private:
+  std::string Title(std::vector<std::string>* Fragments) const;
   mutable std::vector<std::string> TitleFragments_;
-  bool EveryPlot_ = false;
+  // The plots left out are filled from the columns the calculation kept,
+  // by the first reader; the lock makes the others wait for it.
+  std::mutex FillLock_;
+  int LeftOutLast_ = -1;
 };
 
 class TIMultipleMA : public TIndicatorOf<TIMultipleMA, TIMultipleAverage> {
@@ -56,6 +67,7 @@ public:
 
 protected:
   TPlotCalculateEvent Routine() const override { return &CalculateSimpleAverage; }
+  void AverageOfColumn(TPlot& Plot, const double* X, const int* Slots, int Last, int Periods) const override;
   void DefineKind() override;
 };
 
@@ -67,6 +79,7 @@ public:
 
 protected:
   TPlotCalculateEvent Routine() const override { return &CalculateExponentialAverage; }
+  void AverageOfColumn(TPlot& Plot, const double* X, const int* Slots, int Last, int Periods) const override;
   void DefineKind() override;
 };
 

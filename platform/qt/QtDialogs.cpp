@@ -147,11 +147,14 @@ TDialogAnswer ShowQtDialog(const TDialogRequest& r) {
   return a;
 }
 
+namespace {
+bool gBoxesLeftToText = false;
+}  // namespace
+
+void LeaveDialogsToText(bool Flag) { gBoxesLeftToText = Flag; }
+
 TDialogHandler InstallQtDialogHandler() {
-  // A program a test starts can leave its boxes to the text fallback, which
-  // writes each to standard error and gives its default answer.
-  if (const char* boxes = std::getenv("MIVO_TEST_DIALOGS"); boxes && std::string(boxes) == "stderr")
-    return SetDialogHandler({});
+  if (gBoxesLeftToText) return SetDialogHandler({});
   return SetDialogHandler(&ShowQtDialog);
 }
 

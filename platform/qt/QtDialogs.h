@@ -14,6 +14,10 @@ namespace mivo::platform {
 
 // Installs the Qt handler through SetDialogHandler; gives the previous one.
 TDialogHandler InstallQtDialogHandler();
+// From now on InstallQtDialogHandler leaves boxes to the text fallback
+// (each written to standard error, its default answer given). Only the
+// build of the program that tests start sets it, before its start-up.
+void LeaveDialogsToText(bool Flag);
 // Shows the dialog modally and gives the answer (what the handler does).
 TDialogAnswer ShowQtDialog(const TDialogRequest& request);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "indicators/MIVOIndicatorCalculations.h"
@@ -206,6 +207,37 @@ TEST(Calculations, AgreeWithWindowArithmeticOverLongSeries) {
     const bool flat = expected[i] < 1e-9;
     if (flat) EXPECT_EQ(sd[i], 0) << i;
     else EXPECT_NEAR(sd[i], expected[i], 1e-7 * (1 + expected[i])) << i;
+  }
+}
+
+// The simple average straight into plot slots (the multiple averages' path)
+// against the same average stored value by value: the same bits in every
+// value and every flag, over weekday slots with gaps, slots outside the plot,
+// flat stretches and windows either side of the re-adding stretch.
+TEST(Calculations, SimpleAverageIntoSlotsStoresWhatTheValueByValueStoreDoes) {
+  std::mt19937 rng(11);
+  std::normal_distribution<double> step(0, 0.8);
+  std::vector<double> x;
+  std::vector<int> slot;
+  double p = 100;
+  for (int i = 0, day = 0; i < 5000; ++i, day += (i % 5 == 0) ? 3 : 1) {
+    if ((i / 300) % 3 != 2) p = std::max(1.0, p + step(rng));
+    x.push_back(p);
+    slot.push_back(i % 997 == 5 ? -1 : day - 40);  // the first days and a few others fall outside
+  }
+  const int count = static_cast<int>(x.size());
+  const unsigned slots = static_cast<unsigned>(slot.back() + 1 - 30);  // the last days fall outside too
+  for (int n : {1, 2, 20, 1500}) {
+    SCOPED_TRACE(n);
+    std::vector<double> fastValues(slots, -7), plainValues(slots, -7);
+    std::vector<TPlot::TSlotBits> fastBits((slots + 63) / 64, 0), plainBits((slots + 63) / 64, 0);
+    const TSlotStore fast{{fastValues.data(), fastBits.data(), slots}, slot.data()};
+    const TPlot::TSlotWriter plain{plainValues.data(), plainBits.data(), slots};
+    calc::SimpleAverage(x.data(), count, n, fast);
+    calc::SimpleAverage(x.data(), count, n, [&](int i, double v) { plain.Set(slot[static_cast<std::size_t>(i)], v); });
+    EXPECT_EQ(fastBits, plainBits);
+    for (unsigned s = 0; s < slots; ++s)
+      ASSERT_EQ(std::memcmp(&fastValues[s], &plainValues[s], sizeof(double)), 0) << "slot " << s;
   }
 }
 

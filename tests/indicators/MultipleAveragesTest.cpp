@@ -221,3 +221,48 @@ TEST(MultipleMA, DefaultsOfTwentyAveragesRoundTripThroughTheRegistry) {
 
 }  // namespace
 }  // namespace mivo
+
+namespace mivo {
+namespace {
+
+// A chart's recalculation reads the averages straight from its series data;
+// the values, flags and signals are those the price records give, for shown
+// and hidden averages, every data field and a field the data lack.
+TEST(MultipleMA, AChartsRecalculationGivesWhatThePriceRecordsGive) {
+  const std::vector<TDateTime> dates = test::Weekdays(45000, 1600);
+  std::vector<double> closes;
+  for (std::size_t i = 0; i < dates.size(); ++i) {
+    const double t = static_cast<double>(i);
+    closes.push_back((i / 200) % 3 == 2 ? 90.0 : 100 + 0.01 * t + 9 * std::sin(t / 23.0));  // flat stretches too
+  }
+  // Fractional volumes: the records hold them as whole numbers.
+  auto data = std::make_unique<TSeriesData>();
+  data->AddFieldNames({"Open", "High", "Low", "Close", "Volume"});
+  data->InitCompression(dcDaily, 1);
+  data->SetDateRange(dates.front(), dates.back());
+  for (std::size_t i = 0; i < dates.size(); ++i) {
+    const double c = closes[i];
+    data->AddValues({c - 0.5, c + 1.25, c - 1.5, c, 1000.75 + static_cast<double>(i % 7) * 10.5}, dates[i]);
+  }
+  for (bool allShown : {false, true}) {
+    SCOPED_TRACE(allShown ? "every average shown" : "the chart's three shown");
+    TIMultipleMA fromSeries, fromRecords;
+    for (TIMultipleMA* ma : {&fromSeries, &fromRecords}) {
+      ma->AverageCount = kMultipleAverageCount;
+      for (int n = 1; n <= kMultipleAverageCount; ++n) {
+        // Low, Close, Bid, Ask, Volume, Open Interest (absent), Open, High in turn.
+        ma->Parameters.Find("Data Field" + std::to_string(n))->Value = (n + 1) % 8;
+        if (allShown) ma->Plots.GetItem(n - 1)->Visible = true;
+      }
+      ma->SetSeriesData(data.get());
+    }
+    fromSeries.Recalculate();
+    fromRecords.TIndicator::Calculate();  // the records, then the calculation over them
+    test::ExpectSameResults(fromSeries, fromRecords);
+    EXPECT_NE(fromSeries.Signals.GetLastEventDate(), 0);
+    for (TIMultipleMA* ma : {&fromSeries, &fromRecords}) ma->SetSeriesData(nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace mivo

@@ -111,6 +111,7 @@ TEST_P(BrowserProgram, FinancialStatementsShowTheEmptyPageAndTheProgramRunsOn) {
   for (const char* d : {"cfg", "run", "userdata"}) fs::create_directories(root / d);
   fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
   fs::copy(fs::path(MIVO_PROGRAM_FILE).parent_path(), root / "prog", fs::copy_options::recursive);
+  fs::copy_file(TestProgramFile(), root / "prog" / "MivoDesk", fs::copy_options::overwrite_existing);
   // Without the maker's data provider: a user without an account works offline
   // (the provider would first ask for its login).
   fs::remove(root / "prog" / "libOrvalis.so");

@@ -52,12 +52,12 @@ protected:
     ::chmod((root / "run").c_str(), 0700);
     StageProgramFolder();
   }
-  // A copy of the built program folder: the program, our libraries, nothing
-  // the build tree's own runs may have left there.
+  // A copy of the built program folder: the program (as tests start it), our
+  // libraries, nothing the build tree's own runs may have left there.
   void StageProgramFolder() {
     const fs::path built = fs::path(MIVO_PROGRAM_FILE).parent_path();
     fs::create_directories(root / "prog");
-    fs::copy_file(MIVO_PROGRAM_FILE, root / "prog" / "MivoDesk");
+    fs::copy_file(test::TestProgramFile(), root / "prog" / "MivoDesk");
     fs::copy(built / "lib", root / "prog" / "lib", fs::copy_options::recursive);
     // The debug trace shows what each copy does.
     WriteFileBytes(root / "prog" / "MivoDeskdebug.txt", "");
@@ -148,6 +148,27 @@ TEST(ProgramFile, CarriesItsVersionInformation) {
   EXPECT_EQ(value("FileVersion"), MIVO_PROJECT_VERSION);
   const std::string project = MIVO_PROJECT_VERSION;
   EXPECT_EQ(value("ProductVersion"), project.substr(0, project.find('.', project.find('.') + 1)));
+}
+
+// The shipped program, its libraries and its plug-ins hold neither test
+// switch, so nothing that sets a user's environment can set its clock or have
+// its boxes answer themselves. The build the tests start holds both, which
+// shows the scan would find them.
+TEST(ProgramFile, TheShippedProgramObeysNoTestSwitch) {
+  const char* const switches[] = {"MIVO_TEST_NOW", "MIVO_TEST_DIALOGS"};
+  auto holds = [](const fs::path& file, const char* text) {
+    return ReadFileBytes(file).find(text) != std::string::npos;
+  };
+  const fs::path program = MIVO_PROGRAM_FILE;
+  bool library = false;
+  for (const auto& entry : fs::recursive_directory_iterator(program.parent_path())) {
+    const fs::path& file = entry.path();
+    if (!entry.is_regular_file() || (file != program && file.extension() != ".so")) continue;
+    library = library || file.filename() == "libmivo_base.so";
+    for (const char* name : switches) EXPECT_FALSE(holds(file, name)) << file << " reads " << name;
+  }
+  EXPECT_TRUE(library) << "the base library was not among the files scanned";
+  for (const char* name : switches) EXPECT_TRUE(holds(test::TestProgramFile(), name)) << name;
 }
 
 TEST_F(ProgramProcessTest, ASecondStartActivatesTheRunningCopyAndEnds) {

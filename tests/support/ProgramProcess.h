@@ -22,14 +22,20 @@
 
 namespace mivo::test {
 
+// The build of MivoDesk that tests start: the shipped program's start with
+// the test switches, MIVO_TEST_NOW for its clock and MIVO_TEST_DIALOGS=stderr
+// for its boxes, which the shipped program never reads
+// (tests/support/TestProgramSwitches.cpp).
+inline std::filesystem::path TestProgramFile() { return BinaryDir() / "tests" / "mivo_test_program"; }
+
 // Lays out one isolated run under root: "cfg", "run" (private, as the
-// instance socket wants) and "prog" holding a copy of the built program with
-// its lib folder. Returns the copied program.
+// instance socket wants) and "prog" holding the program tests start, as
+// "MivoDesk", with the lib folder of the built program. Returns the copy.
 inline std::filesystem::path CopyProgramInto(const std::filesystem::path& root, const std::filesystem::path& program) {
   namespace fs = std::filesystem;
   for (const char* d : {"cfg", "run", "prog"}) fs::create_directories(root / d);
   fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
-  fs::copy_file(program, root / "prog" / "MivoDesk");
+  fs::copy_file(TestProgramFile(), root / "prog" / "MivoDesk");
   fs::copy(program.parent_path() / "lib", root / "prog" / "lib", fs::copy_options::recursive);
   return root / "prog" / "MivoDesk";
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/DateTime.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
@@ -32,8 +33,10 @@ struct TPrivateFolders {
   TPrivateFolders() {
     // Windows are drawn off screen when a test is started directly, as under ctest.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // A run at another date names it; "today" keeps the real clock.
+    // A run at another date names it; "today" keeps the real clock. The
+    // program's clock reads no environment: it is set here.
     setenv("MIVO_TEST_NOW", MIVO_TEST_DEFAULT_NOW, 0);
+    SetTestClock(ParseTestClock(std::getenv("MIVO_TEST_NOW")));
     // A test's child process (killed, as often as not, so it must not own
     // anything) works in its parent's folders, which it inherits.
     const char* shared = std::getenv(kTestFoldersVariable);

@@ -26,4 +26,4 @@ mivo_test(test_broking_program TIMEOUT 300
   LIBS mivo_platform)
 target_compile_definitions(test_broking_program PRIVATE MIVO_PROGRAM_FILE="$<TARGET_FILE:MivoDesk>"
   FAKE_BROKER_DIR="${CMAKE_BINARY_DIR}/tests/broker-plugins")
-add_dependencies(test_broking_program MivoDesk FakeBroker FakeBrokerTwo)
+add_dependencies(test_broking_program mivo_test_program MivoDesk FakeBroker FakeBrokerTwo)

@@ -77,7 +77,7 @@ mivo_test(test_online_provider_program TIMEOUT 300
   LIBS mivo_platform)
 target_compile_definitions(test_online_provider_program PRIVATE MIVO_PROGRAM_FILE="$<TARGET_FILE:MivoDesk>"
   MIVO_TEST_DATAPROVIDER_DIR="${MIVO_TEST_DATAPROVIDER_DIR}")
-add_dependencies(test_online_provider_program MivoDesk ${_mivo_dataprovider_plugins})
+add_dependencies(test_online_provider_program mivo_test_program MivoDesk ${_mivo_dataprovider_plugins})
 
 # The router against the program's real symbols and price databases.
 mivo_test(test_online_router_databases QT

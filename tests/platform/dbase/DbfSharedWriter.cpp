@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "base/DateTime.h"
 #include "platform/dbase/DbfTable.h"
 
 using namespace mivo;
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s folder table prefix rows seed\n", argv[0]);
     return 2;
   }
+  // The header dates follow the test's clock, as its parent's do.
+  SetTestClock(ParseTestClock(std::getenv("MIVO_TEST_NOW")));
   const std::string folder = argv[1], name = argv[2], prefix = argv[3];
   const int rows = std::atoi(argv[4]);
   std::mt19937 rng(static_cast<unsigned>(std::atoi(argv[5])));

@@ -92,6 +92,22 @@ TEST(QtDialogs, HandlerGivesTheModalResultOfTheButtonClicked) {
   SetDialogHandler(previous);
 }
 
+// The environment cannot make the program's boxes answer themselves: only a
+// test build's own start-up leaves them to the text fallback.
+TEST(QtDialogs, TheEnvironmentLeavesTheBoxesReal) {
+  ::setenv("MIVO_TEST_DIALOGS", "stderr", 1);
+  TDialogHandler previous = InstallQtDialogHandler();
+  ClickLater("&No");
+  EXPECT_EQ(MessageDlg("Delete it?", mtConfirmation, {mbYes, mbNo, mbCancel}), mrNo);
+  LeaveDialogsToText(true);
+  InstallQtDialogHandler();
+  // The fallback gives the default answer without a box.
+  EXPECT_EQ(MessageDlg("Delete it?", mtConfirmation, {mbYes, mbNo}), mrYes);
+  LeaveDialogsToText(false);
+  ::unsetenv("MIVO_TEST_DIALOGS");
+  SetDialogHandler(previous);
+}
+
 TEST(QtDialogs, RecorderAnswersWithoutBlocking) {
   test::DialogRecorder rec;
   rec.Answer(mrYes);

@@ -14,4 +14,4 @@ mivo_test(test_shell_browser_program TIMEOUT 600
 target_compile_definitions(test_shell_browser_program PRIVATE MIVO_PROGRAM_FILE="$<TARGET_FILE:MivoDesk>"
   MIVO_STATEMENTS_DRIVER="$<TARGET_FILE:mivo_test_statements_driver>"
   MIVO_PAGE_PROBE="$<TARGET_FILE:mivo_test_page_probe>")
-add_dependencies(test_shell_browser_program mivo_program mivo_test_statements_driver mivo_test_page_probe)
+add_dependencies(test_shell_browser_program mivo_test_program mivo_program mivo_test_statements_driver mivo_test_page_probe)

@@ -15,4 +15,4 @@ mivo_test(test_shell_program TIMEOUT 180
   SOURCES ProgramProcessTest.cpp
   LIBS mivo_platform)
 target_compile_definitions(test_shell_program PRIVATE MIVO_PROGRAM_FILE="$<TARGET_FILE:MivoDesk>")
-add_dependencies(test_shell_program MivoDesk)
+add_dependencies(test_shell_program mivo_test_program MivoDesk)

@@ -38,4 +38,4 @@ mivo_test(test_dataformat_gravelle_program
   TIMEOUT 180)
 target_compile_definitions(test_dataformat_gravelle_program PRIVATE
   MIVO_PROGRAM_FILE="$<TARGET_FILE:MivoDesk>" MIVO_GRAVELLE_LIBRARY="$<TARGET_FILE:Gravelle>")
-add_dependencies(test_dataformat_gravelle_program MivoDesk Gravelle)
+add_dependencies(test_dataformat_gravelle_program mivo_test_program MivoDesk Gravelle)
