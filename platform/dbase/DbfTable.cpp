@@ -913,6 +913,10 @@ struct TDbfTable::TImpl {
   void Post();
   void WriteMemos();
   void RewriteTable(const std::function<bool(std::uint32_t, const char*)>& keep);
+  void ReplaceTable(const std::function<void(TDbfTable&)>& fill);
+  // Takes up the files just renamed into place; the old descriptors (and
+  // their locks) go.
+  void TakeUpFiles(TFile dbf, TFile fpt, TFile cdx);
   void RequireAlone(const char* what);
   void ReleaseAloneLock();
 
@@ -1387,18 +1391,23 @@ void TDbfTable::TImpl::RewriteTable(const std::function<bool(std::uint32_t, cons
     }
     throw;
   }
-  // Take up the new files; the old descriptors (and their locks) go.
-  newDbf.SetPath(sh.Paths.Dbf);
-  TIdentity newId = newDbf.Identity();
-  sh.Dbf.Open(std::move(newDbf), true);
+  TakeUpFiles(std::move(newDbf), std::move(newFpt), std::move(newCdx));
+}
+
+void TDbfTable::TImpl::TakeUpFiles(TFile dbf, TFile fpt, TFile cdx) {
+  TShared& sh = *Sh;
+  const bool memo = sh.Fpt.IsOpen();
+  dbf.SetPath(sh.Paths.Dbf);
+  TIdentity newId = dbf.Identity();
+  sh.Dbf.Open(std::move(dbf), true);
   if (memo) {
-    newFpt.SetPath(sh.Paths.Fpt);
-    sh.Fpt.Open(std::move(newFpt), true);
+    fpt.SetPath(sh.Paths.Fpt);
+    sh.Fpt.Open(std::move(fpt), true);
   }
   if (!sh.Tags.empty()) {
-    newCdx.SetPath(sh.Paths.Cdx);
+    cdx.SetPath(sh.Paths.Cdx);
     std::vector<TDbfTagDef> defs = CurrentTagDefs();
-    sh.Cdx.Open(std::move(newCdx), true);
+    sh.Cdx.Open(std::move(cdx), true);
     AdoptTags(CompileTags(defs, sh.Layout(), Label()));
     if (!Exclusive()) sh.SeenCounter = sh.Cdx.ReadCounter();
   }
@@ -1409,6 +1418,61 @@ void TDbfTable::TImpl::RewriteTable(const std::function<bool(std::uint32_t, cons
     gRegistry[sh.Id] = Sh;
   }
   ++sh.Generation;
+}
+
+void TDbfTable::TImpl::ReplaceTable(const std::function<void(TDbfTable&)>& fill) {
+  TShared& sh = *Sh;
+  FlushAll();
+  const fs::path folder = sh.Paths.Dbf.parent_path();
+  // Beside the table under a name of its own; one a crash left is overwritten.
+  const std::string builtName = sh.Paths.Dbf.stem().string() + "~RP";
+  const bool memo = sh.Fpt.IsOpen();
+  const bool tagged = !sh.Tags.empty();
+  std::vector<TDbfTagDef> tags;
+  for (const auto& t : sh.Tags) tags.push_back(t.Def);
+  TDbfTable::Create(folder, builtName, sh.FieldDefs, tags, true);
+  TPaths built = FindPaths(folder, builtName);
+  std::error_code ec;
+  auto dropBuilt = [&] {
+    for (const auto& p : {built.Cdx, built.Fpt, built.Dbf}) fs::remove(p, ec);
+  };
+  TFile newDbf, newFpt, newCdx;
+  try {
+    {
+      TDbfTable rows;
+      rows.Open(folder, builtName, domExclusive);
+      rows.SetTextLoss(TextLoss, TextLossHandler);
+      rows.SetAfterAppend(AfterAppend);
+      rows.SetBeforePost(BeforePost);
+      rows.SetAfterPost(AfterPost);
+      rows.BeginUpdate();
+      fill(rows);
+      rows.EndUpdate();
+      rows.Close();
+    }
+    built = FindPaths(folder, builtName);
+    std::vector<TReplacement> plan;
+    newDbf = TFile::Open(built.Dbf, true);
+    // Locked before it takes the table's name.
+    TryLockRange(newDbf, kOpenLockOffset, 1, true);
+    newDbf.Sync();
+    plan.push_back({built.Dbf, sh.Paths.Dbf});
+    if (memo) {
+      newFpt = TFile::Open(built.Fpt, true);
+      newFpt.Sync();
+      plan.push_back({built.Fpt, sh.Paths.Fpt});
+    }
+    if (tagged) {
+      newCdx = TFile::Open(built.Cdx, true);
+      newCdx.Sync();
+      plan.push_back({built.Cdx, sh.Paths.Cdx});
+    }
+    CommitReplacement(sh.Paths.Journal, plan);
+  } catch (...) {
+    if (!PathExists(sh.Paths.Journal)) dropBuilt();
+    throw;
+  }
+  TakeUpFiles(std::move(newDbf), std::move(newFpt), std::move(newCdx));
 }
 
 // ============================================================== TDbfField
@@ -2383,6 +2447,19 @@ void TDbfTable::Pack() {
   im.RequireAlone("pack");
   try {
     im.RewriteTable([](std::uint32_t, const char* row) { return row[0] != '*'; });
+  } catch (...) {
+    im.ReleaseAloneLock();
+    throw;
+  }
+  im.ReleaseAloneLock();
+  First();
+}
+
+void TDbfTable::Replace(const std::function<void(TDbfTable&)>& fill) {
+  auto& im = *impl_;
+  im.RequireAlone("replace the rows of");
+  try {
+    im.ReplaceTable(fill);
   } catch (...) {
     im.ReleaseAloneLock();
     throw;

@@ -227,6 +227,14 @@ public:
   // Removes the records first..last (1-based, inclusive; cut to the table)
   // and reindexes; Zap() empties the table.
   void Zap(std::uint32_t first = 1, std::uint32_t last = UINT32_MAX);
+  // Replaces every row in one step: `fill` gets a new, empty table with this
+  // one's fields, tags and hooks, built beside it and open exclusively, and
+  // appends the rows that are to stand (it may read this table meanwhile).
+  // Then the new files take this table's names under a journal, so a crash
+  // leaves the old rows or the new ones, and the next open finishes a swap
+  // that had begun. Should `fill` raise, the new table goes and this one is
+  // left as it was.
+  void Replace(const std::function<void(TDbfTable& rows)>& fill);
 
 private:
   friend class TDbfField;
