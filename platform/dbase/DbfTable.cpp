@@ -92,6 +92,31 @@ bool PathExists(const fs::path& p) {
   return fs::exists(p, ec);
 }
 
+// The table a replacement builds beside this one (TDbfTable::Replace).
+std::string ReplacementName(const TPaths& p) { return Upper(p.Dbf.stem().string()) + "~RP"; }
+
+// What a rewrite or a replacement that a crash cut short before its commit
+// left beside the table: temporaries, and the table a replacement was
+// building. Only called while this handle alone holds the table and no
+// commit waits to be finished.
+void DropStaleFiles(const TPaths& p) {
+  RecoverReplacement(p.Journal, {p.Dbf, p.Cdx, p.Fpt});
+  std::error_code ec;
+  const fs::path built = p.Dbf.parent_path() / ReplacementName(p);
+  for (const char* ext : {".DBF", ".CDX", ".FPT"}) {
+    fs::path f = built;
+    f += ext;
+    fs::remove(f, ec);
+    fs::remove(TemporaryPath(f), ec);
+    if (std::string(ext) == ".DBF") {
+      fs::path journal = JournalPath(f);
+      fs::remove(journal, ec);
+      journal += ".tmp";
+      fs::remove(journal, ec);
+    }
+  }
+}
+
 std::optional<TIdentity> IdentityOf(const fs::path& p) {
   struct stat st {};
   if (::stat(p.c_str(), &st) != 0) return std::nullopt;
@@ -1009,6 +1034,7 @@ void TDbfTable::TImpl::Open(const fs::path& folder, const std::string& name, con
     bool locked = TryLockRange(file, kOpenLockOffset, 1, writable && (exclusive || journal));
     auto now = IdentityOf(paths.Dbf);
     if (locked && now && *now == id) {
+      if (exclusive && writable && !journal) DropStaleFiles(paths);
       if (journal && writable) {
         // A rewrite was committed but not finished: finish it.
         ResolveMemo(paths);
@@ -1425,7 +1451,7 @@ void TDbfTable::TImpl::ReplaceTable(const std::function<void(TDbfTable&)>& fill)
   FlushAll();
   const fs::path folder = sh.Paths.Dbf.parent_path();
   // Beside the table under a name of its own; one a crash left is overwritten.
-  const std::string builtName = sh.Paths.Dbf.stem().string() + "~RP";
+  const std::string builtName = ReplacementName(sh.Paths);
   const bool memo = sh.Fpt.IsOpen();
   const bool tagged = !sh.Tags.empty();
   std::vector<TDbfTagDef> tags;

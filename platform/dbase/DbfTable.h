@@ -115,7 +115,9 @@ public:
   // Raises EDbfError when the table does not exist, EDbfCorrupt when the .dbf
   // or .fpt is not readable as a table, EDbfLocked when open elsewhere in a
   // conflicting mode. A .cdx that is missing (with tags given in options),
-  // stale or not written by this engine is rebuilt from the rows.
+  // stale or not written by this engine is rebuilt from the rows. A writable
+  // open finishes a rewrite or replacement that a crash interrupted after its
+  // commit; an exclusive one also drops what one cut short before it left.
   void Open(const std::filesystem::path& folder, const std::string& name,
             const TDbfOpenOptions& options = {});
   void Open(const std::filesystem::path& folder, const std::string& name, TDbfOpenMode mode);

@@ -420,7 +420,7 @@ TEST_F(MetaFiles, AKilledReplacementLeavesTheOldRowsOrTheNew) {
     TCBTable& t = *k.table;
     ASSERT_TRUE(Process(k.kind, k.fresh));
     const std::vector<std::string> fresh = Rows(t, k.fields);
-    const std::filesystem::path journal = t.FileName().string() + ".~cm";
+    const std::string stem = UpperCase(t.FileName().stem().string());
     ASSERT_TRUE(Process(k.kind, k.old));
     const std::vector<std::string> old = Rows(t, k.fields);
     // One replacement in a child, as the killed ones run: the time from its
@@ -463,7 +463,12 @@ TEST_F(MetaFiles, AKilledReplacementLeavesTheOldRowsOrTheNew) {
       else
         ADD_FAILURE() << "round " << round << ": " << rows.size() << " rows, neither the " << old.size()
                       << " old nor the " << fresh.size() << " new";
-      EXPECT_FALSE(std::filesystem::exists(journal)) << "round " << round;
+      // Nothing of the replacement is left beside the table.
+      for (const auto& e : std::filesystem::directory_iterator(t.FileName().parent_path())) {
+        const std::string name = UpperCase(e.path().filename().string());
+        if (name.rfind(stem, 0) == 0 && name != stem + ".DBF" && name != stem + ".CDX" && name != stem + ".FPT")
+          ADD_FAILURE() << "round " << round << ": " << name << " is left";
+      }
     }
     // The next replacement goes through as ever.
     ASSERT_TRUE(Process(k.kind, k.fresh));
