@@ -92,14 +92,16 @@ bool PathExists(const fs::path& p) {
   return fs::exists(p, ec);
 }
 
-// The table a replacement builds beside this one (TDbfTable::Replace).
+// The table a replacement builds beside this one (TDbfTable::Replace), and
+// the mark that stands while one is under way: a crash before its commit
+// leaves the mark, and the next open that has the table alone clears up.
 std::string ReplacementName(const TPaths& p) { return Upper(p.Dbf.stem().string()) + "~RP"; }
+fs::path ReplacementMark(const TPaths& p) { return p.Dbf.parent_path() / (ReplacementName(p) + ".MRK"); }
 
-// What a rewrite or a replacement that a crash cut short before its commit
-// left beside the table: temporaries, and the table a replacement was
-// building. Only called while this handle alone holds the table and no
-// commit waits to be finished.
-void DropStaleFiles(const TPaths& p) {
+// What a replacement cut short before its commit left beside the table:
+// temporaries and the table it was building. Only called while this handle
+// alone holds the table and no commit waits to be finished.
+void DropStaleReplacement(const TPaths& p) {
   RecoverReplacement(p.Journal, {p.Dbf, p.Cdx, p.Fpt});
   std::error_code ec;
   const fs::path built = p.Dbf.parent_path() / ReplacementName(p);
@@ -115,6 +117,7 @@ void DropStaleFiles(const TPaths& p) {
       fs::remove(journal, ec);
     }
   }
+  fs::remove(ReplacementMark(p), ec);
 }
 
 std::optional<TIdentity> IdentityOf(const fs::path& p) {
@@ -1034,7 +1037,6 @@ void TDbfTable::TImpl::Open(const fs::path& folder, const std::string& name, con
     bool locked = TryLockRange(file, kOpenLockOffset, 1, writable && (exclusive || journal));
     auto now = IdentityOf(paths.Dbf);
     if (locked && now && *now == id) {
-      if (exclusive && writable && !journal) DropStaleFiles(paths);
       if (journal && writable) {
         // A rewrite was committed but not finished: finish it.
         ResolveMemo(paths);
@@ -1044,6 +1046,7 @@ void TDbfTable::TImpl::Open(const fs::path& folder, const std::string& name, con
         }
         if (!exclusive) TryLockRange(file, kOpenLockOffset, 1, false);
       }
+      if (exclusive && writable && PathExists(ReplacementMark(paths))) DropStaleReplacement(paths);
       sh = std::make_shared<TShared>();
       sh->Id = id;
       break;
@@ -1456,14 +1459,19 @@ void TDbfTable::TImpl::ReplaceTable(const std::function<void(TDbfTable&)>& fill)
   const bool tagged = !sh.Tags.empty();
   std::vector<TDbfTagDef> tags;
   for (const auto& t : sh.Tags) tags.push_back(t.Def);
-  TDbfTable::Create(folder, builtName, sh.FieldDefs, tags, true);
-  TPaths built = FindPaths(folder, builtName);
-  std::error_code ec;
-  auto dropBuilt = [&] {
-    for (const auto& p : {built.Cdx, built.Fpt, built.Dbf}) fs::remove(p, ec);
-  };
+  const fs::path mark = ReplacementMark(sh.Paths);
   TFile newDbf, newFpt, newCdx;
   try {
+    TFile::CreateNew(mark);
+  } catch (const EDbfError&) {
+    // Left by a crash: the build it marks goes now.
+    DropStaleReplacement(sh.Paths);
+    TFile::CreateNew(mark);
+  }
+  TPaths built;
+  try {
+    TDbfTable::Create(folder, builtName, sh.FieldDefs, tags, true);
+    built = FindPaths(folder, builtName);
     {
       TDbfTable rows;
       rows.Open(folder, builtName, domExclusive);
@@ -1495,9 +1503,11 @@ void TDbfTable::TImpl::ReplaceTable(const std::function<void(TDbfTable&)>& fill)
     }
     CommitReplacement(sh.Paths.Journal, plan);
   } catch (...) {
-    if (!PathExists(sh.Paths.Journal)) dropBuilt();
+    if (!PathExists(sh.Paths.Journal)) DropStaleReplacement(sh.Paths);
     throw;
   }
+  std::error_code ec;
+  fs::remove(mark, ec);
   TakeUpFiles(std::move(newDbf), std::move(newFpt), std::move(newCdx));
 }
 

@@ -117,7 +117,8 @@ public:
   // conflicting mode. A .cdx that is missing (with tags given in options),
   // stale or not written by this engine is rebuilt from the rows. A writable
   // open finishes a rewrite or replacement that a crash interrupted after its
-  // commit; an exclusive one also drops what one cut short before it left.
+  // commit; an exclusive one also drops what a replacement cut short before
+  // its commit left.
   void Open(const std::filesystem::path& folder, const std::string& name,
             const TDbfOpenOptions& options = {});
   void Open(const std::filesystem::path& folder, const std::string& name, TDbfOpenMode mode);

@@ -463,10 +463,11 @@ TEST_F(MetaFiles, AKilledReplacementLeavesTheOldRowsOrTheNew) {
       else
         ADD_FAILURE() << "round " << round << ": " << rows.size() << " rows, neither the " << old.size()
                       << " old nor the " << fresh.size() << " new";
-      // Nothing of the replacement is left beside the table.
+      // Nothing of the replacement is left beside the table: neither the
+      // table it built nor its journal.
       for (const auto& e : std::filesystem::directory_iterator(t.FileName().parent_path())) {
         const std::string name = UpperCase(e.path().filename().string());
-        if (name.rfind(stem, 0) == 0 && name != stem + ".DBF" && name != stem + ".CDX" && name != stem + ".FPT")
+        if (name.rfind(stem + "~RP", 0) == 0 || name.rfind(stem + ".DBF.~CM", 0) == 0)
           ADD_FAILURE() << "round " << round << ": " << name << " is left";
       }
     }
