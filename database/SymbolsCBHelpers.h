@@ -48,7 +48,7 @@ inline std::int32_t Integer(TCBTable& table, const char* field) { return cb_fiel
 inline void OpenTable(TCBTable& t) { cb_fields::Opened(t); }
 
 // Cancels a pending change after a failed write; never raises.
-inline void CancelPending(TCBTable& t) {
+inline void CancelPending(platform::TDbfTable& t) {
   try {
     if (t.Active() && t.State() != platform::dbsBrowse) t.Cancel();
   } catch (...) {
@@ -102,53 +102,41 @@ void DeleteRows(TCBTable& t, Pick&& pick) {
 }
 
 // Replaces the rows that `keep` does not keep by `count` new ones, row i
-// appended and posted by `append(i)`, as one change: the new rows go in
-// beside the old ones, which are marked deleted only once all are in.
-// Whatever the engine refuses on the way (text that does not fit is refused,
-// not cut) leaves the table as it was and reaches the caller. A pack the
-// engine refuses (another handle on the table) leaves the deleted rows
-// hidden until a later pack.
+// appended to `rows` and posted by `append(rows, i)`, as one change: the kept
+// rows and the new ones go into a table built beside the old one, which
+// takes its place in one journalled step (TDbfTable::Replace), so a kill
+// leaves the old rows or the new ones. Text that does not fit is refused,
+// not cut; whatever the engine refuses on the way, and a table that another
+// handle holds, leaves the table as it was and reaches the caller.
 template <class Keep, class Append>
 void ReplaceRows(TCBTable& t, Keep&& keep, std::size_t count, Append&& append) {
   OpenTable(t);
   t.SetFiltered(false);
-  std::vector<std::uint32_t> old, added;
-  for (t.First(); !t.Eof(); t.Next())
-    if (!keep(t)) old.push_back(t.RecNo());
-  auto mark = [&t](const std::vector<std::uint32_t>& rows, bool deleted) {
-    for (std::uint32_t r : rows) {
-      if (!t.Go(r)) continue;
-      if (deleted) t.Delete();
-      else t.Recall();
-    }
-  };
-  // The tables' own setting (the engine's default) comes back afterwards.
-  t.SetTextLoss(platform::dtlRaise);
+  const std::string tag = t.Tag();
+  t.SetTag("");
   try {
-    for (std::size_t i = 0; i < count; ++i) {
-      try {
-        append(i);
-      } catch (...) {
-        CancelPending(t);
-        throw;
+    t.Replace([&](platform::TDbfTable& rows) {
+      for (t.First(); !t.Eof(); t.Next()) {
+        if (!keep(t)) continue;
+        rows.Append();
+        for (int f = 0; f < t.FieldCount(); ++f) rows.Field(f).SetAsString(t.Field(f).AsString());
+        rows.Post();
       }
-      added.push_back(t.RecNo());
-    }
-    mark(old, true);
+      rows.SetTextLoss(platform::dtlRaise);
+      for (std::size_t i = 0; i < count; ++i) {
+        try {
+          append(rows, i);
+        } catch (...) {
+          CancelPending(rows);
+          throw;
+        }
+      }
+    });
   } catch (...) {
-    t.SetTextLoss(platform::dtlReport);
-    const bool show = t.ShowDeleted();
-    t.SetShowDeleted(true);
-    mark(added, true);
-    mark(old, false);
-    t.SetShowDeleted(show);
+    t.SetTag(tag);
     throw;
   }
-  t.SetTextLoss(platform::dtlReport);
-  try {
-    t.Pack();
-  } catch (const std::exception&) {
-  }
+  t.SetTag(tag);
 }
 
 }  // namespace mivo::symbols_cb

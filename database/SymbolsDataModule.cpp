@@ -778,17 +778,17 @@ void TdmSymbolsCB::RebuildStockClasses() {
   // The lists are replaced whole, so a refused pack never leaves them empty.
   auto none = [](TCBTable&) { return false; };
   TCBTable& c = cbtblStockClasses;
-  symbols_cb::ReplaceRows(c, none, classes.size(), [&](std::size_t i) {
-    c.Append();
-    c.FieldByName("CLASS").SetAsString(classes[i]);
-    c.Post();
+  symbols_cb::ReplaceRows(c, none, classes.size(), [&](platform::TDbfTable& rows, std::size_t i) {
+    rows.Append();
+    rows.FieldByName("CLASS").SetAsString(classes[i]);
+    rows.Post();
   });
   TCBTable& s = cbtblStockSubClasses;
-  symbols_cb::ReplaceRows(s, none, pairs.size(), [&](std::size_t i) {
-    s.Append();
-    s.FieldByName("SUBCLASS").SetAsString(pairs[i].first);
-    s.FieldByName("CLASS").SetAsString(pairs[i].second);
-    s.Post();
+  symbols_cb::ReplaceRows(s, none, pairs.size(), [&](platform::TDbfTable& rows, std::size_t i) {
+    rows.Append();
+    rows.FieldByName("SUBCLASS").SetAsString(pairs[i].first);
+    rows.FieldByName("CLASS").SetAsString(pairs[i].second);
+    rows.Post();
   });
 }
 

@@ -19,6 +19,7 @@
 #include "database/SymbolsCBHelpers.h"
 #include "database/SymbolsDataModule.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "platform/dbase/DbfTable.h"
 #include "settings/MIVOKelvarnGlobal.h"
 
 namespace mivo {
@@ -164,8 +165,11 @@ bool TExchangeListFileProcessor::Finish() {
 // Files that replace a table's rows
 
 TTableReplacingFileProcessor::TTableReplacingFileProcessor(std::vector<TColumn> columns, std::string damaged,
-                                                           bool symbolsTable)
-    : columns_(std::move(columns)), damagedText_(std::move(damaged)), symbolsTable_(symbolsTable) {
+                                                           bool symbolsTable, bool wholeFile)
+    : columns_(std::move(columns)),
+      damagedText_(std::move(damaged)),
+      symbolsTable_(symbolsTable),
+      wholeFile_(wholeFile) {
   for (const TColumn& c : columns_) fields_ = std::max(fields_, c.Field);
 }
 
@@ -205,7 +209,7 @@ void TTableReplacingFileProcessor::Damaged(const std::string& line, const std::s
 bool TTableReplacingFileProcessor::ProcessRecord(TCSVInputFilter& reader) {
   ShowRecord(reader);
   if (reader.GetFieldCount() < fields_) {
-    Damaged(reader.CurrentLine(), "the record has fewer than " + std::to_string(fields_) + " fields");
+    if (wholeFile_) Damaged(reader.CurrentLine(), "the record has fewer than " + std::to_string(fields_) + " fields");
     return false;
   }
   TRow row{reader.CurrentLine(), {}};
@@ -214,7 +218,7 @@ bool TTableReplacingFileProcessor::ProcessRecord(TCSVInputFilter& reader) {
     if (c.Kind == ckInteger) {
       std::int64_t n = 0;
       if (!TryStrToInt(Trim(value), n)) {
-        Damaged(row.Line, std::string("the ") + c.Name + " is not a whole number");
+        if (wholeFile_) Damaged(row.Line, std::string("the ") + c.Name + " is not a whole number");
         return false;
       }
       value = std::to_string(n);
@@ -225,30 +229,40 @@ bool TTableReplacingFileProcessor::ProcessRecord(TCSVInputFilter& reader) {
   return true;
 }
 
-void TTableReplacingFileProcessor::WriteRow(TCBTable& t, const TRow& row) const {
+bool TTableReplacingFileProcessor::WriteRow(platform::TDbfTable& t, const TRow& row) const {
   t.Append();
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const TColumn& c = columns_[i];
-    if (c.Kind == ckBoolean) t.FieldByName(c.Name).SetAsBoolean(TextToBoolean(row.Values[i]));
-    else t.FieldByName(c.Name).SetAsString(row.Values[i]);
+  try {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      const TColumn& c = columns_[i];
+      if (c.Kind == ckBoolean) t.FieldByName(c.Name).SetAsBoolean(TextToBoolean(row.Values[i]));
+      else t.FieldByName(c.Name).SetAsString(row.Values[i]);
+    }
+    CompleteRow(t);
+  } catch (const platform::EDbfError&) {
+    if (wholeFile_) throw;
+    symbols_cb::CancelPending(t);
+    return false;
   }
-  CompleteRow(t);
   t.Post();
+  return true;
 }
 
-// A refusal of the table is reported with the record it refused; the table stays as it was.
+// A record the table refuses is reported with the record; the table stays as
+// it was. A refusal of the table itself (another handle on it) reaches the
+// caller.
 void TTableReplacingFileProcessor::ReplaceRows(TCBTable& t) {
   std::size_t current = rows_.size();  // the record being written, none between
   try {
     symbols_cb::ReplaceRows(
         t, [this](TCBTable& row) { return Keeps(row); }, rows_.size(),
-        [&](std::size_t i) {
+        [&](platform::TDbfTable& target, std::size_t i) {
           current = i;
-          WriteRow(t, rows_[i]);
+          WriteRow(target, rows_[i]);
           current = rows_.size();
         });
   } catch (const std::exception& e) {
-    Damaged(current < rows_.size() ? rows_[current].Line : std::string(), e.what());
+    if (current >= rows_.size()) throw;
+    Damaged(rows_[current].Line, e.what());
     return;
   }
   Reopen(t);
@@ -276,7 +290,7 @@ bool TTableReplacingFileProcessor::Finish() {
 
 TServerListFileProcessor::TServerListFileProcessor()
     : TTableReplacingFileProcessor({{"ORDER", 1, ckInteger}, {"ADDRESS", 2, ckText}, {"DESC", 3, ckText}},
-                                   "Damaged server list, the servers are kept", false) {}
+                                   "Damaged server list, the servers are kept", false, true) {}
 
 TCBTable* TServerListFileProcessor::OpenTable() {
   if (!dmMain) return nullptr;
@@ -302,7 +316,7 @@ TClassificationFileProcessor::TClassificationFileProcessor()
                                     {"CLASS_CODE", 4, ckText},
                                     {"FIELD_DESC", 5, ckText},
                                     {"FIELD_DATA", 6, ckText}},
-                                   "Damaged classifications file, the classifications are kept", true) {}
+                                   "Damaged classifications file, the classifications are kept", true, false) {}
 
 TCBTable* TClassificationFileProcessor::OpenTable() {
   TdmSymbolsCB* dm = SymbolsOfDefaultDatabase();
@@ -367,7 +381,7 @@ std::vector<TTableReplacingFileProcessor::TColumn> FuturesRootColumns() {
 
 TFuturesRootFileProcessor::TFuturesRootFileProcessor()
     : TTableReplacingFileProcessor(FuturesRootColumns(), "Damaged futures roots file, the futures roots are kept",
-                                   true) {}
+                                   true, false) {}
 
 TCBTable* TFuturesRootFileProcessor::OpenTable() {
   TdmSymbolsCB* dm = SymbolsOfDefaultDatabase();
@@ -379,7 +393,7 @@ TCBTable* TFuturesRootFileProcessor::OpenTable() {
 
 void TFuturesRootFileProcessor::ShowRecord(TCSVInputFilter& reader) { ShowSecurity(reader.GetField(1)); }
 
-void TFuturesRootFileProcessor::CompleteRow(TCBTable& t) const { t.FieldByName("OCCURRENCE").SetAsInteger(1); }
+void TFuturesRootFileProcessor::CompleteRow(platform::TDbfTable& t) const { t.FieldByName("OCCURRENCE").SetAsInteger(1); }
 
 void TFuturesRootFileProcessor::Replaced() { RefreshSymbolTables({{&TdmSymbolsCB::cbtblFuturesRoot, 4}}); }
 

@@ -17,6 +17,9 @@
 namespace mivo {
 
 class TCBTable;
+namespace platform {
+class TDbfTable;
+}
 
 // ---------------------------------------------------------------------------
 // The fundamentals side: the per-symbol value store and the fundamentals
@@ -83,15 +86,17 @@ private:
   bool openedHere_ = false;
 };
 
-// A file whose records replace rows of one table as a single change. The
-// rows are replaced only once the whole file has been read to its last line
-// and every record fits the table (every field of the layout present, whole
-// numbers where the columns want them, every value within its column); until
-// then the old rows stay, so a cut-off or damaged file never leaves the table
-// emptied or cut. The new rows go in beside the old ones, which are marked
-// deleted only when all are in; a pack the engine refuses leaves them hidden
-// until a later pack. The first record it cannot take is reported once. A
-// file with its header and no record removes the rows it replaces.
+// A file whose records replace rows of one table as a single change, made
+// only once the whole file has been read to its last line (a file cut off or
+// cut at an empty line leaves the table as it was). With `wholeFile` a
+// record the table cannot take (a field of the layout missing, no whole
+// number where the column wants one, a value too wide for its column)
+// refuses the file; otherwise that record is skipped and the others are
+// taken. The kept and the new rows go into a table built beside the old one,
+// which takes its place in one journalled step, so a kill leaves the old rows
+// or the new ones. A refused file is reported once, with its first record
+// not taken. A file with its header and no record removes the rows it
+// replaces.
 class TTableReplacingFileProcessor : public TMetaFileProcessor {
 public:
   bool Process(std::istream& stream, const bool& Cancel, const TProcessPump& Pump = {}) override;
@@ -107,14 +112,15 @@ public:
   };
 
 protected:
-  TTableReplacingFileProcessor(std::vector<TColumn> columns, std::string damaged, bool symbolsTable);
+  TTableReplacingFileProcessor(std::vector<TColumn> columns, std::string damaged, bool symbolsTable,
+                               bool wholeFile);
   // The table, open; nullptr when it cannot be had (the file is not taken).
   virtual TCBTable* OpenTable() = 0;
   // The old rows that stay beside the new ones.
   virtual bool Keeps(TCBTable&) const { return false; }
   virtual void ShowRecord(TCSVInputFilter&) {}
   // Columns of a new row that no field fills.
-  virtual void CompleteRow(TCBTable&) const {}
+  virtual void CompleteRow(platform::TDbfTable&) const {}
   // After the rows were replaced.
   virtual void Replaced() {}
 
@@ -124,11 +130,13 @@ private:
     std::vector<std::string> Values;  // one per column
   };
   void Damaged(const std::string& line, const std::string& why);
-  void WriteRow(TCBTable& t, const TRow& row) const;
+  // False when a value does not fit and the record is skipped.
+  bool WriteRow(platform::TDbfTable& t, const TRow& row) const;
   void ReplaceRows(TCBTable& t);
   std::vector<TColumn> columns_;
   std::string damagedText_;  // the report's first field
   bool symbolsTable_;
+  bool wholeFile_;
   int fields_ = 0;  // the fields a record needs
   TCBTable* table_ = nullptr;
   std::vector<TRow> rows_;
@@ -136,7 +144,8 @@ private:
   int expected_ = -1;                  // records after the header; -1: no header
 };
 
-// "ServerList": the Servers table (ORDER a whole number).
+// "ServerList": the Servers table (ORDER a whole number); taken whole or not
+// at all, so a damaged list never loses a server.
 class TServerListFileProcessor : public TTableReplacingFileProcessor {
 public:
   TServerListFileProcessor();
@@ -148,6 +157,7 @@ protected:
 };
 
 // "Classifications": Classify rows; rows with CLASS_ID 0 or less are kept.
+// A record that does not fit is skipped.
 class TClassificationFileProcessor : public TTableReplacingFileProcessor {
 public:
   TClassificationFileProcessor();
@@ -167,6 +177,7 @@ public:
 };
 
 // "FuturesRoot1": the FuturesRoot table, rebuilt (every row OCCURRENCE 1).
+// A record that does not fit is skipped.
 class TFuturesRootFileProcessor : public TTableReplacingFileProcessor {
 public:
   TFuturesRootFileProcessor();
@@ -174,7 +185,7 @@ public:
 protected:
   TCBTable* OpenTable() override;
   void ShowRecord(TCSVInputFilter& reader) override;
-  void CompleteRow(TCBTable& t) const override;
+  void CompleteRow(platform::TDbfTable& t) const override;
   void Replaced() override;
 };
 

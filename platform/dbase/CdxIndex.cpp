@@ -151,6 +151,25 @@ int LowerBound(const TCdxNode& x, const TProbe& p) {
   return lo;
 }
 
+// Entry i of a against entry j of b: by key, then record number.
+int CompareEntries(const TCdxNode& a, int i, const TCdxNode& b, int j, int L, char trail) {
+  const std::uint64_t ha = a.Heads[static_cast<std::size_t>(i)], hb = b.Heads[static_cast<std::size_t>(j)];
+  if (ha != hb) return ha < hb ? -1 : 1;
+  if (const int c = ComparePadded(a.KeyData(i), a.KeySize(i), b.KeyData(j), b.KeySize(j), L, trail); c != 0) return c;
+  const std::uint32_t ra = a.Recs[static_cast<std::size_t>(i)], rb = b.Recs[static_cast<std::size_t>(j)];
+  return ra < rb ? -1 : (ra > rb ? 1 : 0);
+}
+
+// Whether the child below entry i of an interior node holds only entries in
+// that entry's range: up to the entry itself, and above `low` (entry lowAt),
+// the nearest entry before it on the way down (none at the left edge).
+bool WithinParent(const TCdxNode& parent, int i, const TCdxNode* low, int lowAt, const TCdxNode& child, int L,
+                  char trail) {
+  if (child.Count() == 0) return true;
+  if (CompareEntries(child, child.Count() - 1, parent, i, L, trail) > 0) return false;
+  return !low || CompareEntries(child, 0, *low, lowAt, L, trail) > 0;
+}
+
 // LowerBound within [lo, hi), where every entry before lo sorts before the
 // probe and none from hi on does.
 int LowerBoundIn(const TCdxNode& x, const TProbe& p, int lo, int hi) {
@@ -740,6 +759,7 @@ TNodeRef TCdxIndex::Descend(int tag, const char* key, std::uint32_t rec, int n, 
       directory->Leaves.clear();
       directory->RunHeads.clear();
       directory->Checked.clear();
+      directory->Lows.clear();
       directory->Unusable = true;
       return Descend(tag, key, rec, n, mode, path);
     }
@@ -761,17 +781,33 @@ TNodeRef TCdxIndex::Descend(int tag, const char* key, std::uint32_t rec, int n, 
     node = &CachedNode(info.Root, tag);
   }
   Prefetch(**node);
+  // Each level is checked against the one above it (once the node's own
+  // search has brought its keys in): a child holding entries outside its
+  // entry's range would send the search astray.
+  const TCdxNode* parent = nullptr;
+  const TCdxNode* low = nullptr;
+  int via = 0, lowAt = 0;
   for (int depth = 0; !(*node)->Leaf; ++depth) {
     if (depth > kMaxDepth) Corrupt("tag " + info.Name + " is too deep");
     const TCdxNode& x = **node;
     int lo = LowerBound(x, probe);
+    if (parent && !WithinParent(*parent, via, low, lowAt, x, info.KeyLength, info.Trail)) OutOfOrder(tag);
     if (lo == x.Count()) lo = x.Count() - 1;
     if (path) path->push_back({*node, lo});
+    parent = &x;
+    via = lo;
+    if (lo > 0) {
+      low = &x;
+      lowAt = lo - 1;
+    }
     node = &CachedNode(x.Children[static_cast<std::size_t>(lo)], tag);
     Prefetch(**node);
   }
+  if (parent && !WithinParent(*parent, via, low, lowAt, **node, info.KeyLength, info.Trail)) OutOfOrder(tag);
   return *node;
 }
+
+void TCdxIndex::OutOfOrder(int tag) const { Corrupt("tag " + Info(tag).Name + " is out of order"); }
 
 TCdxIndex::TLeafDirectory* TCdxIndex::Directory(int tag) {
   if (tag < 0) return nullptr;
@@ -793,7 +829,7 @@ TCdxIndex::TLeafDirectory* TCdxIndex::Directory(int tag) {
   node->Trail = info.Trail;
   bool built = false;
   try {
-    built = BuildDirectory(tag, *node);
+    built = BuildDirectory(tag, *node, d.Lows);
   } catch (const EDbfIndexCorrupt&) {
     // Damage elsewhere in the tree is for the seeks that reach it to report.
   }
@@ -821,12 +857,14 @@ bool TCdxIndex::LeafWithinKey(TLeafDirectory& d, int i, int tag) {
     const int c = ComparePadded(leaf->KeyData(last), leaf->KeySize(last), dir.KeyData(i), dir.KeySize(i),
                                 info.KeyLength, info.Trail);
     if (c > 0 || (c == 0 && leaf->Recs.back() > dir.Recs[static_cast<std::size_t>(i)])) return false;
+    const TKeyBound& low = d.Lows[static_cast<std::size_t>(i)];
+    if (!WithinParent(dir, i, low.Node.get(), low.Entry, *leaf, info.KeyLength, info.Trail)) return false;
   }
   d.Checked[static_cast<std::size_t>(i)] = true;
   return true;
 }
 
-bool TCdxIndex::BuildDirectory(int tag, TCdxNode& out) {
+bool TCdxIndex::BuildDirectory(int tag, TCdxNode& out, std::vector<TKeyBound>& lows) {
   const TCdxTagInfo& info = Info(tag);
   // The leaves' depth along the first path; a tree of fewer than two
   // interior levels has nothing to skip.
@@ -835,24 +873,47 @@ bool TCdxIndex::BuildDirectory(int tag, TCdxNode& out) {
     if (++depth > kMaxDepth) return false;
   }
   if (depth < 2) return false;
-  // The interior levels in key order, down to the one above the leaves.
+  // The interior levels in key order, down to the one above the leaves,
+  // each node within the range its way down gives it: up to its entry in
+  // the level above, and above the nearest entry before that on the way
+  // down. The directory skips those levels, so a key damaged there must
+  // keep it from being built, or it would answer where the tree reports
+  // the damage; each entry's lower bound stays for its leaf's check.
+  struct TWay {
+    TKeyBound High, Low;
+  };
   std::vector<std::uint32_t> level{info.Root}, next;
+  std::vector<TWay> ways{{}}, nextWays;
+  auto within = [&](const TCdxNode& n, const TWay& way) {
+    if (!way.High.Node) return true;
+    return WithinParent(*way.High.Node, way.High.Entry, way.Low.Node.get(), way.Low.Entry, n, info.KeyLength,
+                        info.Trail);
+  };
+  // Entry i of n: its own bound above, the one before it (or the node's) below.
+  auto wayOf = [](const TNodeRef& n, int i, const TWay& nodeWay) {
+    return TWay{{n, i}, i > 0 ? TKeyBound{n, i - 1} : nodeWay.Low};
+  };
   for (int d = 1; d < depth; ++d) {
     next.clear();
-    for (std::uint32_t offset : level) {
-      const TNodeRef n = Node(offset, tag);
-      if (n->Leaf) return false;
+    nextWays.clear();
+    for (std::size_t k = 0; k < level.size(); ++k) {
+      const TNodeRef n = Node(level[k], tag);
+      if (n->Leaf || !within(*n, ways[k])) return false;
       next.insert(next.end(), n->Children.begin(), n->Children.end());
+      for (int i = 0; i < n->Count(); ++i) nextWays.push_back(wayOf(n, i, ways[k]));
     }
     level.swap(next);
+    ways.swap(nextWays);
   }
-  for (std::uint32_t offset : level) {
-    const TNodeRef n = Node(offset, tag);
-    if (n->Leaf) return false;
+  lows.clear();
+  for (std::size_t k = 0; k < level.size(); ++k) {
+    const TNodeRef n = Node(level[k], tag);
+    if (n->Leaf || !within(*n, ways[k])) return false;
     for (int i = 0; i < n->Count(); ++i) {
       out.AppendKey(n->KeyData(i), n->KeySize(i));
       out.Recs.push_back(n->Recs[static_cast<std::size_t>(i)]);
       out.Children.push_back(n->Children[static_cast<std::size_t>(i)]);
+      lows.push_back(wayOf(n, i, ways[k]).Low);
     }
   }
   // Each node is in order by itself; across nodes only the whole row shows
@@ -954,34 +1015,45 @@ bool TCdxIndex::StepLeaf(TCdxPos& pos, bool forward) {
 
 bool TCdxIndex::SeekPrefix(int tag, const char* probe, int n, TCdxPos& pos) {
   n = std::min(n, Info(tag).KeyLength);
-  TNodeRef leaf = Descend(tag, probe, 0, n, 1, nullptr);
-  pos.Leaf = leaf;
-  pos.Index = LowerBound(*leaf, MakeProbe(probe, 0, n, 1, Info(tag).KeyLength, Info(tag).Trail));
-  if (pos.Index < leaf->Count()) return true;
-  pos.Index = leaf->Count() - 1;
-  if (leaf->Count() == 0) pos.Index = 0;
-  return Next(pos);
+  return Answer(tag, Descend(tag, probe, 0, n, 1, nullptr), probe, 0, n, 1, pos);
 }
 
 bool TCdxIndex::SeekPrefixAfter(int tag, const char* probe, int n, TCdxPos& pos) {
   n = std::min(n, Info(tag).KeyLength);
-  TNodeRef leaf = Descend(tag, probe, 0, n, 2, nullptr);
-  pos.Leaf = leaf;
-  pos.Index = LowerBound(*leaf, MakeProbe(probe, 0, n, 2, Info(tag).KeyLength, Info(tag).Trail));
-  if (pos.Index < leaf->Count()) return true;
-  pos.Index = leaf->Count() - 1;
-  if (leaf->Count() == 0) pos.Index = 0;
-  return Next(pos);
+  return Answer(tag, Descend(tag, probe, 0, n, 2, nullptr), probe, 0, n, 2, pos);
 }
 
 bool TCdxIndex::SeekEntry(int tag, const char* key, std::uint32_t rec, TCdxPos& pos) {
-  TNodeRef leaf = Descend(tag, key, rec, 0, 0, nullptr);
+  return Answer(tag, Descend(tag, key, rec, 0, 0, nullptr), key, rec, 0, 0, pos);
+}
+
+// The answer is the first entry at or after the probe: the entry before it
+// must sort before the probe and the answer must not. Within the leaf the
+// search sees to that; across leaves it is checked, so a search sent to the
+// wrong leaf by a damaged key is reported rather than answered.
+bool TCdxIndex::Answer(int tag, const TNodeRef& leaf, const char* key, std::uint32_t rec, int n, int mode,
+                       TCdxPos& pos) {
+  const TProbe probe = MakeProbe(key, rec, n, mode, Info(tag).KeyLength, Info(tag).Trail);
   pos.Leaf = leaf;
-  pos.Index = LowerBound(*leaf, MakeProbe(key, rec, 0, 0, Info(tag).KeyLength, Info(tag).Trail));
+  pos.Index = LowerBound(*leaf, probe);
+  if (pos.Index == 0 && leaf->Left != kNoNode) {
+    // The nearest entry to the left, past empty leaves (through the cache's
+    // references: each is read before the next node can push it out).
+    const TCdxNode* left = leaf.get();
+    for (int guard = 0; left->Left != kNoNode && guard < 1 << 20; ++guard) {
+      left = CachedNode(left->Left, tag).get();
+      if (!left->Leaf) Corrupt("a leaf of tag " + Info(tag).Name + " links to an inner node");
+      if (left->Count() == 0) continue;
+      if (!Before(*left, left->Count() - 1, probe)) OutOfOrder(tag);
+      break;
+    }
+  }
   if (pos.Index < leaf->Count()) return true;
   pos.Index = leaf->Count() - 1;
   if (leaf->Count() == 0) pos.Index = 0;
-  return Next(pos);
+  if (!Next(pos)) return false;
+  if (Before(*pos.Leaf, pos.Index, probe)) OutOfOrder(tag);
+  return true;
 }
 
 std::string TCdxIndex::Key(const TCdxPos& pos) const {
@@ -1042,8 +1114,19 @@ bool TCdxIndex::Insert(int tag, const char* key, std::uint32_t rec) {
   const TCdxTagInfo& info = Info(tag);
   std::vector<TPathStep> path;
   TNodeRef leaf = Descend(tag, key, rec, 0, 0, &path);
-  int i = LowerBound(*leaf, MakeProbe(key, rec, 0, 0, info.KeyLength, info.Trail));
+  const TProbe probe = MakeProbe(key, rec, 0, 0, info.KeyLength, info.Trail);
+  int i = LowerBound(*leaf, probe);
   if (IsEntry(*leaf, i, key, rec, info.KeyLength, info.Trail)) return false;
+  // An entry going in at either end of its leaf must also fall between the
+  // leaves beside it, or a damaged key sent it to the wrong one.
+  if (i == 0 && leaf->Left != kNoNode) {
+    const TNodeRef left = Node(leaf->Left, tag);
+    if (left->Count() > 0 && !Before(*left, left->Count() - 1, probe)) OutOfOrder(tag);
+  }
+  if (i == leaf->Count() && leaf->Right != kNoNode) {
+    const TNodeRef right = Node(leaf->Right, tag);
+    if (right->Count() > 0 && Before(*right, 0, probe)) OutOfOrder(tag);
+  }
   SetDirtyFlag();
   ++generation_;
   LeafInsert(*leaf, i, key, rec, tag);

@@ -203,12 +203,23 @@ private:
   // the edge of the tag.
   bool StepLeaf(TCdxPos& pos, bool forward);
   TNodeRef Descend(int tag, const char* key, std::uint32_t rec, int n, int mode, std::vector<TPathStep>* path);
+  // The position of a seek's answer in the leaf the descent found, checked
+  // against the entries beside it.
+  bool Answer(int tag, const TNodeRef& leaf, const char* key, std::uint32_t rec, int n, int mode, TCdxPos& pos);
+  [[noreturn]] void OutOfOrder(int tag) const;
   // The tag's leaf directory once enough seeks met an unchanged tree, else null.
   struct TLeafDirectory;
   TLeafDirectory* Directory(int tag);
-  bool BuildDirectory(int tag, TCdxNode& out);
-  // Whether leaf i of the directory holds nothing above the directory's key
-  // for it (checked once per leaf).
+  // An entry of an interior node, or none.
+  struct TKeyBound {
+    TNodeRef Node;
+    int Entry = 0;
+  };
+  // Also gives, for each entry, the nearest entry before it on the way down
+  // (its leaf's keys must all sort after that one).
+  bool BuildDirectory(int tag, TCdxNode& out, std::vector<TKeyBound>& lows);
+  // Whether leaf i of the directory holds nothing outside the range its way
+  // down gives it (checked once per leaf).
   bool LeafWithinKey(TLeafDirectory& d, int i, int tag);
 
   TFile file_;
@@ -271,6 +282,7 @@ private:
     };
     std::vector<TLeafSeen> Leaves;
     std::vector<bool> Checked;  // leaves found within their keys
+    std::vector<TKeyBound> Lows;  // per leaf, the key its entries must sort after
   };
   static constexpr int kDirectoryRun = 4;  // heads in half a cache line
   std::vector<TLeafDirectory> directories_;

@@ -92,6 +92,34 @@ bool PathExists(const fs::path& p) {
   return fs::exists(p, ec);
 }
 
+// The table a replacement builds beside this one (TDbfTable::Replace), and
+// the mark that stands while one is under way: a crash before its commit
+// leaves the mark, and the next open that has the table alone clears up.
+std::string ReplacementName(const TPaths& p) { return Upper(p.Dbf.stem().string()) + "~RP"; }
+fs::path ReplacementMark(const TPaths& p) { return p.Dbf.parent_path() / (ReplacementName(p) + ".MRK"); }
+
+// What a replacement cut short before its commit left beside the table:
+// temporaries and the table it was building. Only called while this handle
+// alone holds the table and no commit waits to be finished.
+void DropStaleReplacement(const TPaths& p) {
+  RecoverReplacement(p.Journal, {p.Dbf, p.Cdx, p.Fpt});
+  std::error_code ec;
+  const fs::path built = p.Dbf.parent_path() / ReplacementName(p);
+  for (const char* ext : {".DBF", ".CDX", ".FPT"}) {
+    fs::path f = built;
+    f += ext;
+    fs::remove(f, ec);
+    fs::remove(TemporaryPath(f), ec);
+    if (std::string(ext) == ".DBF") {
+      fs::path journal = JournalPath(f);
+      fs::remove(journal, ec);
+      journal += ".tmp";
+      fs::remove(journal, ec);
+    }
+  }
+  fs::remove(ReplacementMark(p), ec);
+}
+
 std::optional<TIdentity> IdentityOf(const fs::path& p) {
   struct stat st {};
   if (::stat(p.c_str(), &st) != 0) return std::nullopt;
@@ -913,6 +941,10 @@ struct TDbfTable::TImpl {
   void Post();
   void WriteMemos();
   void RewriteTable(const std::function<bool(std::uint32_t, const char*)>& keep);
+  void ReplaceTable(const std::function<void(TDbfTable&)>& fill);
+  // Takes up the files just renamed into place; the old descriptors (and
+  // their locks) go.
+  void TakeUpFiles(TFile dbf, TFile fpt, TFile cdx);
   void RequireAlone(const char* what);
   void ReleaseAloneLock();
 
@@ -1014,6 +1046,7 @@ void TDbfTable::TImpl::Open(const fs::path& folder, const std::string& name, con
         }
         if (!exclusive) TryLockRange(file, kOpenLockOffset, 1, false);
       }
+      if (exclusive && writable && PathExists(ReplacementMark(paths))) DropStaleReplacement(paths);
       sh = std::make_shared<TShared>();
       sh->Id = id;
       break;
@@ -1387,18 +1420,23 @@ void TDbfTable::TImpl::RewriteTable(const std::function<bool(std::uint32_t, cons
     }
     throw;
   }
-  // Take up the new files; the old descriptors (and their locks) go.
-  newDbf.SetPath(sh.Paths.Dbf);
-  TIdentity newId = newDbf.Identity();
-  sh.Dbf.Open(std::move(newDbf), true);
+  TakeUpFiles(std::move(newDbf), std::move(newFpt), std::move(newCdx));
+}
+
+void TDbfTable::TImpl::TakeUpFiles(TFile dbf, TFile fpt, TFile cdx) {
+  TShared& sh = *Sh;
+  const bool memo = sh.Fpt.IsOpen();
+  dbf.SetPath(sh.Paths.Dbf);
+  TIdentity newId = dbf.Identity();
+  sh.Dbf.Open(std::move(dbf), true);
   if (memo) {
-    newFpt.SetPath(sh.Paths.Fpt);
-    sh.Fpt.Open(std::move(newFpt), true);
+    fpt.SetPath(sh.Paths.Fpt);
+    sh.Fpt.Open(std::move(fpt), true);
   }
   if (!sh.Tags.empty()) {
-    newCdx.SetPath(sh.Paths.Cdx);
+    cdx.SetPath(sh.Paths.Cdx);
     std::vector<TDbfTagDef> defs = CurrentTagDefs();
-    sh.Cdx.Open(std::move(newCdx), true);
+    sh.Cdx.Open(std::move(cdx), true);
     AdoptTags(CompileTags(defs, sh.Layout(), Label()));
     if (!Exclusive()) sh.SeenCounter = sh.Cdx.ReadCounter();
   }
@@ -1409,6 +1447,68 @@ void TDbfTable::TImpl::RewriteTable(const std::function<bool(std::uint32_t, cons
     gRegistry[sh.Id] = Sh;
   }
   ++sh.Generation;
+}
+
+void TDbfTable::TImpl::ReplaceTable(const std::function<void(TDbfTable&)>& fill) {
+  TShared& sh = *Sh;
+  FlushAll();
+  const fs::path folder = sh.Paths.Dbf.parent_path();
+  // Beside the table under a name of its own; one a crash left is overwritten.
+  const std::string builtName = ReplacementName(sh.Paths);
+  const bool memo = sh.Fpt.IsOpen();
+  const bool tagged = !sh.Tags.empty();
+  std::vector<TDbfTagDef> tags;
+  for (const auto& t : sh.Tags) tags.push_back(t.Def);
+  const fs::path mark = ReplacementMark(sh.Paths);
+  TFile newDbf, newFpt, newCdx;
+  try {
+    TFile::CreateNew(mark);
+  } catch (const EDbfError&) {
+    // Left by a crash: the build it marks goes now.
+    DropStaleReplacement(sh.Paths);
+    TFile::CreateNew(mark);
+  }
+  TPaths built;
+  try {
+    TDbfTable::Create(folder, builtName, sh.FieldDefs, tags, true);
+    built = FindPaths(folder, builtName);
+    {
+      TDbfTable rows;
+      rows.Open(folder, builtName, domExclusive);
+      rows.SetTextLoss(TextLoss, TextLossHandler);
+      rows.SetAfterAppend(AfterAppend);
+      rows.SetBeforePost(BeforePost);
+      rows.SetAfterPost(AfterPost);
+      rows.BeginUpdate();
+      fill(rows);
+      rows.EndUpdate();
+      rows.Close();
+    }
+    built = FindPaths(folder, builtName);
+    std::vector<TReplacement> plan;
+    newDbf = TFile::Open(built.Dbf, true);
+    // Locked before it takes the table's name.
+    TryLockRange(newDbf, kOpenLockOffset, 1, true);
+    newDbf.Sync();
+    plan.push_back({built.Dbf, sh.Paths.Dbf});
+    if (memo) {
+      newFpt = TFile::Open(built.Fpt, true);
+      newFpt.Sync();
+      plan.push_back({built.Fpt, sh.Paths.Fpt});
+    }
+    if (tagged) {
+      newCdx = TFile::Open(built.Cdx, true);
+      newCdx.Sync();
+      plan.push_back({built.Cdx, sh.Paths.Cdx});
+    }
+    CommitReplacement(sh.Paths.Journal, plan);
+  } catch (...) {
+    if (!PathExists(sh.Paths.Journal)) DropStaleReplacement(sh.Paths);
+    throw;
+  }
+  std::error_code ec;
+  fs::remove(mark, ec);
+  TakeUpFiles(std::move(newDbf), std::move(newFpt), std::move(newCdx));
 }
 
 // ============================================================== TDbfField
@@ -2383,6 +2483,19 @@ void TDbfTable::Pack() {
   im.RequireAlone("pack");
   try {
     im.RewriteTable([](std::uint32_t, const char* row) { return row[0] != '*'; });
+  } catch (...) {
+    im.ReleaseAloneLock();
+    throw;
+  }
+  im.ReleaseAloneLock();
+  First();
+}
+
+void TDbfTable::Replace(const std::function<void(TDbfTable&)>& fill) {
+  auto& im = *impl_;
+  im.RequireAlone("replace the rows of");
+  try {
+    im.ReplaceTable(fill);
   } catch (...) {
     im.ReleaseAloneLock();
     throw;

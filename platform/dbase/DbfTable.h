@@ -115,7 +115,10 @@ public:
   // Raises EDbfError when the table does not exist, EDbfCorrupt when the .dbf
   // or .fpt is not readable as a table, EDbfLocked when open elsewhere in a
   // conflicting mode. A .cdx that is missing (with tags given in options),
-  // stale or not written by this engine is rebuilt from the rows.
+  // stale or not written by this engine is rebuilt from the rows. A writable
+  // open finishes a rewrite or replacement that a crash interrupted after its
+  // commit; an exclusive one also drops what a replacement cut short before
+  // its commit left.
   void Open(const std::filesystem::path& folder, const std::string& name,
             const TDbfOpenOptions& options = {});
   void Open(const std::filesystem::path& folder, const std::string& name, TDbfOpenMode mode);
@@ -227,6 +230,14 @@ public:
   // Removes the records first..last (1-based, inclusive; cut to the table)
   // and reindexes; Zap() empties the table.
   void Zap(std::uint32_t first = 1, std::uint32_t last = UINT32_MAX);
+  // Replaces every row in one step: `fill` gets a new, empty table with this
+  // one's fields, tags and hooks, built beside it and open exclusively, and
+  // appends the rows that are to stand (it may read this table meanwhile).
+  // Then the new files take this table's names under a journal, so a crash
+  // leaves the old rows or the new ones, and the next open finishes a swap
+  // that had begun. Should `fill` raise, the new table goes and this one is
+  // left as it was.
+  void Replace(const std::function<void(TDbfTable& rows)>& fill);
 
 private:
   friend class TDbfField;

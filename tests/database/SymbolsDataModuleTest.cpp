@@ -287,27 +287,28 @@ TEST_F(SymbolsModuleTest, StockClassesFromUnexpiredStocks) {
   EXPECT_EQ(classes, (std::vector<std::string>{"Banks", "Mining"}));
   EXPECT_EQ(subs, (std::vector<std::string>{"Retail/Banks", "Gold/Mining", "Iron/Mining"}));
 
-  // Another handle on the class list: the pack is refused, the list is
-  // still the new one, never emptied.
+  // Another handle on the class list: the rebuild is refused and the lists
+  // stay as they were, whole; the next one takes the new class.
   AddLocal({"G", "ASX", 1, "Stock", "", 0, 0, "", "Oil", "Energy"});
   const std::filesystem::path folder = c.FileName().parent_path();
   const std::string name = c.FileName().stem().string();
+  auto listed = [&] {
+    std::vector<std::string> out;
+    for (c.SetTag(""), c.First(); !c.Eof(); c.Next()) out.push_back(c.FieldByName("CLASS").AsString());
+    return out;
+  };
   c.Close();
   c.platform::TDbfTable::Open(folder, name, platform::domShared);
   {
     platform::TDbfTable other;
     other.Open(folder, name, platform::domShared);
-    try {
-      symbols->RebuildStockClasses();
-    } catch (const platform::EDbfError& e) {
-      ADD_FAILURE() << e.what();
-    }
+    EXPECT_THROW(symbols->RebuildStockClasses(), platform::EDbfLocked);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Banks", "Mining"}));
   }
-  classes.clear();
   c.Close();
   c.Open();
-  for (c.SetTag(""), c.First(); !c.Eof(); c.Next()) classes.push_back(c.FieldByName("CLASS").AsString());
-  EXPECT_EQ(classes, (std::vector<std::string>{"Banks", "Energy", "Mining"}));
+  symbols->RebuildStockClasses();
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Banks", "Energy", "Mining"}));
 }
 
 }  // namespace

@@ -2,7 +2,14 @@
 // into the tables of a temporary program folder.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <map>
+#include <random>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -278,11 +285,12 @@ TEST_F(MetaFiles, AServerListIsTakenWholeOrNotAtAll) {
   }
 }
 
-// The server list's siblings take a file whole or not at all in the same
-// way: a record the table cannot take, a missing field or a file cut at an
-// empty line leave the rows as they were, reported once; a table that
-// refuses the pack still ends with the new rows, the old ones hidden.
-TEST_F(MetaFiles, ClassificationsAndFuturesRootsAreTakenWholeOrNotAtAll) {
+// Unlike the server list, its siblings skip a record the table cannot take
+// (a value too wide, a missing field, text for a number) and take the others,
+// telling nobody; a file cut at an empty line or cancelled leaves the rows as
+// they were, and so does a table another handle holds, whose refusal reaches
+// the caller.
+TEST_F(MetaFiles, ClassificationsAndFuturesRootsSkipARecordThatDoesNotFit) {
   const std::string wide(41, 'w');
   std::string wideRoot = FuturesRootLine("ES");
   wideRoot.replace(0, 2, std::string(11, 'R'));
@@ -333,13 +341,20 @@ TEST_F(MetaFiles, ClassificationsAndFuturesRootsAreTakenWholeOrNotAtAll) {
       ASSERT_EQ(Rows(*k.table, k.fields), k.kept);
       errors.clear();
     };
-    std::vector<std::pair<std::string, std::string>> files;  // what, file text
-    for (const auto& [what, record] : k.bad) files.push_back({what, header + k.good + "\r\n" + record + "\r\n"});
-    files.push_back({"empty line inside", header + k.good + "\r\n\r\n" + k.good + "\r\n"});
-    for (const auto& [what, text] : files) {
+    std::vector<std::string> taken = {k.goodRow};
+    if (std::string(k.kind) == "Classifications") taken.insert(taken.begin(), "|0|keep");
+    for (const auto& [what, record] : k.bad) {
       SCOPED_TRACE(what);
       start();
-      Process(k.kind, text);
+      EXPECT_TRUE(Process(k.kind, header + record + "\r\n" + k.good + "\r\n" + record + "\r\n"));
+      EXPECT_EQ(records, 3);
+      EXPECT_EQ(Rows(*k.table, k.fields), taken);
+      EXPECT_TRUE(errors.empty());
+    }
+    {
+      SCOPED_TRACE("empty line inside");
+      start();
+      Process(k.kind, header + k.good + "\r\n\r\n" + k.good + "\r\n");
       EXPECT_EQ(Rows(*k.table, k.fields), k.kept);
       ASSERT_EQ(errors.size(), 1u);
       EXPECT_EQ(errors[0][0], k.damaged);
@@ -350,8 +365,7 @@ TEST_F(MetaFiles, ClassificationsAndFuturesRootsAreTakenWholeOrNotAtAll) {
     EXPECT_FALSE(Process(k.kind, header + k.good + "\r\n", true));
     EXPECT_EQ(Rows(*k.table, k.fields), k.kept);
     EXPECT_TRUE(errors.empty());
-    // A second handle on the table: the pack and the re-index are refused,
-    // the new rows are in all the same.
+    // A second handle on the table: the replacement is refused whole.
     start();
     TCBTable& t = *k.table;
     const std::string name = UpperCase(t.FileName().stem().string());
@@ -360,13 +374,109 @@ TEST_F(MetaFiles, ClassificationsAndFuturesRootsAreTakenWholeOrNotAtAll) {
     {
       platform::TDbfTable other;
       other.Open(SymbolsFolder(), name, platform::domShared);
-      EXPECT_THROW(Process(k.kind, header + k.good + "\r\n"), platform::EDbfError);
+      EXPECT_THROW(Process(k.kind, header + k.good + "\r\n"), platform::EDbfLocked);
     }
-    std::vector<std::string> taken = {k.goodRow};
-    if (std::string(k.kind) == "Classifications") taken.insert(taken.begin(), "|0|keep");
-    EXPECT_EQ(Rows(t, k.fields), taken);
+    EXPECT_EQ(Rows(t, k.fields), k.kept);
     EXPECT_TRUE(errors.empty());
     t.Close();
+  }
+}
+
+// A replacement killed at random moments, from the first new row to the
+// swap: reopened as the next start opens it, the table holds the old rows
+// or the new ones, never a mix, and nothing is left to mend.
+TEST_F(MetaFiles, AKilledReplacementLeavesTheOldRowsOrTheNew) {
+  auto lines = [](const std::string& kind, int count, const std::function<std::string(int)>& record) {
+    std::string text = "Type=" + kind + "\r\n";
+    for (int i = 0; i < count; ++i) text += record(i) + "\r\n";
+    return text;
+  };
+  auto server = [](int base) {
+    return [base](int i) { return std::to_string(base + i) + "|s" + std::to_string(base + i) + ".example|Server"; };
+  };
+  auto classification = [](int base) {
+    return [base](int i) {
+      return std::to_string(i + 1) + "|" + std::to_string(base + i) + "|Sector|C" + std::to_string(i) + "|Class|D";
+    };
+  };
+  auto root = [](int base) { return [base](int i) { return FuturesRootLine("R" + std::to_string(base + i)); }; };
+  const struct {
+    const char* kind;
+    TCBTable* table;
+    std::vector<std::string> fields;
+    std::string old, fresh;  // the file the table holds, the one that replaces it
+    int kills;
+  } kinds[] = {
+      {"ServerList", &main->cbtblServers, {"ORDER", "ADDRESS", "DESC"}, lines("ServerList", 2, server(1)),
+       lines("ServerList", 400, server(100)), 100},
+      {"Classifications", &symbols->cbtblClassify, {"ORDER", "CLASS_ID", "CLASS_CODE"},
+       lines("Classifications", 2, classification(10)), lines("Classifications", 400, classification(1000)), 40},
+      {"FuturesRoot1", &symbols->cbtblFuturesRoot, {"ROOTSYMBOL", "MONTH3", "OCCURRENCE"},
+       lines("FuturesRoot1", 2, root(1)), lines("FuturesRoot1", 300, root(100)), 40},
+  };
+  std::mt19937 rng(20261231);
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    TCBTable& t = *k.table;
+    ASSERT_TRUE(Process(k.kind, k.fresh));
+    const std::vector<std::string> fresh = Rows(t, k.fields);
+    const std::string stem = UpperCase(t.FileName().stem().string());
+    ASSERT_TRUE(Process(k.kind, k.old));
+    const std::vector<std::string> old = Rows(t, k.fields);
+    // One replacement in a child, as the killed ones run: the time from its
+    // start to its end, or to the kill.
+    auto inChild = [&](std::int64_t killAfterMicros) {
+      t.Close();
+      int go[2];
+      if (pipe(go) != 0) return std::chrono::microseconds(0);
+      const pid_t child = fork();
+      if (child == 0) {
+        close(go[0]);
+        char byte = 1;
+        if (write(go[1], &byte, 1) != 1) _exit(3);
+        _exit(Process(k.kind, k.fresh) ? 0 : 4);
+      }
+      close(go[1]);
+      char byte = 0;
+      EXPECT_EQ(read(go[0], &byte, 1), 1);
+      close(go[0]);
+      const auto started = std::chrono::steady_clock::now();
+      if (killAfterMicros >= 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(killAfterMicros));
+        kill(child, SIGKILL);
+      }
+      int status = 0;
+      EXPECT_EQ(waitpid(child, &status, 0), child);
+      if (killAfterMicros < 0) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    };
+    const std::int64_t took = inChild(-1).count();
+    ASSERT_EQ(Rows(t, k.fields), fresh);
+    int oldRows = 0, newRows = 0;
+    for (int round = 0; round < k.kills; ++round) {
+      ASSERT_TRUE(Process(k.kind, k.old));
+      inChild(static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(took * 5 / 4 + 1)));
+      // The table as the next start finds it.
+      const std::vector<std::string> rows = Rows(t, k.fields);
+      if (rows == old) ++oldRows;
+      else if (rows == fresh) ++newRows;
+      else
+        ADD_FAILURE() << "round " << round << ": " << rows.size() << " rows, neither the " << old.size()
+                      << " old nor the " << fresh.size() << " new";
+      // Nothing of the replacement is left beside the table: neither the
+      // table it built nor its journal.
+      for (const auto& e : std::filesystem::directory_iterator(t.FileName().parent_path())) {
+        const std::string name = UpperCase(e.path().filename().string());
+        if (name.rfind(stem + "~RP", 0) == 0 || name.rfind(stem + ".DBF.~CM", 0) == 0)
+          ADD_FAILURE() << "round " << round << ": " << name << " is left";
+      }
+    }
+    // The next replacement goes through as ever.
+    ASSERT_TRUE(Process(k.kind, k.fresh));
+    EXPECT_EQ(Rows(t, k.fields), fresh);
+    std::printf("%s: %d kills in %lld us replacements: %d left the %zu old rows, %d the %zu new\n", k.kind, k.kills,
+                static_cast<long long>(took), oldRows, old.size(), newRows, fresh.size());
+    EXPECT_EQ(oldRows + newRows, k.kills);
   }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -12,10 +14,14 @@
 #include <vector>
 
 #include "platform/dbase/CdxIndex.h"
+#include "platform/dbase/DbfTable.h"
 #include "tests/support/TestSupport.h"
 
 using namespace mivo;
 using namespace mivo::platform::dbf;
+using mivo::platform::EDbfError;
+using mivo::platform::EDbfIndexCorrupt;
+using mivo::platform::TDbfTable;
 
 namespace {
 
@@ -207,19 +213,26 @@ TEST(CdxCache, KeysAroundThePadByteSortAndSeekAsPadded) {
 
 namespace {
 
-// "NAME " and four digits.
-std::string NameKey(int n) {
-  char text[32];
-  std::snprintf(text, sizeof text, "NAME %04d", n);
-  std::string key(text);
-  key.resize(kKeyLength, ' ');
-  return key;
+// The deep-index seed of the table engine's fuzzing corpus: a table T of
+// 2,500 names "NAME 0000" on, tag NAME, whose index has a root over two
+// nodes above 22 leaves.
+struct TSeed {
+  std::string Dbf, Cdx;
+};
+
+TSeed ReadSeed() {
+  const std::string bytes = test::ReadFileBytes(test::SourceDir() / "tests/fuzz/corpus/dbf/seed-deep-index");
+  auto length = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return static_cast<std::size_t>(v);
+  };
+  const std::size_t dbf = length(0), cdx = length(4);
+  return {bytes.substr(8, dbf), bytes.substr(8 + dbf, cdx)};
 }
 
-std::uint32_t Le(const std::string& b, std::size_t at, int bytes) {
-  std::uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
-  return v;
+std::uint32_t Le16(const std::string& b, std::size_t at) {
+  return static_cast<unsigned char>(b[at]) | (static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8);
 }
 std::uint32_t Be32(const std::string& b, std::size_t at) {
   std::uint32_t v = 0;
@@ -227,116 +240,164 @@ std::uint32_t Be32(const std::string& b, std::size_t at) {
   return v;
 }
 
-// Where the interior key above the leaf of "NAME 1000" lies in the file, when
-// that leaf is the last child of an interior node that is not the last one
-// above the leaves (so the tree's upper level routes around a damaged key
-// there, where a flat row of those keys cannot), and the leaf does not begin
-// with that key; 0 otherwise.
-std::uint64_t KeyToDamage(const std::string& file, std::uint32_t root) {
-  std::vector<std::uint32_t> level{root};
-  for (int depth = 0; depth < 8; ++depth) {
-    const std::uint32_t first = level.front();
-    if (Le(file, first, 2) & 2) return 0;  // the leaves: one level too far
-    std::vector<std::uint32_t> children;
-    bool aboveLeaves = false;
-    struct TEntryAt {
-      std::string Key;
-      std::uint64_t At;
-      bool LastOfNode, LastNode;
-    };
-    std::vector<TEntryAt> row;
-    for (std::size_t node = 0; node < level.size(); ++node) {
-      const std::uint32_t at = level[node];
-      const int count = static_cast<int>(Le(file, at + 2, 2));
-      for (int i = 0; i < count; ++i) {
-        const std::uint64_t e = at + 12 + static_cast<std::uint64_t>(i) * (kKeyLength + 8);
-        const std::uint32_t child = Be32(file, e + kKeyLength + 4);
-        aboveLeaves = (Le(file, child, 2) & 2) != 0;
-        children.push_back(child);
-        row.push_back({file.substr(e, kKeyLength), e, i == count - 1, node == level.size() - 1});
-      }
-    }
-    if (!aboveLeaves) {
-      level.swap(children);
-      continue;
-    }
-    if (depth == 0) return 0;  // no level above this one to route around
-    for (std::size_t i = 1; i < row.size(); ++i) {
-      if (row[i].Key < NameKey(1000)) continue;
-      const bool leafBeginsThere = row[i - 1].Key == NameKey(999);
-      return row[i].LastOfNode && !row[i].LastNode && !leafBeginsThere ? row[i].At : 0;
-    }
-    return 0;
+// Where the keys of an interior level lie in the index file: level 0 is the
+// root, 1 the nodes above the leaves; one list of entry offsets per node.
+std::vector<std::vector<std::uint64_t>> LevelEntries(const std::string& cdx, std::uint32_t root, int keyLength,
+                                                     int level) {
+  std::vector<std::uint32_t> nodes{root};
+  for (int d = 0; d < level; ++d) {
+    std::vector<std::uint32_t> next;
+    for (std::uint32_t at : nodes)
+      for (std::uint32_t i = 0; i < Le16(cdx, at + 2); ++i)
+        next.push_back(Be32(cdx, at + 12 + i * static_cast<std::uint32_t>(keyLength + 8) + keyLength + 4));
+    nodes.swap(next);
   }
-  return 0;
+  std::vector<std::vector<std::uint64_t>> out;
+  for (std::uint32_t at : nodes) {
+    EXPECT_EQ(Le16(cdx, at) & 2, 0u) << "level " << level << " holds a leaf";
+    std::vector<std::uint64_t> entries;
+    for (std::uint32_t i = 0; i < Le16(cdx, at + 2); ++i)
+      entries.push_back(at + 12 + static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(keyLength + 8));
+    out.push_back(entries);
+  }
+  return out;
 }
 
 }  // namespace
 
-// A read-only index whose key above one leaf was damaged in four bytes: the
-// directory of leaves, built after a thousand seeks, finds the damage (a key
-// out of order, a leaf holding keys above its key) and goes, so every seek,
-// the first and the thousandth, gives the answer of the tree.
-TEST(CdxCache, ADamagedInteriorKeyNeverChangesASeeksAnswer) {
+// Keys of the root and of the level above the leaves, each damaged in its
+// four digits: every seek, through the index and through the table, gives
+// the right answer or reports the index damaged, never a wrong record, and
+// the same seeks answer alike before and after the 1,100 seeks that let the
+// seek directory be built.
+TEST(CdxDamage, ADamagedKeyIsReportedOrAnsweredRightBeforeAndAfterTheSeekDirectory) {
+  const TSeed seed = ReadSeed();
+  ASSERT_FALSE(seed.Cdx.empty());
   test::TempDir dir;
+  std::uint32_t root = 0;
+  int L = 0;
+  {
+    test::WriteFileBytes(dir / "seed.cdx", seed.Cdx);
+    TCdxIndex index;
+    index.Open(TFile::Open(dir / "seed.cdx", false), false);
+    root = index.Tag(0).Root;
+    L = index.Tag(0).KeyLength;
+  }
+  auto nameKey = [&](int n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "NAME %04d", n);
+    std::string key(text);
+    key.resize(static_cast<std::size_t>(L), ' ');
+    return key;
+  };
+  std::vector<TEntry> model;
+  for (int i = 0; i < 2500; ++i) model.emplace_back(nameKey(i), static_cast<std::uint32_t>(i + 1));
+  const auto roots = LevelEntries(seed.Cdx, root, L, 0);
+  const auto above = LevelEntries(seed.Cdx, root, L, 1);
+  ASSERT_EQ(roots.size(), 1u);
+  ASSERT_GE(roots[0].size(), 2u);
+  ASSERT_GE(above.size(), 2u);
+  ASSERT_GE(above[0].size(), 8u);
+  auto number = [&](std::uint64_t entry) { return std::stoi(seed.Cdx.substr(entry + 5, 4)); };
   const struct {
     const char* what;
-    const char* bytes;  // over "NAME dddd" from its sixth byte
+    std::uint64_t entry;
+    int to;  // the key's new number
   } damages[] = {
-      {"a key below its leaf's keys", "0999"},
-      {"a key out of order", "9999"},
+      {"root key lowered far", roots[0][0], 100},
+      {"root key lowered into its child", roots[0][0], number(roots[0][0]) - 50},
+      {"root key raised into the next child", roots[0][0], number(roots[0][0]) + 50},
+      {"last root key lowered", roots[0].back(), number(roots[0].back()) - 300},
+      {"root key out of order", roots[0][0], 9999},
+      {"key above a leaf lowered into it", above[0][5], number(above[0][5]) - 40},
+      {"key above a leaf lowered below it", above[0][5], number(above[0][4]) - 10},
+      {"key above a leaf raised into the next", above[0][5], number(above[0][5]) + 40},
+      {"last key of a node above the leaves lowered", above[0].back(), number(above[0].back()) - 40},
+      {"first key of the second node raised", above[1][0], number(above[1][0]) + 40},
+      {"key above a leaf out of order", above[1][3], 9999},
   };
+  std::printf("%-44s %26s %26s %16s\n", "damage", "index before (right/reported/wrong)", "after",
+              "table wrong");
   for (const auto& damage : damages) {
     SCOPED_TRACE(damage.what);
-    const auto path = dir.Path() / (std::string(damage.bytes) + ".cdx");
-    std::vector<TEntry> model;
-    std::uint64_t at = 0;
-    // Keys before the names move "NAME 1000" along the leaves until it sits
-    // as the damage needs.
-    for (int before = 0; before < 3000 && at == 0; before += 7) {
-      std::filesystem::remove(path);
-      TCdxBuildTag tag;
-      tag.Info = TagInfo();
-      model.clear();
-      auto add = [&](std::string key, std::uint32_t rec) {
-        key.resize(kKeyLength, ' ');
-        tag.Keys.insert(tag.Keys.end(), key.begin(), key.end());
-        tag.Recs.push_back(rec);
-        model.emplace_back(key, rec);
-      };
-      for (int i = 0; i < before; ++i) add(KeyOf(i), static_cast<std::uint32_t>(i + 1));
-      for (int i = 0; i < 10000; ++i) add(NameKey(i), static_cast<std::uint32_t>(100000 + i));
-      {
-        TFile out = TFile::CreateNew(path);
-        TCdxIndex::Build(out, {tag}, 110000);
-      }
-      TCdxIndex probe;
-      probe.Open(TFile::Open(path, false), false);
-      const std::uint32_t root = probe.Tag(0).Root;
-      probe.Close();
-      at = KeyToDamage(test::ReadFileBytes(path), root);
-    }
-    ASSERT_NE(at, 0u) << "no layout puts the key where the damage needs it";
-    {
-      TFile f = TFile::Open(path, true);
-      f.WriteAt(at + 5, damage.bytes, 4);
-    }
+    const int from = number(damage.entry);
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04d", damage.to);
+    std::string cdx = seed.Cdx;
+    cdx.replace(damage.entry + 5, 4, digits);
+    const std::filesystem::path folder = dir / std::to_string(&damage - damages);
+    std::filesystem::create_directories(folder);
+    test::WriteFileBytes(folder / "T.DBF", seed.Dbf);
+    test::WriteFileBytes(folder / "T.CDX", cdx);
 
-    TCdxIndex index;
-    index.Open(TFile::Open(path, false), false);
-    auto seek = [&](const std::string& probe, int n) {
-      TCdxPos pos;
-      const bool found = index.SeekPrefix(0, probe.data(), n, pos);
-      auto it = std::lower_bound(model.begin(), model.end(), TEntry{probe.substr(0, static_cast<std::size_t>(n)), 0});
-      ASSERT_EQ(found, it != model.end()) << probe;
-      if (!found) return;
-      EXPECT_EQ(index.Key(pos), it->first) << probe;
-      EXPECT_EQ(index.Rec(pos), it->second) << probe;
+    // Under the directory's count: names all along and around the damage,
+    // and texts between two names.
+    std::vector<std::string> probes;
+    for (int i = 0; i < 2500; ++i) {
+      if (i % 6 != 0 && std::abs(i - from) > 20 && std::abs(i - damage.to) > 20) continue;
+      probes.push_back(nameKey(i));
+      std::string between = nameKey(i);
+      between[9] = 'Z';
+      probes.push_back(between);
+    }
+    ASSERT_LT(probes.size(), 1024u);
+    std::mt19937 rng(155);
+    std::vector<std::string> random;
+    for (int i = 0; i < 1100; ++i) random.push_back(nameKey(static_cast<int>(rng() % 2500)));
+    auto expected = [&](const std::string& probe) {
+      return std::lower_bound(model.begin(), model.end(), TEntry{probe, 0});
     };
-    seek("NAME 1", 6);
-    std::mt19937 rng(11);
-    for (int i = 0; i < 1100; ++i) seek(NameKey(static_cast<int>(rng() % 10000)), kKeyLength);
-    seek("NAME 1", 6);
-    for (int i = 990; i <= 1020; ++i) seek(NameKey(i), kKeyLength);
+
+    // 'r' right, 'd' reported damaged, 'w' wrong, for each probe.
+    TCdxIndex index;
+    index.Open(TFile::Open(folder / "T.CDX", false), false);
+    auto seek = [&](const std::string& probe) {
+      TCdxPos pos;
+      try {
+        const bool found = index.SeekPrefix(0, probe.data(), L, pos);
+        const auto want = expected(probe);
+        if (found != (want != model.end())) return 'w';
+        return !found || (index.Key(pos) == want->first && index.Rec(pos) == want->second) ? 'r' : 'w';
+      } catch (const EDbfIndexCorrupt& e) {
+        EXPECT_NE(std::string(e.what()).find("is damaged"), std::string::npos) << e.what();
+        return 'd';
+      }
+    };
+    TDbfTable table;
+    table.Open(folder, "T");
+    table.SetTag("NAME");
+    auto tableSeek = [&](const std::string& probe) {
+      const auto want = expected(probe);
+      const std::string name = probe.substr(0, probe.find_last_not_of(' ') + 1);
+      try {
+        const bool found = table.Seek(name);
+        if (found != (want != model.end() && want->first.compare(0, name.size(), name) == 0)) return 'w';
+        if (want == model.end()) return table.Eof() ? 'r' : 'w';
+        return table.RecNo() == want->second ? 'r' : 'w';
+      } catch (const EDbfError&) {
+        return 'd';
+      }
+    };
+    auto round = [&](auto&& f, const std::vector<std::string>& keys) {
+      std::string out;
+      for (const auto& k : keys) out.push_back(f(k));
+      return out;
+    };
+    auto counts = [](const std::string& r) {
+      return std::to_string(std::count(r.begin(), r.end(), 'r')) + "/" +
+             std::to_string(std::count(r.begin(), r.end(), 'd')) + "/" +
+             std::to_string(std::count(r.begin(), r.end(), 'w'));
+    };
+    const std::string before = round(seek, probes);
+    const std::string during = round(seek, random);
+    const std::string after = round(seek, probes);
+    const std::string tableAll = round(tableSeek, probes) + round(tableSeek, random) + round(tableSeek, probes);
+    std::printf("%-44s %26s %26s %16ld\n", damage.what, counts(before).c_str(), counts(after).c_str(),
+                static_cast<long>(std::count(tableAll.begin(), tableAll.end(), 'w')));
+    EXPECT_EQ(before.find('w'), std::string::npos) << "wrong: " << probes[before.find('w')];
+    EXPECT_EQ(during.find('w'), std::string::npos) << "wrong: " << random[during.find('w')];
+    EXPECT_EQ(after, before) << "the answers changed with the seeks before them";
+    EXPECT_NE(before.find('d'), std::string::npos) << "the damage was never reported";
+    EXPECT_EQ(tableAll.find('w'), std::string::npos) << "the table answered wrong";
   }
 }

@@ -380,6 +380,54 @@ TEST_F(DbfTableTest, ZapRemovesRecordRanges) {
   EXPECT_EQ(AllSymbols(table), std::vector<std::string>{"NEW"});
 }
 
+// Replace puts a table built beside this one in its place with its tags: the
+// rows it appends stand afterwards, in every tag; a fill that raises, and a
+// second handle on the table, leave the old rows and no files behind.
+TEST_F(DbfTableTest, ReplaceSwapsInTheRowsItWasGiven) {
+  Fill(Sample());
+  table.SetTag("SYMBOL_ID");
+  auto files = [&] {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.insert(e.path().filename().string());
+    return names;
+  };
+  const std::set<std::string> before = files();
+  const std::vector<std::string> old = AllSymbols(table);
+  EXPECT_THROW(table.Replace([](TDbfTable& rows) {
+    AppendSymbol(rows, {"NEW", "ASX"});
+    throw EDbfError("refused");
+  }),
+               EDbfError);
+  EXPECT_EQ(AllSymbols(table), old);
+  {
+    TDbfTable other;
+    table.Close();
+    table.Open(dir.Path(), "SYMBOLS", domShared);
+    other.Open(dir.Path(), "SYMBOLS", domShared);
+    EXPECT_THROW(table.Replace([](TDbfTable& rows) { AppendSymbol(rows, {"NEW", "ASX"}); }), EDbfLocked);
+    table.SetTag("SYMBOL_ID");
+    EXPECT_EQ(AllSymbols(table), old);
+  }
+  EXPECT_EQ(files(), before);
+  table.Replace([&](TDbfTable& rows) {
+    // The old rows can be read meanwhile; every second one stays.
+    int i = 0;
+    for (table.First(); !table.Eof(); table.Next())
+      if (i++ % 2 == 0) AppendSymbol(rows, {table.FieldByName("SYMBOL_ID").AsString(), "OLD"});
+    AppendSymbol(rows, {"AAA", "ASX"});
+  });
+  const std::vector<std::string> kept = {"AAA", old[0], old[2], old[4]};
+  EXPECT_EQ(table.Tag(), "SYMBOL_ID");
+  EXPECT_EQ(AllSymbols(table), kept);
+  EXPECT_TRUE(table.Seek("BHP"));
+  EXPECT_EQ(table.FieldByName("EXCH_CODE").AsString(), "OLD");
+  EXPECT_EQ(files(), before);
+  table.Close();
+  table.Open(dir.Path(), "SYMBOLS");
+  table.SetTag("SYMBOL_ID");
+  EXPECT_EQ(AllSymbols(table), kept);
+}
+
 TEST_F(DbfTableTest, EditsMoveRowsInEveryTag) {
   Fill(Sample());
   table.SetTag("SYMBOL_ID");
