@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -416,7 +417,10 @@ QRect TPageMonitorGrid::TextRect(int Row) const { return CellRect(Row, 1).adjust
 
 QString TPageMonitorGrid::RowToolTip(int Row) const {
   if (Row < 0 || Row >= RowCount()) return {};
-  return Q(frame_.OpenWindows[static_cast<std::size_t>(Row)]->Form->GetDescription());
+  // A window that cannot describe itself is named by its title: no row is blank.
+  TSubjectForm* form = frame_.OpenWindows[static_cast<std::size_t>(Row)]->Form;
+  const std::string description = form->GetDescription();
+  return Q(description.empty() ? form->GetWindowTitle() : description);
 }
 
 QString TPageMonitorGrid::ShownText(int Row) const {
@@ -457,7 +461,7 @@ void TPageMonitorGrid::mousePressEvent(QMouseEvent* e) {
   int row = RowAt(e->pos());
   if (row < 0) return;
   pressedRow_ = row;
-  if (ColumnAt(e->pos()) != 2 && row != frame_.SelectedRow()) frame_.SelectRow(row);
+  if (ColumnAt(e->pos()) != 2) frame_.ChooseRow(row);
 }
 
 void TPageMonitorGrid::mouseReleaseEvent(QMouseEvent* e) {
@@ -797,7 +801,15 @@ TAccessBar::TAccessBar(TAccessBarFrame& Frame)
   lowerLayout->addWidget(tree_, 1);
   lowerLayout->addWidget(sorvane_, 1);
   lowerLayout->addWidget(hint_);
-  splitter->addWidget(pages_);
+  // However many windows are open, every row can be reached: the list scrolls.
+  auto* pagesScroll = new QScrollArea(splitter);
+  pagesScroll->setObjectName("sbxPageMonitor");
+  pagesScroll->setFrameShape(QFrame::NoFrame);
+  pagesScroll->setWidgetResizable(true);
+  pagesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  pagesScroll->setWidget(pages_);
+  pagesScroll->setMinimumHeight(TPageMonitorGrid::kHeaderHeight + 2 * TPageMonitorGrid::kRowHeight);
+  splitter->addWidget(pagesScroll);
   splitter->addWidget(lower_);
   splitter->setStretchFactor(0, 2);
   splitter->setStretchFactor(1, 3);
@@ -1122,6 +1134,14 @@ void TAccessBar::CurrentWindowChanged(TSubjectForm* Form) {
 
 void TAccessBar::RefreshOpenPages() {
   pages_->empty_->setVisible(frame_.OpenWindows.empty());
+  const int rows = static_cast<int>(frame_.OpenWindows.size());
+  pages_->setMinimumHeight(TPageMonitorGrid::kHeaderHeight + std::max(2, rows) * TPageMonitorGrid::kRowHeight);
+  // The selected row is kept in sight.
+  if (auto* scroll = qobject_cast<QScrollArea*>(pages_->parentWidget() ? pages_->parentWidget()->parentWidget() : nullptr))
+    if (const int row = frame_.SelectedRow(); row >= 0 && row < rows) {
+      const QRect cell = pages_->CellRect(row, 1);
+      scroll->ensureVisible(cell.center().x(), cell.center().y(), 0, cell.height() / 2 + 1);
+    }
   pages_->update();
 }
 
