@@ -663,7 +663,13 @@ std::string TfrmEditSecurity::GetWindowTitle() {
 }
 
 std::string TfrmEditSecurity::GetDescription() {
-  if (Security_) return Security_->GetInstrument() == "Option" ? Security_->GetSymbol() : Security_->GetDescription();
+  if (Security_) {
+    if (Security_->GetInstrument() == "Option") return Security_->GetSymbol();
+    // A security stored without a name is named as the title names it, else by its code.
+    std::string name = Security_->GetDescription();
+    if (name.empty()) TGlobalFunctions::GetSymbolDescription(Security_, name);
+    return name.empty() ? Security_->GetSymbol() : name;
+  }
   if (IsValidSymbolRec(SymbolRec_)) return SymbolRec_.Symbol;
   return kClassCaption;
 }

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "chartwindows/forms/SymbolLookupFrame.h"
 #include "scanner/forms/ScannerWindow.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/MainCommands.h"
@@ -88,6 +89,16 @@ protected:
       const auto at = std::find(rows.begin(), rows.end(), arg);
       ASSERT_NE(at, rows.end()) << arg;
       QTest::mouseClick(Grid(), Qt::LeftButton, {}, Grid()->CellRect(static_cast<int>(at - rows.begin()), 1).center());
+    } else if (verb == "pricedata") {
+      // View > Price Data, the code typed into "Enter Symbol".
+      OnNextModal([arg](QDialog* d) {
+        if (auto* lookup = d->findChild<TFrameSymbolLookup*>()) lookup->SetSymbolText(arg);
+        if (auto* ok = d->findChild<QPushButton*>("btnOK"); ok && ok->isEnabled())
+          ok->click();
+        else
+          d->reject();
+      });
+      Choose("mnuEditPriceData");
     } else if (verb == "close") {
       ASSERT_NE(frame->CurrentWindow, nullptr);
       answer = mrNo;  // nothing of it is saved
@@ -140,6 +151,10 @@ TEST_F(FrameLooks, EachOpenWindowShowsOnceUnderANameOfItsOwnReadableWhole) {
   };
   const std::vector<TCase> cases = {
       {"two quote lists", {"menu:mitmNewQuoteList", "menu:mitmNewQuoteList"}, {"Untitled 1", "Untitled 2"}},
+      {"quote lists and trade scanners, and price data",
+       {"menu:mitmNewQuoteList", "menu:mitmNewTradeScanner", "menu:mitmNewQuoteList", "menu:mitmNewTradeScanner",
+        "pricedata:MSFT"},
+       {"Untitled 1", "Untitled 2", "Untitled 3", "Untitled 4", "Microsoft Corporation"}},
       {"new windows of each kind count on",
        {"menu:mitmNewQuoteList", "menu:mitmNewMarketScanner", "menu:mitmSystemStopNew", "menu:mitmSystemBuilderNew"},
        {"Untitled 1", "Scanner - Untitled 2", "Untitled 3", "Trading System - Untitled 4"}},
