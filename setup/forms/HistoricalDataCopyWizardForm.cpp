@@ -602,7 +602,7 @@ bool TfrmHistoricalDataCopyWizard::CancelQuery() {
     return false;
   }
   return MessageDlg("Are you sure you wish to cancel the Historical Data Copy Wizard?\rIf you wish to return to this "
-                    "wizard, from the Tools menu select Historical Data Copy Wizard.",
+                    "wizard, from the Tools > Maintenance menu select Historical Data Copy Wizard.",
                     mtConfirmation, {mbYes, mbNo}) != mrNo;
 }
 

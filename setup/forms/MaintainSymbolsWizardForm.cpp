@@ -35,7 +35,7 @@ std::string S(const QString& s) { return s.toStdString(); }
 
 constexpr const char* kCancelQuestion =
     "Are you sure you wish to cancel the Symbol Maintenance Wizard?\rIf you wish to return to this wizard, select "
-    "Symbol Maintenance Wizard from the Tools Menu.";
+    "Symbol Maintenance Wizard from the Tools > Maintenance menu.";
 
 struct TPageText {
   const char* Name;
