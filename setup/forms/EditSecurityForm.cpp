@@ -1,5 +1,6 @@
 #include "setup/forms/EditSecurityForm.h"
 
+#include "platform/qt/ItemViewLooks.h"
 #include "platform/qt/QtClock.h"
 #include "setup/forms/DataWindows.h"
 
@@ -459,6 +460,8 @@ void TfrmEditSecurity::BuildGrid() {
   grdPriceData_->setColumnWidth(1, std::max(grdPriceData_->horizontalHeader()->defaultSectionSize(),
                                             fm.horizontalAdvance("30/09/2024") + 12));
   SelectRow(Edit_.RowCount() - 1);
+  // The values in sight (a volume of millions among them) show whole.
+  platform::FitColumnsToHeaderAndContents(grdPriceData_);
 }
 
 void TfrmEditSecurity::SelectRow(int Row) {

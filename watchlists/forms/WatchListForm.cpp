@@ -25,6 +25,7 @@
 #include "watchlists/SymbolTreeUnit.h"
 #include "core/GeneralUtils.h"
 #include "core/RemoteData.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "platform/qt/Resources.h"
 #include "platform/qt/SystemColors.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -706,6 +707,7 @@ void TfrmWatchList::BuildControls() {
   vdtQuotes->header()->setSortIndicatorShown(true);
   vdtQuotes->header()->setSortIndicator(-1, Qt::AscendingOrder);
   vdtQuotes->header()->setSectionsClickable(true);
+  platform::SetEmptyNote(vdtQuotes, "This quote list holds no securities yet: Add puts one in.");
   split->addWidget(vdtQuotes);
   split->setStretchFactor(1, 1);
   layout->addWidget(split);
