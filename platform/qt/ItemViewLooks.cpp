@@ -74,6 +74,8 @@ public:
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Event->type() == QEvent::Resize || Event->type() == QEvent::Show) Follow();
+    // A model given to the view later is followed as soon as the pane paints.
+    else if (Event->type() == QEvent::Paint && view_ && view_->model() != model_) Follow();
     return QLabel::eventFilter(Watched, Event);
   }
 

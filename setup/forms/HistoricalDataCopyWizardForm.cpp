@@ -29,6 +29,7 @@
 #include "online/ConnectionSettings.h"
 #include "online/forms/ConnectionSettingsForms.h"
 #include "platform/Folders.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "setup/DataCopy.h"
@@ -133,6 +134,7 @@ TfrmHistoricalDataCopyWizard::TfrmHistoricalDataCopyWizard(QWidget* Parent) : QD
   l->addWidget(lblInstrumentsPrompt_);
   clbMarkets_ = new QListWidget(p);
   clbMarkets_->setObjectName("clbMarkets");
+  platform::SetEmptyNote(clbMarkets_, "No markets were found on the chosen drive.");
   connect(clbMarkets_, &QListWidget::itemChanged, this, [this] { RecomputeSpace(); });
   l->addWidget(clbMarkets_, 1);
   auto* space = new QHBoxLayout;

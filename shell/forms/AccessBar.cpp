@@ -534,9 +534,32 @@ void TAccessTree::Build() {
   update();
 }
 
+QString TAccessTree::EmptyNote() const {
+  switch (bar_.frame_.CurrentAccessPage) {
+    case atQuotePages:
+      return ListRows.empty() ? "No quote lists are saved yet: Quotes > New Quote List makes one, and its Save keeps "
+                                "it here."
+                              : QString();
+    case atRemoteAction:
+      return ListRows.empty() ? "No requests to the data service yet." : QString();
+    case atChartFavourites:
+      return bar_.PageItems(atChartFavourites).empty()
+                 ? "No favourites yet: right-click a drawing tool, an indicator or a HiLite and choose Add To "
+                   "Favorites."
+                 : QString();
+    default:
+      return {};
+  }
+}
+
 void TAccessTree::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::white);
+  if (const QString note = EmptyNote(); !note.isEmpty()) {
+    p.setPen(QColor(110, 110, 110));
+    p.drawText(rect().adjusted(6, GridPage() ? kHeaderHeight + 6 : 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap,
+               note);
+  }
   if (!GridPage()) {
     for (int row = 0; row < static_cast<int>(ListRows.size()); ++row) {
       const TListRow& r = ListRows[static_cast<std::size_t>(row)];

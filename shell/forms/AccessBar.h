@@ -199,6 +199,9 @@ public:
   };
   std::vector<TListRow> ListRows;
   int SelectedListRow = -1;
+  // What the page says in its middle while it has nothing to offer (empty
+  // when it has something).
+  QString EmptyNote() const;
 
 protected:
   void paintEvent(QPaintEvent*) override;

@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCursor>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QHelpEvent>
@@ -314,6 +315,20 @@ TEST_F(FrameLooks, NoTextIsCutAndEmptyPanesSayWhy) {
     if (c.Modal) EXPECT_LT(offset.manhattanLength(), 80) << "opens away from the frame's middle";
   }
   for (const std::string& r : report) std::cout << r << "\n";
+  // The access bar's Quote Pages before any quote list is saved.
+  frame->CloseWithoutPrompt = true;
+  frame->CloseAllChildren();
+  frame->ResumeAfterCloseAll();
+  Drain();
+  auto* pages = frame->findChild<QComboBox*>("cbAccess");
+  ASSERT_NE(pages, nullptr);
+  const int quotePages = pages->findText("Quote Pages");
+  ASSERT_GE(quotePages, 0);
+  pages->setCurrentIndex(quotePages);
+  emit pages->activated(quotePages);
+  Drain();
+  EXPECT_NE(frame->AccessBar()->Tree()->EmptyNote().toStdString().find("New Quote List"), std::string::npos);
+  Picture(frame->AccessBar()->Dock(), "looks-Quote Pages");
 }
 
 // A trading system's rule editor closes with its system: left open, what it
