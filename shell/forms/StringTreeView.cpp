@@ -1,6 +1,7 @@
 #include "shell/forms/StringTreeView.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -154,7 +155,10 @@ void ShowHeaderOnView(const TVTHeader& h, QHeaderView& hv) {
     hv.setSectionHidden(i, false);
     // A stored width never cuts the column's caption: the widths kept were
     // measured on the text alone, without the section's margins and sort mark.
-    const bool captioned = hv.model() && !hv.model()->headerData(i, hv.orientation()).toString().isEmpty();
+    // Headers of their own that wrap their captions onto lines keep the width given.
+    const bool plain = typeid(hv) == typeid(QHeaderView) || dynamic_cast<const TStyledTreeHeader*>(&hv);
+    const bool captioned =
+        plain && hv.model() && !hv.model()->headerData(i, hv.orientation()).toString().isEmpty();
     hv.resizeSection(i, captioned ? std::max<int>(c.Width, hv.sectionSizeHint(i)) : c.Width);
     hv.setSectionHidden(i, !c.Visible());
   }
