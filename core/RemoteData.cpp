@@ -45,6 +45,14 @@ void TRequestLogList::Add(std::int32_t Kind, std::int32_t Id, const std::string&
         Notify(kNotifyRequestLogChanged, std::to_string(Id));
         return;
       }
+    // The same request asked again takes the place of its finished
+    // forerunner, so that the log names each request once.
+    Items_.erase(std::remove_if(Items_.begin(), Items_.end(),
+                                [&](const TRequestLog& e) {
+                                  return !e.InProgress() && e.Name == entry.Name && e.Source == entry.Source &&
+                                         e.Description == entry.Description && e.Category == entry.Category;
+                                }),
+                 Items_.end());
     Items_.push_back(std::move(entry));
     // The oldest goes when a new one pushes the log past its limit.
     if (Count() > kMaxEntries) Items_.erase(Items_.begin(), Items_.begin() + (Count() - kMaxEntries));

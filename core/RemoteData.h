@@ -120,7 +120,8 @@ public:
   static constexpr std::int32_t kNotifyRequestLogFreed = 157;
   TRequestLogList() = default;
   ~TRequestLogList() override { Notify(kNotifyRequestLogFreed, {}); }
-  // Kind 2 starts an entry (an id already listed is started afresh); kind 3
+  // Kind 2 starts an entry (an id already listed is started afresh; a
+  // finished entry of the same texts goes, as the request is asked again); kind 3
   // ends the entry of that id with the state and the texts it brings, and
   // is ignored for an unknown id.
   void Add(std::int32_t Kind, std::int32_t Id, const std::string& Name, const std::string& Source,

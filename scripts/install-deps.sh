@@ -36,6 +36,8 @@ TEST_PACKAGES=(
   netpbm
   # driving the running program under the virtual display for its pictures
   xdotool
+  # a window manager on the virtual display, for the frame's window tests
+  openbox
 )
 
 # npm fetches Tulip Indicators, the indicator benchmark's reference C library

@@ -27,6 +27,7 @@
 #include "optionanalysis/forms/TradeChart.h"
 #include "optionanalysis/forms/TradeFrame.h"
 #include "options/OptionTransactions.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "platform/qt/DrawingUtils.h"
 #include "platform/qt/SystemColors.h"
 #include "portfolio/PortfolioInterface.h"
@@ -629,6 +630,8 @@ void TFrameTrade::LayoutGraphsPage() {
   }
   const int extra = std::max(0, (tw - sum) / 16);
   for (int c = 0; c < 17; ++c) vdtTrade_->setColumnWidth(c, widths[static_cast<std::size_t>(c)] + extra);
+  // The header's own margins on top of the text ("Max Risk" whole).
+  platform::FitColumnsToHeaderAndContents(vdtTrade_);
   vdtTrade_->setFixedHeight(vdtTrade_->horizontalHeader()->sizeHint().height() + vdtTrade_->rowHeight(0) + 4);
   pnlTrade_->setFixedHeight(vdtTrade_->height() + 18);
   vdtForecastLine_->setFixedHeight(vdtForecastLine_->horizontalHeader()->sizeHint().height() +
@@ -646,6 +649,7 @@ void TFrameTrade::LayoutGraphsPage() {
   }
   const int legExtra = std::max(0, (lw - legSum) / 17);
   for (int c = 0; c < 18; ++c) vdtTransactions_->setColumnWidth(c, legWidths[static_cast<std::size_t>(c)] + (c ? legExtra : 0));
+  platform::FitColumnsToHeaderAndContents(vdtTransactions_);
 }
 
 bool TFrameTrade::eventFilter(QObject* watched, QEvent* event) {

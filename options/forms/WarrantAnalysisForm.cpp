@@ -18,6 +18,7 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/ObjectFilers.h"
 #include "options/forms/WarrantFormHelpers.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "portfolio/PortfolioInterface.h"
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -161,6 +162,8 @@ TWarrantAnalysisFrm::TWarrantAnalysisFrm(QWidget* Owner) : TSubjectForm(Owner) {
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(20);
+    platform::SetEmptyNote(g, QString("No %1 warrants listed: choose an underlying with warrants in the bar above.")
+                                  .arg(calls ? "call" : "put"));
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     QMenu* menu = MakeMenu(calls ? "pmnuCallContext" : "pmnuPutContext", calls);
     connect(g, &QTableView::customContextMenuRequested, this, [this, g, menu, calls](const QPoint& at) {

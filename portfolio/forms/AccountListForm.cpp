@@ -19,6 +19,7 @@
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "platform/qt/SystemColors.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
 #include "portfolio/PortfolioInterface.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -103,6 +104,8 @@ TfrmAccountList::TfrmAccountList(QWidget* owner) : TSubjectForm(owner), accounts
   list_->headerItem()->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
   const int widths[] = {80, 160, 100, 80, 80, 80};
   for (int c = 0; c < 6; ++c) list_->setColumnWidth(c, widths[c]);
+  // Each heading whole ("Account Number" no longer runs into "Contact").
+  platform::FitColumnsToHeaderAndContents(list_);
   list_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
   list_->header()->setStretchLastSection(false);
   layout->addWidget(list_, 1);
@@ -184,6 +187,7 @@ void TfrmAccountList::FillList() {
     WriteRow(i, *accounts_.GetAccount(i));
   }
   if (selected >= 0 && selected < list_->topLevelItemCount()) list_->setCurrentItem(list_->topLevelItem(selected));
+  platform::FitColumnsToHeaderAndContents(list_);
   list_->setUpdatesEnabled(true);
   UpdateTotal();
   UpdateButtons();

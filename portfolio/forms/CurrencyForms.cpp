@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
@@ -28,6 +29,7 @@
 #include "online/MivoThread.h"
 #include "online/ReferenceDataThreads.h"
 #include "platform/SystemUtils.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "platform/qt/QtClock.h"
 #include "portfolio/forms/EntryDialogSupport.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -180,6 +182,12 @@ void TReferenceListDialog::UpdateButtons() {
   btnDelete->setEnabled(selected);
 }
 
+void TReferenceListDialog::FitList(const char* EmptyNote) {
+  platform::FitColumnsToHeaderAndContents(List);
+  List->setMinimumWidth(std::min(platform::ColumnsWidth(List), 900));
+  platform::SetEmptyNote(List, EmptyNote);
+}
+
 bool TReferenceListDialog::CanClose() {
   if (!modified_) return true;
   const int answer = MessageDlg("Do you wish to save the changes you have made?", mtConfirmation,
@@ -222,6 +230,7 @@ TfrmEditCurrencies::TfrmEditCurrencies(QWidget* parent)
     : TReferenceListDialog(parent, "Currencies", "lvwCurrencies", 3900, {"Symbol", "Description", "Char"}) {
   lvwCurrencies = List;
   LoadCurrencies();
+  FitList("No currencies are stored: Add enters one.");
   UpdateButtons();
 }
 
@@ -391,6 +400,8 @@ TfrmEditCrossRates::TfrmEditCrossRates(QWidget* parent)
   static_cast<QVBoxLayout*>(ButtonColumn())->insertWidget(3, btnUpdate);
   connect(btnUpdate, &QPushButton::clicked, this, [this] { UpdateClick(); });
   LoadCrossRates();
+  FitList("No cross rates are stored: Add enters one, and Update fetches them from the data service, which needs a "
+          "login (File > Settings > Data Providers).");
   UpdateButtons();
 }
 

@@ -64,6 +64,9 @@ protected:
   // False when the table could not be written (the user was told).
   virtual bool Save() = 0;
   void UpdateButtons();
+  // Once the rows are in: every column as wide as its header and its
+  // values, the list wide enough to show them all, and a word when empty.
+  void FitList(const char* EmptyNote);
   QLayout* ButtonColumn() const { return buttons_; }
 
   void reject() override;

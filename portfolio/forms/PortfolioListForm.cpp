@@ -31,6 +31,7 @@
 #include "core/SymbolListUnit.h"
 #include "platform/qt/ExtPrinterDialogs.h"
 #include "platform/qt/ExtPrinters.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
@@ -1311,6 +1312,8 @@ void TfrmPortfolioList::RefreshView() {
     }
   }
   filling_ = false;
+  // Names and sums show whole; the footer follows the widths.
+  platform::FitColumnsToHeaderAndContents(grid_);
   if (grid_->rowCount() > 0) grid_->setCurrentCell(std::clamp(current, 0, grid_->rowCount() - 1), 2);
   const TConsolidatedPortfolioAccount* focused = Focused();
   actOpen_->setEnabled(focused != nullptr);

@@ -3,15 +3,18 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "base/Dialogs.h"
@@ -65,6 +68,9 @@ TfrmFXCalculator::TfrmFXCalculator(QWidget* Owner) : QDialog(Owner) {
   cbPrimaryAccountCurrency = new QComboBox(master);
   cbPrimaryAccountCurrency->setObjectName("cbPrimaryAccountCurrency");
   cbPrimaryAccountCurrency->setMaxVisibleItems(10);
+  // The boxes are as wide as their longest choice ("Account Balance").
+  for (QComboBox* box : {cbCurrencyPair, cbPrimaryAccountCurrency})
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   edtFirstToPrimaryCurrencyRate = new TFXEdit("edtFirstToPrimaryCurrencyRate", "", master);
   edtSecondToPrimaryCurrencyRate = new TFXEdit("edtSecondToPrimaryCurrencyRate", "", master);
   lblFirstToPrimaryCurrencyRate = new QLabel("CUR1 / PRI &Rate:", master);
@@ -142,8 +148,9 @@ TfrmFXCalculator::TfrmFXCalculator(QWidget* Owner) : QDialog(Owner) {
     // LoadCrossRates says nothing more: the lists stay empty.
   }
   LoadCrossRates();
+  // Not narrower than its labels and choices need in the desktop's font.
+  setFixedWidth(std::max(kWidth, sizeHint().width()));
   ReadSettings();
-  setFixedWidth(kWidth);
   ShowCalculator(tcCalculators->currentIndex());
 }
 
@@ -271,9 +278,21 @@ void TfrmFXCalculator::CheckUpdate() {
 void TfrmFXCalculator::ReadSettings() {
   TMIVOKelvarnSettings& s = *KelvarnSettings();
   // "CalcTop" holds the left edge and "CalcLeft" the top edge.
-  const int left = s.ReadInteger(kFXCalculatorSection, "CalcTop", x());
-  const int top = s.ReadInteger(kFXCalculatorSection, "CalcLeft", y());
-  move(left, top);
+  constexpr int kNone = std::numeric_limits<int>::min();
+  const int left = s.ReadInteger(kFXCalculatorSection, "CalcTop", kNone);
+  const int top = s.ReadInteger(kFXCalculatorSection, "CalcLeft", kNone);
+  adjustSize();
+  QRect place(left, top, width(), height());
+  // Never kept yet: over the middle of the frame, not the screen's corner.
+  if (left == kNone || top == kNone)
+    place.moveCenter(parentWidget() ? parentWidget()->window()->frameGeometry().center() : QPoint(width(), height()));
+  // A kept place off the screen (another screen since) comes back onto it.
+  if (QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    place.moveLeft(std::clamp(place.left(), area.left(), std::max(area.left(), area.right() - place.width())));
+    place.moveTop(std::clamp(place.top(), area.top(), std::max(area.top(), area.bottom() - place.height())));
+  }
+  move(place.topLeft());
   const auto usd = std::find(PrimaryCurrencies_.begin(), PrimaryCurrencies_.end(), "USD");
   const int usdIndex = usd == PrimaryCurrencies_.end() ? 0 : static_cast<int>(usd - PrimaryCurrencies_.begin());
   const auto select = [](QComboBox* box, int index) {

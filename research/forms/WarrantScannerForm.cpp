@@ -20,6 +20,7 @@
 #include "base/Formatting.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/GeneralUtils.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "platform/qt/QtClock.h"
 #include "settings/MIVOKelvarnGlobal.h"
 
@@ -144,6 +145,8 @@ TfrmWarrantScanner::TfrmWarrantScanner(QWidget* Owner)
   b->addWidget(Header("lblResults", "Results", border));
   grdResults = new QTableView(border);
   grdResults->setObjectName("grdResults");
+  platform::SetEmptyNote(grdResults, "No warrants ranked yet: choose an underlying, a target price and a date, "
+                                     "then press Go.");
   grdResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdResults->setSelectionBehavior(QAbstractItemView::SelectRows);
   grdResults->setShowGrid(false);

@@ -585,7 +585,9 @@ void TfrmScannerServerSide::SetServerScan(bool Flag) {
   }
   if (toLocal && !LoadingResult_)
     MessageDlgDontAskReg("Please ensure that your local database is up to date before performing an Offline market "
-                         "scan.\rPrice data can be updated from the Tools > Update Manager menu item.",
+                         "scan.\rPrice data can be updated from the Tools > Update Manager menu item, which needs a login "
+                         "at the data service (File > Settings > Data Providers); without one, View > Price Data "
+                         "edits a security's prices.",
                          mtInformation, {mbOK}, 0, platform::kCurrentUserRoot, KelvarnSettings()->BaseKey() + "Dialogs",
                          "MarketScanner");
   chkWeekly->setVisible(!Flag && !CriteriaOnly);

@@ -16,6 +16,7 @@
 #include "core/RemoteData.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "setup/forms/MaintainSymbolsWizardForm.h"
 
@@ -161,6 +162,11 @@ void TfrmEditExchanges::FillMarkets() {
     item->setData(5, kEditableRole, stored || market == "Australia");
     item->setCheckState(0, MarketState(*list_, market));
   }
+  // The tick's column is as narrow as its tick; the others show their
+  // headers and values whole.
+  vdtMarkets->resizeColumnToContents(0);
+  platform::FitColumnsToHeaderAndContents(vdtMarkets);
+  vdtMarkets->setMinimumWidth(std::min(platform::ColumnsWidth(vdtMarkets), 900));
   filling_ = false;
 }
 
@@ -183,6 +189,7 @@ void TfrmEditExchanges::FillExchanges() {
     vdtInstruments->resizeColumnToContents(c);
     vdtInstruments->setColumnWidth(c, std::max(least[c], vdtInstruments->columnWidth(c) + 8));
   }
+  platform::FitColumnsToHeaderAndContents(vdtInstruments);
   filling_ = false;
 }
 

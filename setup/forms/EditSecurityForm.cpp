@@ -1,5 +1,6 @@
 #include "setup/forms/EditSecurityForm.h"
 
+#include "platform/qt/ItemViewLooks.h"
 #include "platform/qt/QtClock.h"
 #include "setup/forms/DataWindows.h"
 
@@ -459,6 +460,8 @@ void TfrmEditSecurity::BuildGrid() {
   grdPriceData_->setColumnWidth(1, std::max(grdPriceData_->horizontalHeader()->defaultSectionSize(),
                                             fm.horizontalAdvance("30/09/2024") + 12));
   SelectRow(Edit_.RowCount() - 1);
+  // The values in sight (a volume of millions among them) show whole.
+  platform::FitColumnsToHeaderAndContents(grdPriceData_);
 }
 
 void TfrmEditSecurity::SelectRow(int Row) {
@@ -663,7 +666,13 @@ std::string TfrmEditSecurity::GetWindowTitle() {
 }
 
 std::string TfrmEditSecurity::GetDescription() {
-  if (Security_) return Security_->GetInstrument() == "Option" ? Security_->GetSymbol() : Security_->GetDescription();
+  if (Security_) {
+    if (Security_->GetInstrument() == "Option") return Security_->GetSymbol();
+    // A security stored without a name is named as the title names it, else by its code.
+    std::string name = Security_->GetDescription();
+    if (name.empty()) TGlobalFunctions::GetSymbolDescription(Security_, name);
+    return name.empty() ? Security_->GetSymbol() : name;
+  }
   if (IsValidSymbolRec(SymbolRec_)) return SymbolRec_.Symbol;
   return kClassCaption;
 }

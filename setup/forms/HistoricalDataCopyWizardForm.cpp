@@ -29,6 +29,7 @@
 #include "online/ConnectionSettings.h"
 #include "online/forms/ConnectionSettingsForms.h"
 #include "platform/Folders.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "setup/DataCopy.h"
@@ -133,6 +134,7 @@ TfrmHistoricalDataCopyWizard::TfrmHistoricalDataCopyWizard(QWidget* Parent) : QD
   l->addWidget(lblInstrumentsPrompt_);
   clbMarkets_ = new QListWidget(p);
   clbMarkets_->setObjectName("clbMarkets");
+  platform::SetEmptyNote(clbMarkets_, "No markets were found on the chosen drive.");
   connect(clbMarkets_, &QListWidget::itemChanged, this, [this] { RecomputeSpace(); });
   l->addWidget(clbMarkets_, 1);
   auto* space = new QHBoxLayout;
@@ -602,7 +604,7 @@ bool TfrmHistoricalDataCopyWizard::CancelQuery() {
     return false;
   }
   return MessageDlg("Are you sure you wish to cancel the Historical Data Copy Wizard?\rIf you wish to return to this "
-                    "wizard, from the Tools menu select Historical Data Copy Wizard.",
+                    "wizard, from the Tools > Maintenance menu select Historical Data Copy Wizard.",
                     mtConfirmation, {mbYes, mbNo}) != mrNo;
 }
 

@@ -22,6 +22,7 @@
 #include "online/forms/DownloadingForm.h"
 #include "platform/Folders.h"
 #include "platform/SystemUtils.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "base/DateTime.h"
@@ -35,7 +36,7 @@ std::string S(const QString& s) { return s.toStdString(); }
 
 constexpr const char* kCancelQuestion =
     "Are you sure you wish to cancel the Symbol Maintenance Wizard?\rIf you wish to return to this wizard, select "
-    "Symbol Maintenance Wizard from the Tools Menu.";
+    "Symbol Maintenance Wizard from the Tools > Maintenance menu.";
 
 struct TPageText {
   const char* Name;
@@ -140,6 +141,8 @@ TfrmMaintainSymbolsWizard::TfrmMaintainSymbolsWizard(QWidget* parent)
   FrameSelectGroup2 = new QTreeWidget;
   FrameSelectGroup2->setObjectName("FrameSelectGroup2");
   FrameSelectGroup2->setHeaderLabels({"Available Markets"});
+  platform::SetEmptyNote(FrameSelectGroup2, "No markets are known yet: they come with the exchanges of the symbols "
+                                            "database.");
   FrameSelectGroup2->setRootIsDecorated(false);
   FrameSelectGroup1 = new QWidget;
   FrameSelectGroup1->setObjectName("FrameSelectGroup1");

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -417,7 +418,10 @@ QRect TPageMonitorGrid::TextRect(int Row) const { return CellRect(Row, 1).adjust
 
 QString TPageMonitorGrid::RowToolTip(int Row) const {
   if (Row < 0 || Row >= RowCount()) return {};
-  return Q(frame_.OpenWindows[static_cast<std::size_t>(Row)]->Form->GetDescription());
+  // A window that cannot describe itself is named by its title: no row is blank.
+  TSubjectForm* form = frame_.OpenWindows[static_cast<std::size_t>(Row)]->Form;
+  const std::string description = form->GetDescription();
+  return Q(description.empty() ? form->GetWindowTitle() : description);
 }
 
 QString TPageMonitorGrid::ShownText(int Row) const {
@@ -458,7 +462,7 @@ void TPageMonitorGrid::mousePressEvent(QMouseEvent* e) {
   int row = RowAt(e->pos());
   if (row < 0) return;
   pressedRow_ = row;
-  if (ColumnAt(e->pos()) != 2 && row != frame_.SelectedRow()) frame_.SelectRow(row);
+  if (ColumnAt(e->pos()) != 2) frame_.ChooseRow(row);
 }
 
 void TPageMonitorGrid::mouseReleaseEvent(QMouseEvent* e) {
@@ -531,9 +535,32 @@ void TAccessTree::Build() {
   update();
 }
 
+QString TAccessTree::EmptyNote() const {
+  switch (bar_.frame_.CurrentAccessPage) {
+    case atQuotePages:
+      return ListRows.empty() ? "No quote lists are saved yet: Quotes > New Quote List makes one, and its Save keeps "
+                                "it here."
+                              : QString();
+    case atRemoteAction:
+      return ListRows.empty() ? "No requests to the data service yet." : QString();
+    case atChartFavourites:
+      return bar_.PageItems(atChartFavourites).empty()
+                 ? "No favourites yet: right-click a drawing tool, an indicator or a HiLite and choose Add To "
+                   "Favorites."
+                 : QString();
+    default:
+      return {};
+  }
+}
+
 void TAccessTree::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::white);
+  if (const QString note = EmptyNote(); !note.isEmpty()) {
+    p.setPen(QColor(110, 110, 110));
+    p.drawText(rect().adjusted(6, GridPage() ? kHeaderHeight + 6 : 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap,
+               note);
+  }
   if (!GridPage()) {
     for (int row = 0; row < static_cast<int>(ListRows.size()); ++row) {
       const TListRow& r = ListRows[static_cast<std::size_t>(row)];
@@ -798,7 +825,15 @@ TAccessBar::TAccessBar(TAccessBarFrame& Frame)
   lowerLayout->addWidget(tree_, 1);
   lowerLayout->addWidget(sorvane_, 1);
   lowerLayout->addWidget(hint_);
-  splitter->addWidget(pages_);
+  // However many windows are open, every row can be reached: the list scrolls.
+  auto* pagesScroll = new QScrollArea(splitter);
+  pagesScroll->setObjectName("sbxPageMonitor");
+  pagesScroll->setFrameShape(QFrame::NoFrame);
+  pagesScroll->setWidgetResizable(true);
+  pagesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  pagesScroll->setWidget(pages_);
+  pagesScroll->setMinimumHeight(TPageMonitorGrid::kHeaderHeight + 2 * TPageMonitorGrid::kRowHeight);
+  splitter->addWidget(pagesScroll);
   splitter->addWidget(lower_);
   splitter->setStretchFactor(0, 2);
   splitter->setStretchFactor(1, 3);
@@ -1124,6 +1159,14 @@ void TAccessBar::CurrentWindowChanged(TSubjectForm* Form) {
 
 void TAccessBar::RefreshOpenPages() {
   pages_->empty_->setVisible(frame_.OpenWindows.empty());
+  const int rows = static_cast<int>(frame_.OpenWindows.size());
+  pages_->setMinimumHeight(TPageMonitorGrid::kHeaderHeight + std::max(2, rows) * TPageMonitorGrid::kRowHeight);
+  // The selected row is kept in sight.
+  if (auto* scroll = qobject_cast<QScrollArea*>(pages_->parentWidget() ? pages_->parentWidget()->parentWidget() : nullptr))
+    if (const int row = frame_.SelectedRow(); row >= 0 && row < rows) {
+      const QRect cell = pages_->CellRect(row, 1);
+      scroll->ensureVisible(cell.center().x(), cell.center().y(), 0, cell.height() / 2 + 1);
+    }
   pages_->update();
 }
 

@@ -70,6 +70,9 @@ public:
   virtual int SelectedRow() const = 0;
   // Selecting a row activates its window.
   virtual void SelectRow(int Row) = 0;
+  // The user's choice of a row: its window is selected and comes back from
+  // minimised, in front.
+  virtual void ChooseRow(int Row) = 0;
   virtual void SetPageMonitorVisible(bool Visible) = 0;
 
   TFormInfoList OpenWindows;
@@ -196,6 +199,9 @@ public:
   };
   std::vector<TListRow> ListRows;
   int SelectedListRow = -1;
+  // What the page says in its middle while it has nothing to offer (empty
+  // when it has something).
+  QString EmptyNote() const;
 
 protected:
   void paintEvent(QPaintEvent*) override;

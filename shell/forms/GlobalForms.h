@@ -211,6 +211,8 @@ public:
   static TSimpleSubjectForm* OpenPriceDataForSecurity(TVKTSecurity* Security);
   static TSimpleSubjectForm* OpenRemotePriceData(const TSymbolRec& Record);
   static TSimpleSubjectForm* OpenTradeScanFile(const TSymbolRec& Record, const std::string& File, bool Flag);
+  // A new trade scan of that name ("Untitled 3"), with the defaults.
+  static TSimpleSubjectForm* OpenNewTradeScan(const std::string& Name);
   // The status messages in the "Display Strings" dialog, when there are any.
   static void ShowStatusMessages();
   // The modal "Display Strings" dialog (caption, text); tests put their own in.

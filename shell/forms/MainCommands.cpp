@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QTimer>
+#include <QLayout>
+#include <QStyle>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -627,7 +629,8 @@ void TMainCommands::BuildCommands() {
                                }, nullptr, file);
   });
   Add("actScannerTrade", "Trade Scanner", 0, [] { TGlobalForms::NewTradeScan(); });
-  Add("actScannerTradeNew", "New Trade Scanner", 0, [] { TGlobalForms::OpenTradeScanFile(TSymbolRec(), "", true); });
+  // Numbered over all open windows, as the other new documents are.
+  Add("actScannerTradeNew", "New Trade Scanner", 0, [this] { TGlobalForms::OpenNewTradeScan(NextUntitledName()); });
   Add("actScannerTradeResults", "Trade Scanner Results", 106, [this] {
     for (const std::string& file : ChooseFiles("Trade Scan Results", "Trade Scan Result|*.tsr", "tsr"))
       TGlobalForms::OpenWindow(0, "Option Scanner", "Trade Scanner - " + ShortName(file), TGlobalForms::okOpenEx,
@@ -1018,7 +1021,7 @@ void TMainCommands::BuildMenus() {
       QAction* a = list->addAction(Q(form->GetWindowTitle()));
       a->setCheckable(true);
       a->setChecked(form == frame_.CurrentWindow);
-      connect(a, &QAction::triggered, this, [this, i] { frame_.SelectRow(static_cast<int>(i)); });
+      connect(a, &QAction::triggered, this, [this, i] { frame_.ChooseRow(static_cast<int>(i)); });
     }
   });
   window->addMenu(list);
@@ -1126,6 +1129,15 @@ void TMainCommands::BuildBars() {
   barExit_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   barExit_->addAction(Action("actExitApplication"));
   TGlobalForms::StyleToolbar(barExit_);
+  // When the row is short of room the button bar folds its buttons away,
+  // never the Exit button.
+  if (QWidget* exit = barExit_->widgetForAction(Action("actExitApplication"))) {
+    exit->ensurePolished();
+    const QMargins m = barExit_->contentsMargins() + barExit_->layout()->contentsMargins();
+    const int handle = barExit_->isMovable() ? barExit_->style()->pixelMetric(QStyle::PM_ToolBarHandleExtent) : 0;
+    barExit_->setMinimumWidth(exit->sizeHint().width() + m.left() + m.right() + handle +
+                              2 * barExit_->style()->pixelMetric(QStyle::PM_ToolBarItemSpacing));
+  }
   // A plain button's command may have shown a dialog meanwhile.
   for (QToolBar* bar : {barMain_, barExit_})
     connect(bar, &QToolBar::actionTriggered, this, [this] { DropStaleHoverLater(); });

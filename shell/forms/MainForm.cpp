@@ -338,7 +338,13 @@ TSimpleSubjectForm* TfrmMain::OpenChildFormEx(const TFormClass& FormClass, bool 
 void TfrmMain::BringToFront(TSubjectForm* Form) {
   QMdiSubWindow* sub = SubWindowOf(Form);
   if (!sub) return;
-  if (sub->isMinimized()) sub->showNormal();
+  if (sub->isMinimized()) {
+    // Back to the state it had before it was minimised.
+    if (sub->windowState() & Qt::WindowMaximized)
+      sub->showMaximized();
+    else
+      sub->showNormal();
+  }
   if (mdiClient_->activeSubWindow() != sub) mdiClient_->setActiveSubWindow(sub);
   sub->raise();
   if (isActiveWindow() && !Form->isAncestorOf(QApplication::focusWidget())) Form->setFocus();
@@ -382,6 +388,14 @@ void TfrmMain::SelectRow(int Row) {
   RebuildChildToolbar();
   if (AccessBar_) AccessBar_->CurrentWindowChanged(next);
   UpdateCommandStates();
+}
+
+void TfrmMain::ChooseRow(int Row) {
+  if (Row < 0 || Row >= static_cast<int>(OpenWindows.size())) return;
+  TSubjectForm* form = OpenWindows[static_cast<std::size_t>(Row)]->Form;
+  if (Row != SelectedRow_ || CurrentWindow != form) SelectRow(Row);
+  // A minimised window chosen comes back; the selection alone only activates it.
+  BringToFront(form);
 }
 
 void TfrmMain::ActiveFormChanged(QMdiSubWindow* Window) {

@@ -210,6 +210,7 @@ public:
   void SetRemoteActionShown(bool Shown);
   int SelectedRow() const override { return SelectedRow_; }
   void SelectRow(int Row) override;
+  void ChooseRow(int Row) override;
 
   // State.
   TSimpleSubject MainSubject;

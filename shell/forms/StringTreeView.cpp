@@ -1,6 +1,7 @@
 #include "shell/forms/StringTreeView.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -152,7 +153,13 @@ void ShowHeaderOnView(const TVTHeader& h, QHeaderView& hv) {
   for (int i = 0; i < h.Count() && i < hv.count(); ++i) {
     const TVTColumn& c = h.Columns[static_cast<std::size_t>(i)];
     hv.setSectionHidden(i, false);
-    hv.resizeSection(i, c.Width);
+    // A stored width never cuts the column's caption: the widths kept were
+    // measured on the text alone, without the section's margins and sort mark.
+    // Headers of their own that wrap their captions onto lines keep the width given.
+    const bool plain = typeid(hv) == typeid(QHeaderView) || dynamic_cast<const TStyledTreeHeader*>(&hv);
+    const bool captioned =
+        plain && hv.model() && !hv.model()->headerData(i, hv.orientation()).toString().isEmpty();
+    hv.resizeSection(i, captioned ? std::max<int>(c.Width, hv.sectionSizeHint(i)) : c.Width);
     hv.setSectionHidden(i, !c.Visible());
   }
   for (int p = 0; p < h.Count(); ++p) {

@@ -575,6 +575,14 @@ TSimpleSubjectForm* TGlobalForms::OpenRemotePriceData(const TSymbolRec& Record) 
   return form;
 }
 
+TSimpleSubjectForm* TGlobalForms::OpenNewTradeScan(const std::string& Name) {
+  return OpenWindow(0, "Trade Finder", "Trade Scanner - " + Name, okOpenChildForm, [&](IOpenedWindow& w) {
+    w.SetOption("Mode", 1);
+    w.LoadFile(Name, "");
+    w.SetOption("Flag", 1);
+  });
+}
+
 TSimpleSubjectForm* TGlobalForms::OpenTradeScanFile(const TSymbolRec& Record, const std::string& File, bool Flag) {
   return OpenWindow(0, "Trade Finder", "Trade Scanner - " + File, okOpenChildForm, [&](IOpenedWindow& w) {
     w.SetOption("Mode", 1);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "base/Formatting.h"
+#include "startpage/forms/StartPageFolders.h"
 
 namespace mivo {
 
@@ -129,7 +130,8 @@ void TArticlesListingFrame::ListLoaded() {
 void TArticlesListingFrame::ListFailed(const std::string& Reason) {
   // Said in the list's place until a list arrives again.
   loading_->hide();
-  const std::string text = "Articles are not available: " + Reason;
+  const std::string text =
+      QuietLoginID().empty() ? LoginNeededNote("Articles need") : "Articles are not available: " + Reason;
   noData_->setText(Q(text));
   FillGrid();
   if (OnListFailed) OnListFailed(text);

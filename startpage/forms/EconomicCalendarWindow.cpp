@@ -18,6 +18,7 @@
 #include "database/MainDataModule.h"
 #include "platform/SystemUtils.h"
 #include "startpage/forms/NewsWindow.h"
+#include "startpage/forms/StartPageFolders.h"
 
 namespace mivo {
 
@@ -147,6 +148,11 @@ void TfrmKXCalendarEntries::Changed(TCalendarEntriesDataSource* Source) {
   if (!Source) return;
   if (source_->DayReportCount() > 0) {
     steps_ = 5;
+  } else if (QuietLoginID().empty()) {
+    // Without a login no day brings reports: the earlier days are not asked
+    // for, and the box names what is missing.
+    steps_ = 5;
+    MessageDlg(LoginNeededNote("The Economic Reports Calendar needs"), mtInformation, {mbOK});
   } else if (steps_ > 4) {
     MessageDlg("There is no report data available for the selected date.", mtWarning, {mbOK});
   } else {

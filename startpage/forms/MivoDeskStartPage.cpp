@@ -421,7 +421,7 @@ void TfrmMivoDeskStartPage::FormShow() {
   NewsFrame->AutoLoadBody = false;
   // Nothing is asked before a security is chosen: the pane says so.
   NewsFrame->SetNoDataText(QuietLoginID().empty()
-                               ? "News needs a login at the data service: enter it in File > Settings > Data Providers."
+                               ? LoginNeededNote("News needs")
                                : "Choose a security to see its news.");
   NewsFrame->OnItemClick = [this](int Index) {
     if (Index < 0) return;

@@ -11,6 +11,7 @@
 
 #include "base/Formatting.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "startpage/forms/StartPageFolders.h"
 
 namespace mivo {
 
@@ -205,7 +206,7 @@ void TSorvaneNewsFrame::ListFailed(const std::string& Reason) {
   if (Detached) return;
   // Said in the list's place until a list arrives again.
   loading_->hide();
-  failure_ = "News is not available: " + Reason;
+  failure_ = QuietLoginID().empty() ? LoginNeededNote("News needs") : "News is not available: " + Reason;
   noData_->setText(Q(failure_));
   Reload();
   if (OnListFailed) OnListFailed(failure_);

@@ -402,6 +402,8 @@ QWidget* TFrameNews::BuildArticleLinks() {
   search->setObjectName("btnArticlesSearch");
   auto* search2 = new QPushButton("Search", page);
   search2->setObjectName("cxButton1");
+  // One Search is enough: the second runs the same search and stays hidden.
+  search2->setVisible(false);
   for (QWidget* w : std::initializer_list<QWidget*>{articleTicker_, articleSymbol_, articleMarket_, marketBox_,
                                                     articleAuthor_, authorBox_, articleCondition_, search, search2})
     layout->addWidget(w);

@@ -25,4 +25,10 @@ inline std::string QuietLoginID() {
   return {};
 }
 
+// What a pane says for the one cause of its emptiness without a login, in
+// the same words everywhere ("News needs", "Articles need").
+inline std::string LoginNeededNote(const std::string& Subject) {
+  return Subject + " a login at the data service: enter it in File > Settings > Data Providers.";
+}
+
 }  // namespace mivo

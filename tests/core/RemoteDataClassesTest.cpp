@@ -153,5 +153,30 @@ TEST(RequestLogTest, TextsCategoryLimitAndCurrentText) {
   EXPECT_EQ(log.CurrentText(), "[Search] BHP");
 }
 
+// A request asked again (the calendar stepping back a day, the articles
+// listed anew) takes the place of its finished forerunner: the log names
+// each request once, while two running alike both stay.
+TEST(RequestLog, ARequestAskedAgainReplacesItsFinishedForerunner) {
+  TRequestLogList log;
+  auto names = [&log] {
+    std::vector<std::string> out;
+    for (const TRequestLog& e : log.Items()) out.push_back(e.Name + (e.InProgress() ? " running" : ""));
+    return out;
+  };
+  for (int id = 1; id <= 6; ++id) {
+    log.Add(2, id, "Calendar Entries", "Commentary", {}, {}, rsPending, 100 + id);
+    log.Add(3, id, {}, {}, {}, {}, rsEndedWithout, 100.5 + id);
+  }
+  log.Add(2, 10, "Articles", "Articles", {}, {}, rsPending, 110);
+  log.Add(2, 11, "Articles", "Articles", {}, {}, rsPending, 111);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Calendar Entries", "Articles running", "Articles running"}));
+  log.Add(3, 10, {}, {}, {}, {}, rsEndedWithData, 112);
+  log.Add(3, 11, {}, {}, {}, {}, rsEndedWithData, 113);
+  log.Add(2, 12, "Articles", "Articles", {}, {}, rsPending, 114);
+  log.Add(2, 13, "Article", "Article", {}, {}, rsPending, 115);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Calendar Entries", "Articles running", "Article running"}));
+  EXPECT_EQ(log.Items().front().Id, 6);
+}
+
 }  // namespace
 }  // namespace mivo

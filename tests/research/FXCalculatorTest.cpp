@@ -341,7 +341,9 @@ TEST_F(FXCalculatorTest, TabsSizeTheDialogAndChooseTheHelp) {
   WriteRates({{"AUD", "USD", 0.78}});
   FromCommand([&](TfrmFXCalculator& d) {
     EXPECT_EQ(d.windowTitle().toStdString(), "FX Calculator");
-    EXPECT_EQ(d.width(), 320);
+    // 320 pixels, or what its labels and choices need in this font.
+    EXPECT_EQ(d.width(), std::max(320, d.sizeHint().width()));
+    EXPECT_EQ(d.minimumWidth(), d.maximumWidth());
     struct Tab {
       int index;
       int requested, height, help;

@@ -586,7 +586,9 @@ TEST_F(ScannerWindowTest, ServerScansOfferOnlyChartCriteriaAndPresetsCannotChang
   w->mitmScanOffline->trigger();
   EXPECT_FALSE(w->ServerScan);
   EXPECT_TRUE(Shown("Please ensure that your local database is up to date before performing an Offline market "
-                    "scan.\rPrice data can be updated from the Tools > Update Manager menu item."));
+                    "scan.\rPrice data can be updated from the Tools > Update Manager menu item, which needs a login "
+                    "at the data service (File > Settings > Data Providers); without one, View > Price Data "
+                    "edits a security's prices."));
   EXPECT_GE(form->Controls()->cboSeries2->findText("Range"), 0);
 
   // A preset scan takes no criteria and loses none.

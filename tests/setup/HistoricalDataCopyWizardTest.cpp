@@ -210,7 +210,7 @@ TEST_F(CopyWizard, DriveWithoutDataStays) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(messages.back(),
               "Are you sure you wish to cancel the Historical Data Copy Wizard?\rIf you wish to return to this "
-              "wizard, from the Tools menu select Historical Data Copy Wizard.");
+              "wizard, from the Tools > Maintenance menu select Historical Data Copy Wizard.");
     answer = mrYes;
     Click(w, "btnCancel");
     EXPECT_FALSE(w->isVisible());

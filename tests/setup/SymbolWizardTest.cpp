@@ -487,7 +487,7 @@ TEST_F(SymbolWizardTest, CancelWhileRunningWritesNothing) {
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[0].text,
               "Are you sure you wish to cancel the Symbol Maintenance Wizard?\rIf you wish to return to this wizard, "
-              "select Symbol Maintenance Wizard from the Tools Menu.");
+              "select Symbol Maintenance Wizard from the Tools > Maintenance menu.");
   }
   // The worker ends after the window went; its results are never written.
   RunEventsUntil([] { return false; }, 1500);

@@ -4,7 +4,14 @@
 // up again once their command ran or their menu closed; the portfolio's
 // Enter Transaction dialog shows the chosen security's whole name.
 #include <QApplication>
+#include <QAbstractButton>
+#include <QTreeView>
+#include <QTableView>
+#include <QHeaderView>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCursor>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QHelpEvent>
@@ -32,6 +39,8 @@
 #include <string>
 #include <vector>
 
+#include "chartwindows/forms/SymbolLookupFrame.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "scanner/forms/ScannerWindow.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/MainCommands.h"
@@ -46,6 +55,48 @@ namespace mivo::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+
+// The texts a window shows cut: labels and buttons narrower than their
+// text, header sections narrower than their caption, cells narrower than
+// their value (the first rows of each list).
+std::vector<std::string> CutTexts(QWidget* Root) {
+  std::vector<std::string> cut;
+  auto shown = [Root](QWidget* w) { return w->isVisibleTo(Root) && w->width() > 0; };
+  for (QLabel* l : Root->findChildren<QLabel*>())
+    if (shown(l) && !l->wordWrap() && !l->text().isEmpty() && l->pixmap().isNull() &&
+        l->width() + 1 < l->sizeHint().width())
+      cut.push_back("label " + l->text().toStdString());
+  for (QAbstractButton* b : Root->findChildren<QAbstractButton*>())
+    if (shown(b) && !b->text().isEmpty() && !qobject_cast<QToolButton*>(b) && b->width() + 1 < b->sizeHint().width())
+      cut.push_back("button " + b->text().toStdString());
+  for (QComboBox* b : Root->findChildren<QComboBox*>())
+    if (shown(b) && !b->isEditable() && !b->currentText().isEmpty() &&
+        b->width() < b->fontMetrics().horizontalAdvance(b->currentText()) + 24)
+      cut.push_back("choice " + b->currentText().toStdString());
+  for (QAbstractItemView* v : Root->findChildren<QAbstractItemView*>()) {
+    if (!shown(v) || !v->model() || qobject_cast<QComboBox*>(v->parentWidget())) continue;
+    QHeaderView* h = nullptr;
+    if (auto* t = qobject_cast<QTreeView*>(v)) h = t->header();
+    if (auto* t = qobject_cast<QTableView*>(v)) h = t->horizontalHeader();
+    if (!h) continue;
+    QAbstractItemModel* m = v->model();
+    for (int c = 0; c < h->count(); ++c) {
+      if (h->isSectionHidden(c) || h->sectionSize(c) == 0) continue;
+      const bool last = h->stretchLastSection() && h->visualIndex(c) == h->count() - 1 - h->hiddenSectionCount();
+      const QString caption = m->headerData(c, Qt::Horizontal).toString();
+      if (!h->isHidden() && !caption.isEmpty() && !last && h->sectionSize(c) + 1 < h->sectionSizeHint(c))
+        cut.push_back("header " + caption.toStdString());
+      for (int r = 0; r < std::min(m->rowCount(), 20) && !last; ++r) {
+        const QModelIndex i = m->index(r, c);
+        const QString text = i.data().toString();
+        if (!text.isEmpty() && h->sectionSize(c) + 1 < v->sizeHintForIndex(i).width())
+          cut.push_back("cell " + caption.toStdString() + ": " + text.toStdString());
+      }
+    }
+  }
+  return cut;
+}
 
 class FrameLooks : public FirstStartFixture {
 protected:
@@ -88,6 +139,16 @@ protected:
       const auto at = std::find(rows.begin(), rows.end(), arg);
       ASSERT_NE(at, rows.end()) << arg;
       QTest::mouseClick(Grid(), Qt::LeftButton, {}, Grid()->CellRect(static_cast<int>(at - rows.begin()), 1).center());
+    } else if (verb == "pricedata") {
+      // View > Price Data, the code typed into "Enter Symbol".
+      OnNextModal([arg](QDialog* d) {
+        if (auto* lookup = d->findChild<TFrameSymbolLookup*>()) lookup->SetSymbolText(arg);
+        if (auto* ok = d->findChild<QPushButton*>("btnOK"); ok && ok->isEnabled())
+          ok->click();
+        else
+          d->reject();
+      });
+      Choose("mnuEditPriceData");
     } else if (verb == "close") {
       ASSERT_NE(frame->CurrentWindow, nullptr);
       answer = mrNo;  // nothing of it is saved
@@ -140,6 +201,10 @@ TEST_F(FrameLooks, EachOpenWindowShowsOnceUnderANameOfItsOwnReadableWhole) {
   };
   const std::vector<TCase> cases = {
       {"two quote lists", {"menu:mitmNewQuoteList", "menu:mitmNewQuoteList"}, {"Untitled 1", "Untitled 2"}},
+      {"quote lists and trade scanners, and price data",
+       {"menu:mitmNewQuoteList", "menu:mitmNewTradeScanner", "menu:mitmNewQuoteList", "menu:mitmNewTradeScanner",
+        "pricedata:MSFT"},
+       {"Untitled 1", "Untitled 2", "Untitled 3", "Untitled 4", "Microsoft Corporation"}},
       {"new windows of each kind count on",
        {"menu:mitmNewQuoteList", "menu:mitmNewMarketScanner", "menu:mitmSystemStopNew", "menu:mitmSystemBuilderNew"},
        {"Untitled 1", "Scanner - Untitled 2", "Untitled 3", "Trading System - Untitled 4"}},
@@ -188,6 +253,82 @@ TEST_F(FrameLooks, EachOpenWindowShowsOnceUnderANameOfItsOwnReadableWhole) {
     }
   }
   Picture(frame.get(), "after-page-monitor-rule-editors");
+}
+
+// The windows whose texts a new user found cut or whose empty panes said
+// nothing, opened from the menus: every header, label and value shows
+// whole, an empty list says why, and a dialog opens over the frame.
+TEST_F(FrameLooks, NoTextIsCutAndEmptyPanesSayWhy) {
+  struct TCase {
+    const char* Name;
+    std::string Step;  // as Step() takes it
+    bool Modal;
+    const char* Note;  // part of the note an empty list shows (none: no note asked)
+  };
+  const std::vector<TCase> cases = {
+      {"Currencies", "menu:mnuToolsEditCurrencies", true, nullptr},
+      {"Cross Rates", "menu:mnuToolsEditCrossRates", true, "No cross rates"},
+      {"Data Providers", "menu:mitmDataProviders", true, nullptr},
+      {"FX Calculator", "menu:mitmFXCalculator", true, nullptr},
+      {"Portfolios", "menu:mitmPortfolioManager", false, nullptr},
+      {"New quote list", "menu:mitmNewQuoteList", false, "Add"},
+      {"Warrants Chain", "menu:mitmNewWarrantChain", false, "choose an underlying"},
+      {"Price Data", "pricedata:MSFT", false, nullptr},
+  };
+  std::vector<std::string> report;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    frame->CloseWithoutPrompt = true;
+    frame->CloseAllChildren();
+    frame->ResumeAfterCloseAll();
+    frame->CloseWithoutPrompt = false;
+    Drain();
+    std::vector<std::string> cut;
+    std::string note;
+    bool empty = false;
+    QPoint offset;
+    auto look = [&](QWidget* w) {
+      Drain();
+      cut = CutTexts(w);
+      for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
+        if (v->isVisibleTo(w) && v->model() && v->model()->rowCount() == 0) {
+          empty = true;
+          if (const QString n = platform::ShownEmptyNote(v); !n.isEmpty()) note = n.toStdString();
+        }
+      Picture(w, std::string("looks-") + c.Name);
+    };
+    if (c.Modal) {
+      OnNextModal([&](QDialog* d) {
+        offset = d->frameGeometry().center() - frame->frameGeometry().center();
+        look(d);
+        d->reject();
+      });
+      Step(c.Step);
+    } else {
+      Step(c.Step);
+      ASSERT_NE(frame->CurrentWindow, nullptr);
+      look(frame->CurrentWindow);
+    }
+    for (const std::string& t : cut) report.push_back(std::string(c.Name) + ": " + t);
+    EXPECT_TRUE(cut.empty()) << cut.front();
+    if (c.Note && empty) EXPECT_NE(note.find(c.Note), std::string::npos) << "the note: " << note;
+    if (c.Modal) EXPECT_LT(offset.manhattanLength(), 80) << "opens away from the frame's middle";
+  }
+  for (const std::string& r : report) std::cout << r << "\n";
+  // The access bar's Quote Pages before any quote list is saved.
+  frame->CloseWithoutPrompt = true;
+  frame->CloseAllChildren();
+  frame->ResumeAfterCloseAll();
+  Drain();
+  auto* pages = frame->findChild<QComboBox*>("cbAccess");
+  ASSERT_NE(pages, nullptr);
+  const int quotePages = pages->findText("Quote Pages");
+  ASSERT_GE(quotePages, 0);
+  pages->setCurrentIndex(quotePages);
+  emit pages->activated(quotePages);
+  Drain();
+  EXPECT_NE(frame->AccessBar()->Tree()->EmptyNote().toStdString().find("New Quote List"), std::string::npos);
+  Picture(frame->AccessBar()->Dock(), "looks-Quote Pages");
 }
 
 // A trading system's rule editor closes with its system: left open, what it

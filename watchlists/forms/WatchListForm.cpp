@@ -25,6 +25,7 @@
 #include "watchlists/SymbolTreeUnit.h"
 #include "core/GeneralUtils.h"
 #include "core/RemoteData.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "platform/qt/Resources.h"
 #include "platform/qt/SystemColors.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -76,8 +77,9 @@ const std::array<TWatchListColumn, kWatchListColumnCount>& WatchListColumns() {
       {-200, mdfPrevClose, "Prev Close", "Previous Closing Value", 0},
       {66, mdfChange, "Chg Close", "Change amount from Last to Prev Close", 70},
       {67, mdfChangePercent, "% Close", "Percentage change amount from Last to Prev Close", 70},
-      {29, mdfCumSalesVolume, "Volume", "The number of units transacted.", 0},
-      {-64, mdfPrevVolume, "Previous Volume", "Previous volume for symbol", 70},
+      // Volumes run to hundreds of millions ("123,456,789").
+      {29, mdfCumSalesVolume, "Volume", "The number of units transacted.", 90},
+      {-64, mdfPrevVolume, "Previous Volume", "Previous volume for symbol", 90},
       {-63, mdfOpenInt, "Open Interest", "Open interest for symbol", 70},
       {-65, mdfPrevOpenInt, "Previous Open Int.", "Previous open interest for symbol", 70},
       {-204, mdfTickSize, "Tick Size", "Size of last trade", 0},
@@ -706,6 +708,7 @@ void TfrmWatchList::BuildControls() {
   vdtQuotes->header()->setSortIndicatorShown(true);
   vdtQuotes->header()->setSortIndicator(-1, Qt::AscendingOrder);
   vdtQuotes->header()->setSectionsClickable(true);
+  platform::SetEmptyNote(vdtQuotes, "This quote list holds no securities yet: Add puts one in.");
   split->addWidget(vdtQuotes);
   split->setStretchFactor(1, 1);
   layout->addWidget(split);

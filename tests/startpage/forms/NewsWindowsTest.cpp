@@ -361,12 +361,20 @@ TEST_F(NewsWindows, WithoutALoginOrServiceTheWindowOpensAndSaysWhy) {
   EXPECT_EQ(frame->CurrentWindow, w);
   TSorvaneNewsFrame* headlines = w->Page()->Headlines();
   ASSERT_TRUE(Until([&] { return !headlines->Loading() && !headlines->FailureText().empty(); }));
-  EXPECT_EQ(headlines->NoDataText(), "News is not available: could not connect to the server");
+  // Both panes name the one cause alike: the missing login.
+  EXPECT_EQ(headlines->NoDataText(),
+            "News needs a login at the data service: enter it in File > Settings > Data Providers.");
   EXPECT_EQ(OpenNews("btnArticles"), w);
   EXPECT_EQ(Find<QTabWidget>(w, "clPageControlLinks")->currentIndex(), 1);
   TArticlesListingFrame* listing = w->Page()->Listing();
-  ASSERT_TRUE(Until([&] { return !listing->Loading() && listing->NoDataText().find("not available") != std::string::npos; }));
-  EXPECT_EQ(listing->NoDataText(), "Articles are not available: could not connect to the server");
+  ASSERT_TRUE(Until([&] { return !listing->Loading() && listing->NoDataText().find("login") != std::string::npos; }));
+  EXPECT_EQ(listing->NoDataText(),
+            "Articles need a login at the data service: enter it in File > Settings > Data Providers.");
+  // The articles' search shows one Search button.
+  int searches = 0;
+  for (QPushButton* b : Find<QWidget>(w, "tsArticleLinks")->findChildren<QPushButton*>())
+    if (b->isVisible() && b->text() == "Search") ++searches;
+  EXPECT_EQ(searches, 1);
   for (const auto& d : dialogs.shown) ADD_FAILURE() << "a box: " << d.text;
   const std::filesystem::path picture = dir.Path() / "news-window-offline.png";
   EXPECT_TRUE(w->grab().save(QString::fromStdString(picture.string())));
@@ -620,14 +628,37 @@ TEST_F(NewsWindows, TheCalendarStepsBackToTheLastDayWithReports) {
   EXPECT_TRUE(SameDateTime(w->Source().SelectedDate, Today() - 10));
 }
 
-TEST_F(NewsWindows, ANewCalendarStepsBackFiveDaysThenWarns) {
-  MenuItem(frame.get(), "btnEconomicCalendar")->trigger();
-  auto* w = frame->findChild<TfrmKXCalendarEntries*>();
-  ASSERT_NE(w, nullptr);
-  ASSERT_TRUE(Until([&] { return dialogs.shown.size() == 1; }));
-  EXPECT_EQ(dialogs.shown[0].text, "There is no report data available for the selected date.");
-  EXPECT_EQ(server.Requests("calendarentries").size(), 6u);
-  EXPECT_TRUE(SameDateTime(w->Source().SelectedDate, Today() - 5));
+// With a login an empty calendar steps back five days, then warns; without
+// one no day can bring reports, so it asks once and names the login.
+TEST_F(NewsWindows, ANewCalendarStepsBackFiveDaysThenWarnsOrNamesTheLogin) {
+  const struct {
+    bool login;
+    std::size_t requests;
+    int daysBack;
+    std::string box;
+  } cases[] = {
+      {true, 6, 5, "There is no report data available for the selected date."},
+      {false, 1, 0,
+       "The Economic Reports Calendar needs a login at the data service: enter it in File > Settings > Data "
+       "Providers."},
+  };
+  const std::string login = KelvarnSettings()->GetLoginID(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.login ? "with a login" : "without a login");
+    KelvarnSettings()->SetLoginID(c.login ? login : "");
+    dialogs.shown.clear();
+    const std::size_t asked = server.Requests("calendarentries").size();
+    MenuItem(frame.get(), "btnEconomicCalendar")->trigger();
+    auto* w = dynamic_cast<TfrmKXCalendarEntries*>(frame->CurrentWindow);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(Until([&] { return dialogs.shown.size() == 1; }));
+    EXPECT_EQ(dialogs.shown[0].text, c.box);
+    EXPECT_EQ(server.Requests("calendarentries").size() - asked, c.requests);
+    EXPECT_TRUE(SameDateTime(w->Source().SelectedDate, Today() - c.daysBack));
+    w->close();
+    Serve(30);
+  }
+  KelvarnSettings()->SetLoginID(login);
 }
 
 TEST_F(NewsWindows, OfflineContentIsDeletedOnlyWhenConfirmed) {
