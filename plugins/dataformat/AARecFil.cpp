@@ -341,7 +341,7 @@ void TaaRecordStream::rsOpenExisting() {
     throw Exception("TaaRecordStream.rsOpenExisting: not a valid record file/stream (header size error)");
   const std::int64_t expected =
       static_cast<std::int64_t>(headerSize) + static_cast<std::int64_t>(slots) * (static_cast<std::int64_t>(recordLength) + 4);
-  if (CheckRange && size != expected)
+  if (CheckRange && size != expected && !(size > expected && OnLongerStream && OnLongerStream(*this)))
     throw Exception("TaaRecordStream.rsOpenExisting: not a valid record file/stream (size error)");
   Header_.assign(static_cast<std::size_t>(headerSize), 0);
   std::memcpy(Header_.data(), head, kHeaderSize);

@@ -219,6 +219,10 @@ public:
   // Called before a batch first puts new slots into the file ahead of its
   // commit (a long run of appends); may raise to stop it.
   std::function<void(TaaRecordStream& Sender)> OnEarlyAppend;
+  // Asked when the stream is longer than its header gives: true when the
+  // slots behind are a writer's at work (not yet counted), so that the file
+  // opens with the slots its header counts.
+  std::function<bool(TaaRecordStream& Sender)> OnLongerStream;
   bool CheckRange = true;
 
 protected:

@@ -1,11 +1,14 @@
 #include "plugins/dataformat/MIVOIntDirectory.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -15,7 +18,9 @@
 #include <thread>
 #include <utility>
 
+#include "base/Dialogs.h"
 #include "base/Formatting.h"
+#include "base/MainThreadDispatcher.h"
 #include "base/TextCodec.h"
 #include "plugins/dataformat/MIVOFileUtils.h"
 #include "plugins/dataformat/MIVOIntFormat.h"
@@ -29,6 +34,9 @@ namespace {
 constexpr const char* kIndexFile = "mexdex.dat";
 constexpr const char* kDataFile = "mexdat.dat";
 constexpr const char* kJournalFile = "mexdat.jnl";
+// The folder's commit count, shared by every process with the folder open
+// (mapped): odd while a commit is changing bytes in place.
+constexpr const char* kCountFile = "mexdat.seq";
 // The journal file holds two things that must never write over each other:
 // the notes of the files' sizes before new slots (the first page) and the
 // journal of in-place changes (from the second page on), each with its own
@@ -185,6 +193,7 @@ constexpr int kLockWaitMs = 30000;
 // folder on that thread (an observer told of a change, say) goes on under
 // it rather than waiting for itself.
 constexpr int kLockBorrowed = -2;
+constexpr int kLockBusy = -3;
 struct TLockHolder {
   std::thread::id Thread;
   int Count = 0;
@@ -196,7 +205,45 @@ std::map<std::string, TLockHolder>& HeldLocks() {
   return held;
 }
 
-int LockFolder(const std::string& indexFile, const std::string& folder) {
+}  // namespace
+
+// Waiting for another program's writer. On the main thread only for about a
+// second, then the user says whether to wait on; elsewhere up to 30 s.
+class detail::TWriterWait {
+public:
+  explicit TWriterWait(const std::string& Folder) : Folder_(Folder), Start_(std::chrono::steady_clock::now()) {}
+  // One more moment; raises when the user cancels or the time is up.
+  void Pause() {
+    const auto waited = std::chrono::steady_clock::now() - Start_;
+    if (TMainThreadDispatcher::Instance().IsMainThread()) {
+      if (waited >= std::chrono::milliseconds(kMainThreadPatienceMs)) {
+        const int answer = MessageDlg("Another program is writing the price data in " + Folder_ +
+                                          ".\r\rWait until it has finished?",
+                                      mtConfirmation, {mbYes, mbCancel});
+        if (answer != mrYes)
+          throw EPriceDataBusy("The price data in " + Folder_ +
+                               " is being written by another program; nothing was read or changed. Try again when it "
+                               "has finished.");
+        Start_ = std::chrono::steady_clock::now();
+      }
+    } else if (waited >= std::chrono::milliseconds(kLockWaitMs)) {
+      throw Exception("The price data in " + Folder_ + " is being saved by another program and stayed busy for " +
+                      std::to_string(kLockWaitMs / 1000) + " seconds; try again when it has finished.");
+    }
+    ::usleep(2000);
+  }
+
+private:
+  static constexpr int kMainThreadPatienceMs = 1000;
+  std::string Folder_;
+  std::chrono::steady_clock::time_point Start_;
+};
+
+namespace {
+using detail::TWriterWait;
+
+// The lock, waited for (Wait) or only tried (kLockBusy when another holds it).
+int LockFolder(const std::string& indexFile, const std::string& folder, bool Wait = true) {
   {
     std::lock_guard guard(gLocksMutex);
     auto it = HeldLocks().find(indexFile);
@@ -212,22 +259,49 @@ int LockFolder(const std::string& indexFile, const std::string& folder) {
   lock.l_whence = SEEK_SET;
   lock.l_start = kLockByte;
   lock.l_len = 1;
-  for (int waited = 0;; waited += 2) {
+  TWriterWait wait(folder);
+  while (true) {
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
       std::lock_guard guard(gLocksMutex);
       HeldLocks()[indexFile] = TLockHolder{std::this_thread::get_id(), 1};
       return fd;
     }
-    if ((errno != EAGAIN && errno != EACCES && errno != EINTR) || waited >= kLockWaitMs) {
-      const int error = errno;
+    const int error = errno;
+    if (error != EAGAIN && error != EACCES && error != EINTR) {
       ::close(fd);
-      if (error == EAGAIN || error == EACCES)
-        throw Exception("The price data in " + folder + " is being saved by another program and stayed busy for " +
-                        std::to_string(kLockWaitMs / 1000) + " seconds; try again when it has finished.");
       return -1;  // no locks on this file system: one writer at a time is all it gets
     }
-    ::usleep(2000);
+    if (!Wait && error != EINTR) {
+      ::close(fd);
+      return kLockBusy;
+    }
+    try {
+      wait.Pause();
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
   }
+}
+
+// Whether another writer (another thread or process) holds the lock: not
+// this thread, whose own write sees its files as they are.
+bool WriterHoldsLock(const std::string& indexFile) {
+  {
+    std::lock_guard guard(gLocksMutex);
+    auto it = HeldLocks().find(indexFile);
+    if (it != HeldLocks().end()) return it->second.Thread != std::this_thread::get_id();
+  }
+  const int fd = ::open(indexFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kLockByte;
+  lock.l_len = 1;
+  const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
 }
 
 void UnlockFolder(int& fd, const std::string& indexFile) {
@@ -324,6 +398,7 @@ TMIVODirectory::~TMIVODirectory() {
   } catch (...) {
   }
   FreeFiles();
+  UnmapCount();
   auto& reg = RegisterList();
   reg.erase(std::remove(reg.begin(), reg.end(), this), reg.end());
 }
@@ -361,6 +436,7 @@ void TMIVODirectory::SetPath(const std::string& Path) {
   IndexFileName_ = Path_ + kIndexFile;
   DataFileName_ = Path_ + kDataFile;
   JournalFileName_ = Path_ + kJournalFile;
+  CountFileName_ = Path_ + kCountFile;
 }
 
 std::string TMIVODirectory::GetExchange() const { return GetText(Header_.Exchange, sizeof Header_.Exchange); }
@@ -439,6 +515,7 @@ void TMIVODirectory::BindHeaderEvents(TaaRecordStream& File) {
     std::memcpy(header.data() + offset, &Header_, std::min(room, sizeof Header_));
   };
   File.OnEarlyAppend = [this](TaaRecordStream&) { NoteAppend(); };
+  File.OnLongerStream = [this](TaaRecordStream&) { return WriterHoldsLock(IndexFileName_); };
   File.OnReadHeader = [this](TaaRecordStream&, std::vector<std::uint8_t>& header, int offset) {
     // Never more than the extension holds, whatever the file claims.
     const std::size_t have = header.size() > static_cast<std::size_t>(offset) ? header.size() - offset : 0;
@@ -489,6 +566,7 @@ void TMIVODirectory::OpenDataFile(int CacheMode) {
   auto file = std::make_unique<TaaRecordStreamCache>(DataFileName_, pages, RecordLength_, missing);
   file->CheckRange = DataRangeCheck_;
   file->OnEarlyAppend = [this](TaaRecordStream&) { NoteAppend(); };
+  file->OnLongerStream = [this](TaaRecordStream&) { return WriterHoldsLock(IndexFileName_); };
   file->Open();
   if (WriteDepth_ > 0) file->BeginBatch();
   DataFile_ = std::move(file);
@@ -521,9 +599,16 @@ void TMIVODirectory::BeginWrite() {
       if (error >= 0)
         throw Exception("Could not save in " + Path_ + ": an earlier change could not be finished (" +
                         PlainReason(error) + "); it will be completed when the folder is next opened.");
+      if (CountNow() == SeenCount_ && (SeenCount_ & 1)) {
+        CountEnd();
+        SeenCount_ = CountNow();
+      }
     }
+    // A writer stopped elsewhere may have left its journal: carried out now,
+    // before this write's own goes over it.
+    if (Unfinished_.empty() && JournalFd_ < 0 && Exists(JournalFileName_) && Recover()) Refresh();
     // What another writer stored before the lock came is the base of this write.
-    if (!(StampNow() == Seen_)) Refresh();
+    if (!Current()) Refresh();
     ++WriteDepth_;
     IndexFile_->BeginBatch();
     if (DataFile_) DataFile_->BeginBatch();
@@ -570,15 +655,70 @@ void TMIVODirectory::MoveStamp() {
   Seen_ = now;
 }
 
+void TMIVODirectory::MapCount() {
+  if (Count_) return;
+  // Only where it can be written: a count that writers could not move would tell readers nothing.
+  const int fd = ::open(CountFileName_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && (st.st_size >= 8 || ::ftruncate(fd, 8) == 0)) {
+    void* p = ::mmap(nullptr, 8, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (p != MAP_FAILED) Count_ = static_cast<std::uint64_t*>(p);
+  }
+  ::close(fd);
+}
+
+void TMIVODirectory::UnmapCount() {
+  if (Count_) ::munmap(Count_, 8);
+  Count_ = nullptr;
+}
+
+std::uint64_t TMIVODirectory::CountNow() const {
+  return Count_ ? std::atomic_ref<std::uint64_t>(*Count_).load(std::memory_order_acquire) : 0;
+}
+
+void TMIVODirectory::CountBegin() {
+  if (!Count_) return;
+  std::atomic_ref<std::uint64_t> count(*Count_);
+  const std::uint64_t now = count.load();
+  if ((now & 1) == 0) count.store(now + 1);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+void TMIVODirectory::CountEnd() {
+  if (!Count_) return;
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  std::atomic_ref<std::uint64_t> count(*Count_);
+  count.store((count.load() | 1) + 1);
+}
+
+bool TMIVODirectory::Current() const {
+  if (Count_) return CountNow() == SeenCount_;
+  return StampNow() == Seen_;
+}
+
 void TMIVODirectory::CheckCurrent() {
   if (!Opened_ || WriteDepth_ > 0 || ReadDepth_ > 0) return;
-  // Kept open from here on, so that later checks need no path.
-  if (!IndexFile_) OpenIndexFile();
-  if (StampNow() == Seen_) return;
-  // A write under way elsewhere is waited for, so that its files are taken whole.
-  LockFd_ = LockFolder(IndexFileName_, Path_);
+  // Without the count the index file's stamp tells; it is kept open for that.
+  if (!Count_ && !IndexFile_) OpenIndexFile();
+  if (Current()) return;
+  Refresh();
+}
+
+void TMIVODirectory::SettleCommit() {
+  // Under this object's own lock an odd count is a writer's that stopped in its commit.
+  if (LockFd_ != -1) {
+    Recover();
+    return;
+  }
+  const int fd = LockFolder(IndexFileName_, Path_, false);
+  if (fd == kLockBusy || fd == kLockBorrowed) {
+    Wait_->Pause();
+    return;
+  }
+  LockFd_ = fd;
   try {
-    Refresh();
+    Recover();
   } catch (...) {
     UnlockFolder(LockFd_, IndexFileName_);
     throw;
@@ -586,7 +726,39 @@ void TMIVODirectory::CheckCurrent() {
   UnlockFolder(LockFd_, IndexFileName_);
 }
 
+template <typename Take>
+void TMIVODirectory::Settled(Take&& Files) {
+  TWriterWait wait(Path_);
+  Wait_ = &wait;
+  struct TForget {
+    TWriterWait*& Wait;
+    ~TForget() { Wait = nullptr; }
+  } forget{Wait_};
+  for (int attempt = 1;; ++attempt) {
+    const std::uint64_t count = CountNow();
+    if (count & 1) {
+      SettleCommit();
+      continue;
+    }
+    try {
+      Files();
+    } catch (...) {
+      // What a commit under way changed is no damage: taken again after it.
+      if (CountNow() == count || attempt >= kSettleTries) throw;
+      continue;
+    }
+    if (CountNow() == count) {
+      SeenCount_ = count;
+      return;
+    }
+  }
+}
+
 void TMIVODirectory::Refresh() {
+  Settled([this] { RefreshFiles(); });
+}
+
+void TMIVODirectory::RefreshFiles() {
   const bool dataWasOpen = DataFile_ != nullptr;
   // What these objects hold was read from the files as they were; nothing is written back.
   IndexFile_.reset();
@@ -612,15 +784,17 @@ void TMIVODirectory::Refresh() {
   if (dataWasOpen) OpenDataFile(CacheMode_);
 }
 
-TMIVODirectory::TReading::TReading(TMIVODirectory* Directory) : Directory_(Directory) {
-  if (!Directory_) return;
-  Directory_->CheckCurrent();
-  ++Directory_->ReadDepth_;
+void TMIVODirectory::BeginLockedRead() {
+  LockFd_ = LockFolder(IndexFileName_, Path_);
+  try {
+    if (!Current()) Refresh();
+  } catch (...) {
+    UnlockFolder(LockFd_, IndexFileName_);
+    throw;
+  }
 }
 
-TMIVODirectory::TReading::~TReading() {
-  if (Directory_) --Directory_->ReadDepth_;
-}
+void TMIVODirectory::EndLockedRead() { UnlockFolder(LockFd_, IndexFileName_); }
 
 void TMIVODirectory::AbandonWrite() {
   if (WriteDepth_ == 0 || --WriteDepth_ > 0) return;
@@ -630,6 +804,11 @@ void TMIVODirectory::AbandonWrite() {
   ClearNotes();
   CloseJournal(false);
   Pending_.clear();
+  // Nothing in place was changed: the files are as the count said before.
+  if (LockFd_ != -1 && (CountNow() & 1) && Unfinished_.empty()) {
+    CountEnd();
+    SeenCount_ = CountNow();
+  }
   UnlockFolder(LockFd_, IndexFileName_);
 }
 
@@ -689,6 +868,8 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
   TaaRecordStream::TBatchChanges dex, dat;
   if (DataFile_) DataFile_->CollectBatch(dat);
   IndexFile_->CollectBatch(dex);
+  // Readers elsewhere take nothing from the files until the count is even again.
+  CountBegin();
   // A failure before the journal is complete leaves the files as they were:
   // what was appended is cut off again.
   auto undo = [&](const std::string& file, int error) {
@@ -769,6 +950,10 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
 
 void TMIVODirectory::EndWrite() {
   MoveStamp();
+  // A change not finished in place keeps the count odd: the next reader
+  // elsewhere carries out the journal before it reads.
+  if (Unfinished_.empty()) CountEnd();
+  SeenCount_ = CountNow();
   // Opened again by the next write: another open may remove a clear journal.
   if (Unfinished_.empty()) CloseJournal(false);
   UnlockFolder(LockFd_, IndexFileName_);
@@ -809,12 +994,19 @@ std::vector<std::uint8_t> ReadJournalAt(int fd, std::int64_t size, std::int64_t 
 
 }  // namespace
 
-void TMIVODirectory::Recover() {
+bool TMIVODirectory::Recover() {
   std::error_code ec;
-  if (!fs::exists(JournalFileName_, ec)) return;
-  // Not under a writer that is still at work elsewhere.
+  if (!fs::exists(JournalFileName_, ec) && (CountNow() & 1) == 0) return false;
+  // Never under a writer that is still at work: its journal is its own.
   const bool locked = LockFd_ == -1;
-  if (locked) LockFd_ = LockFolder(IndexFileName_, Path_);
+  if (locked) {
+    LockFd_ = LockFolder(IndexFileName_, Path_, false);
+    if (LockFd_ == kLockBusy || LockFd_ == kLockBorrowed) {
+      if (LockFd_ == kLockBorrowed) UnlockFolder(LockFd_, IndexFileName_);
+      LockFd_ = -1;
+      return false;
+    }
+  }
   struct TUnlock {
     int& Fd;
     bool Own;
@@ -823,7 +1015,16 @@ void TMIVODirectory::Recover() {
       if (Own) UnlockFolder(Fd, File);
     }
   } unlock{LockFd_, locked, IndexFileName_};
-  if (!fs::exists(JournalFileName_, ec)) return;
+  // A commit count left odd by a writer stopped in its commit: even once its journal is carried out.
+  struct TEven {
+    TMIVODirectory& Dir;
+    bool Odd;
+    ~TEven() {
+      if (Odd) Dir.CountEnd();
+    }
+  } even{*this, (CountNow() & 1) != 0};
+  bool changed = even.Odd;
+  if (!fs::exists(JournalFileName_, ec)) return even.Odd;
   const int jfd = ::open(JournalFileName_.c_str(), O_RDONLY | O_CLOEXEC);
   std::vector<std::uint8_t> journal;
   std::int64_t before[2] = {-1, -1};  // sizes without the slots a kill left behind
@@ -849,7 +1050,12 @@ void TMIVODirectory::Recover() {
     }
     ::close(jfd);
   }
-  if (!journal.empty()) {
+  const bool replay = !journal.empty();
+  changed = changed || replay;
+  if (replay) {
+    // Readers elsewhere wait while the changes go in place.
+    CountBegin();
+    even.Odd = true;
     int fds[2] = {-1, -1};
     const std::string* names[2] = {&DataFileName_, &IndexFileName_};
     bool done = true;
@@ -870,9 +1076,11 @@ void TMIVODirectory::Recover() {
     const int error = errno;
     for (int fd : fds)
       if (fd >= 0) ::close(fd);
-    if (!done)
+    if (!done) {
+      even.Odd = false;
       throw Exception("The price data in " + Path_ + " was being saved when the program stopped and cannot be " +
                       "completed: " + PlainReason(error) + ". Make the folder writable and open it again.");
+    }
   }
   // Slots a write was adding when the program stopped: no header, entry or
   // link counts them yet. Cut only where the file's own header still gives
@@ -883,15 +1091,16 @@ void TMIVODirectory::Recover() {
     const int fd = ::open(names[f]->c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) continue;
     const std::int64_t size = ::lseek(fd, 0, SEEK_END);
-    if (size > before[f] && ExpectedRecordFileSize(fd, size) == before[f] &&
-        FileCalls().Truncate(fd, static_cast<off_t>(before[f])) != 0) {
-      // Left to the open, which reports the size.
+    if (size > before[f] && ExpectedRecordFileSize(fd, size) == before[f]) {
+      // Left to the open, which reports the size, when it fails.
+      if (FileCalls().Truncate(fd, static_cast<off_t>(before[f])) == 0) changed = true;
     }
     ::close(fd);
   }
   // Until here a kill leaves the journal and the notes as they were, and the
   // next open does the same again.
   RemoveQuietly(JournalFileName_);
+  return changed;
 }
 
 void TMIVODirectory::RepairEntriesFromChains() {
@@ -1009,22 +1218,28 @@ void TMIVODirectory::Open(bool CreateWhenMissing) {
     std::error_code ec;
     fs::create_directories(Path_, ec);
   }
-  if (Exists(IndexFileName_)) {
-    Recover();
-    Seen_ = StampNow();
-    OpenIndexFile();
-  } else if (!CreateWhenMissing) {
-    return;
-  } else {
+  const bool existed = Exists(IndexFileName_);
+  if (!existed && !CreateWhenMissing) return;
+  if (!existed) {
     auto file = std::make_unique<TaaRecordStreamCache>(IndexFileName_, 100, kMIVOEntryLength, true);
     BindHeaderEvents(*file);
     file->Open();
     IndexFile_ = std::move(file);
   }
-  if (Seen_.Size < 0) Seen_ = StampNow();
+  MapCount();
   Opened_ = true;
   try {
-    LoadEntries();
+    // The files as one commit left them, whatever other writers do meanwhile.
+    Settled([&] {
+      if (existed) {
+        IndexFile_.reset();
+        Recover();
+        Seen_ = StampNow();
+      }
+      OpenIndexFile();
+      LoadEntries();
+    });
+    if (Seen_.Size < 0) Seen_ = StampNow();
     if (!Exists(DataFileName_) && HoldsRecords()) GetDataFile();  // reports the missing file
     RepairEntriesFromChains();
   } catch (...) {
@@ -1203,8 +1418,12 @@ bool TMIVODirectory::IsDirectoryFor(const std::string& Group, const std::string&
 }
 
 void TMIVODirectory::LoadAllSecurities() {
-  const std::vector<TMIVOEntry> entries = Entries_;
-  for (const TMIVOEntry& e : entries) {
+  // The entries as the files hold them now, not as they were: another object
+  // of the folder may have added securities. A lookup may take them again,
+  // so they are walked by place, each copied before its lookup.
+  CheckCurrent();
+  for (std::size_t i = 0; i < Entries_.size(); ++i) {
+    const TMIVOEntry e = Entries_[i];
     const std::string symbol = GetText(e.Symbol, sizeof e.Symbol);
     if (symbol.empty()) continue;  // a slot that never held an entry
     IndexOfSecurity(symbol, Exchange_, Period_, e.Occurrence, Group_);
@@ -1299,6 +1518,12 @@ bool TMIVODirectory::SwapInFiles(const std::string& NewIndexFile, const std::str
       ::utimensat(AT_FDCWD, dex.c_str(), times, 0);
     }
   }
+  // Readers elsewhere take the files again once both are in place.
+  CountBegin();
+  struct TEnd {
+    TMIVODirectory& Dir;
+    ~TEnd() { Dir.CountEnd(); }
+  } end{*this};
   bool dexSaved = false, datSaved = false;
   auto restore = [&] {
     if (dexSaved) RenameFile(dexBak, dex);
@@ -1395,6 +1620,7 @@ void TMIVODirectory::Rebuild(const std::string& ScratchFolder, bool* Cancel, dou
   }
   RemoveQuietly(scratch + kIndexFile);
   RemoveQuietly(scratch + kDataFile);
+  RemoveQuietly(scratch + kCountFile);
   // The entries described the files that are gone; Open reads the new ones.
   Entries_.clear();
   EntriesIndexed_ = false;
@@ -1418,6 +1644,7 @@ bool TMIVODirectory::Upgrade(TVKTFieldProvider Provider, void* ProviderData, TVK
     }
     RemoveQuietly(temp + kIndexFile);
     RemoveQuietly(temp + kDataFile);
+    RemoveQuietly(temp + kCountFile);
     RemoveQuietly(temp);
   };
   try {
@@ -1567,28 +1794,30 @@ int TMIVOSecurity::GetRecordCount() {
 std::string TMIVOSecurity::GetSymbol() { return GetText(Entry_.Symbol, sizeof Entry_.Symbol); }
 
 TDateTime TMIVOSecurity::GetFirstDate() {
-  TMIVODirectory::TReading reading(MDir_);
-  if (Entry_.FirstRecord == -1) return 0;
-  TMIVODataRecord r;
-  ReadRecord(Entry_.FirstRecord, r);
-  return r.Date;
+  return Committed([&]() -> TDateTime {
+    if (Entry_.FirstRecord == -1) return 0;
+    TMIVODataRecord r;
+    ReadRecord(Entry_.FirstRecord, r);
+    return r.Date;
+  });
 }
 
 TDateTime TMIVOSecurity::GetLastDate() {
-  TMIVODirectory::TReading reading(MDir_);
-  if (Entry_.LastRecord == -1) return 0;
-  TaaRecordStreamCache& file = DataFile();
-  if (file.InBatch()) {
-    TMIVODataRecord r;
-    ReadRecord(Entry_.LastRecord, r);
-    return r.Date;
-  }
-  // The newest records are read next, mostly (a watch list's, a scan's): a
-  // run of them comes into the block with the last one.
-  StartBlocks(file);
-  double date;
-  std::memcpy(&date, SlotOf(file, Entry_.LastRecord, kNewestRun, true) + 12, 8);
-  return date;
+  return Committed([&]() -> TDateTime {
+    if (Entry_.LastRecord == -1) return 0;
+    TaaRecordStreamCache& file = DataFile();
+    if (file.InBatch()) {
+      TMIVODataRecord r;
+      ReadRecord(Entry_.LastRecord, r);
+      return r.Date;
+    }
+    // The newest records are read next, mostly (a watch list's, a scan's): a
+    // run of them comes into the block with the last one.
+    StartBlocks(file);
+    double date;
+    std::memcpy(&date, SlotOf(file, Entry_.LastRecord, kNewestRun, true) + 12, 8);
+    return date;
+  });
 }
 
 void TMIVOSecurity::SetOccurrence(std::int32_t Occurrence) {
@@ -1785,9 +2014,11 @@ int TMIVOSecurity::WalkForward(Visit&& Each, bool Fresh) {
     TWalk walk = StartWalk();
     TMIVODataRecord r;
     int count = 0;
+    double previous = -std::numeric_limits<double>::infinity();
     for (int n = Entry_.FirstRecord; n != -1; n = r.Next) {
       Step(walk);
       ReadRecord(n, r);
+      Rises(previous, r.Date);
       PackRecord(r, PackBuffer_);
       ++count;
       if (!Each(PackBuffer_.data())) break;
@@ -1795,15 +2026,16 @@ int TMIVOSecurity::WalkForward(Visit&& Each, bool Fresh) {
     return count;
   }
   if (Fresh) StartBlocks(file);
-  const int slots = file.SlotCount();
-  int steps = 0, count = 0;
+  int count = 0;
+  double previous = -std::numeric_limits<double>::infinity();
   for (int n = Entry_.FirstRecord; n != -1;) {
-    if (++steps > slots) {
-      TWalk loop{slots, slots};
-      Step(loop);  // raises: the chain runs in a loop
-    }
     // A block as long as the records the entry says are still to come.
     const std::uint8_t* slot = SlotOf(file, n, std::max(Entry_.RecordCount - count, 16), false);
+    double date;
+    std::memcpy(&date, slot + 12, 8);
+    // Dates rise along a sound chain: a link back, or to itself, is a loop,
+    // found at its first step rather than after the whole file.
+    Rises(previous, date);
     ++count;
     if (!Each(slot + 4)) break;
     std::memcpy(&n, slot + 4, 4);
@@ -1830,18 +2062,23 @@ TMIVOSecurity::TWalk TMIVOSecurity::StartWalk() const {
 }
 
 void TMIVOSecurity::Step(TWalk& Walk) const {
-  if (++Walk.Steps > Walk.Limit)
-    throw Exception("mexdat.dat: the price records of \"" + GetText(Entry_.Symbol, sizeof Entry_.Symbol) +
-                    "\" are damaged (their chain runs in a loop): " + MDir_->DataFileName());
+  if (++Walk.Steps > Walk.Limit) ChainLoops();
+}
+
+void TMIVOSecurity::ChainLoops() const {
+  throw Exception("mexdat.dat: the price records of \"" + GetText(Entry_.Symbol, sizeof Entry_.Symbol) +
+                  "\" are damaged (their chain runs in a loop): " + MDir_->DataFileName());
 }
 
 int TMIVOSecurity::FindOnOrBefore(TDateTime Date, TMIVODataRecord& Record) {
   TWalk walk = StartWalk();
   TaaRecordStreamCache& file = DataFile();
+  double later = std::numeric_limits<double>::infinity();
   if (file.InBatch()) {
     for (int n = Entry_.LastRecord; n != -1; n = Record.Previous) {
       Step(walk);
       ReadRecord(n, Record);
+      Falls(later, Record.Date);
       if (Record.Date <= Date) return n;
     }
     return -1;
@@ -1860,6 +2097,7 @@ int TMIVOSecurity::FindOnOrBefore(TDateTime Date, TMIVODataRecord& Record) {
     }
     double date;
     std::memcpy(&date, slot + 12, 8);
+    Falls(later, date);
     if (date <= Date) {
       UnpackRecord(slot + 4, Record);
       return n;
@@ -1870,16 +2108,17 @@ int TMIVOSecurity::FindOnOrBefore(TDateTime Date, TMIVODataRecord& Record) {
 }
 
 int TMIVOSecurity::GetRecords(TVKTDataRecordArray& Records) {
-  TMIVODirectory::TReading reading(MDir_);
-  if (Entry_.FirstRecord == -1 || Records.empty()) return 0;
-  std::size_t filled = 0;
-  TMIVODataRecord r;
-  WalkForward([&](const std::uint8_t* record) {
-    UnpackRecord(record, r);
-    RecordToDataRecord(r, Records[filled++]);
-    return filled < Records.size();
+  return Committed([&]() -> int {
+    if (Entry_.FirstRecord == -1 || Records.empty()) return 0;
+    std::size_t filled = 0;
+    TMIVODataRecord r;
+    WalkForward([&](const std::uint8_t* record) {
+      UnpackRecord(record, r);
+      RecordToDataRecord(r, Records[filled++]);
+      return filled < Records.size();
+    });
+    return static_cast<int>(filled);
   });
-  return static_cast<int>(filled);
 }
 
 void TMIVOSecurity::PrepareSeries(TSeriesData& Series, TDateTime First, TDateTime Last) {
@@ -1894,163 +2133,177 @@ void TMIVOSecurity::PrepareSeries(TSeriesData& Series, TDateTime First, TDateTim
 }
 
 int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
-  TMIVODirectory::TReading reading(MDir_);
-  TDateTime first = 0, last = 0;
-  bool fresh = true;
-  if (Entry_.FirstRecord != -1 && !DataFile().InBatch()) {
-    // One read for the whole security when its records lie together: the
-    // first block gives the first date, and mostly the last one too.
-    TaaRecordStreamCache& file = DataFile();
-    StartBlocks(file);
-    const std::uint8_t* slot = SlotOf(file, Entry_.FirstRecord, std::max(Entry_.RecordCount, 16), false);
-    std::memcpy(&first, slot + 12, 8);
-    if (const std::uint8_t* end = BlockSlot(Entry_.LastRecord))
-      std::memcpy(&last, CheckedSlot(Entry_.LastRecord, end) + 12, 8);
-    else
+  return Committed([&]() -> int {
+    TDateTime first = 0, last = 0;
+    bool fresh = true;
+    if (Entry_.FirstRecord != -1 && !DataFile().InBatch()) {
+      // One read for the whole security when its records lie together: the
+      // first block gives the first date, and mostly the last one too.
+      TaaRecordStreamCache& file = DataFile();
+      StartBlocks(file);
+      const std::uint8_t* slot = SlotOf(file, Entry_.FirstRecord, std::max(Entry_.RecordCount, 16), false);
+      std::memcpy(&first, slot + 12, 8);
+      if (const std::uint8_t* end = BlockSlot(Entry_.LastRecord))
+        std::memcpy(&last, CheckedSlot(Entry_.LastRecord, end) + 12, 8);
+      else
+        last = GetLastDate();
+      fresh = false;
+    } else {
+      first = GetFirstDate();
       last = GetLastDate();
-    fresh = false;
-  } else {
-    first = GetFirstDate();
-    last = GetLastDate();
-  }
-  // By day the rows get their width before the range sizes the positions,
-  // so that each position is laid out once.
-  PrepareSeries(Series, first, first);
-  const std::size_t width = FieldList_.size();
-  Series.SetRowWidth(width);
-  Series.SetDateRange(first, last);
-  // The fields that hold bytes, decoded straight into the series' rows; the
-  // others stay 0. The doubles, most fields of most files, are copied as
-  // they are; the rest go by their type.
-  struct TPlan {
-    std::size_t Index;
-    int Offset;
-    std::uint8_t Type;
-  };
-  std::vector<TPlan> doubles, others;
-  for (std::size_t i = 0; i < FieldList_.size(); ++i) {
-    const TFieldDataRecord& f = FieldList_[i];
-    if (f.Width <= 0 || f.Offset + f.Width > DataLength_) continue;
-    (f.Type == 3 || f.Type == 4 ? doubles : others).push_back({i, f.Offset, f.Type});
-  }
-  int count;
-  {
-    TSeriesRowAppender rows(Series, width);
-    count = WalkForward([&](const std::uint8_t* record) {
-      double date;
-      std::memcpy(&date, record + 8, 8);
-      const std::uint8_t* data = record + kMIVORecordHeadLength;
-      if (double* row = rows.Row(date)) {
-        for (const TPlan& f : doubles) std::memcpy(row + f.Index, data + f.Offset, 8);
-        for (const TPlan& f : others) row[f.Index] = DecodeValue(f.Type, data + f.Offset);
-      }
-      return true;
-    }, fresh);
-  }
-  // Observers hear of the fill once, not once a record.
-  if (count > 0) Series.NotifyRecordsAdded();
-  return count;
+    }
+    // By day the rows get their width before the range sizes the positions,
+    // so that each position is laid out once.
+    PrepareSeries(Series, first, first);
+    const std::size_t width = FieldList_.size();
+    Series.SetRowWidth(width);
+    Series.SetDateRange(first, last);
+    // The fields that hold bytes, decoded straight into the series' rows; the
+    // others stay 0. The doubles, most fields of most files, are copied as
+    // they are; the rest go by their type.
+    struct TPlan {
+      std::size_t Index;
+      int Offset;
+      std::uint8_t Type;
+    };
+    std::vector<TPlan> doubles, others;
+    for (std::size_t i = 0; i < FieldList_.size(); ++i) {
+      const TFieldDataRecord& f = FieldList_[i];
+      if (f.Width <= 0 || f.Offset + f.Width > DataLength_) continue;
+      (f.Type == 3 || f.Type == 4 ? doubles : others).push_back({i, f.Offset, f.Type});
+    }
+    int count;
+    {
+      TSeriesRowAppender rows(Series, width);
+      count = WalkForward([&](const std::uint8_t* record) {
+        double date;
+        std::memcpy(&date, record + 8, 8);
+        const std::uint8_t* data = record + kMIVORecordHeadLength;
+        if (double* row = rows.Row(date)) {
+          for (const TPlan& f : doubles) std::memcpy(row + f.Index, data + f.Offset, 8);
+          for (const TPlan& f : others) row[f.Index] = DecodeValue(f.Type, data + f.Offset);
+        }
+        return true;
+      }, fresh);
+    }
+    // Observers hear of the fill once, not once a record.
+    if (count > 0) Series.NotifyRecordsAdded();
+    return count;
+  });
 }
 
 int TMIVOSecurity::FillSeriesDataRange(TSeriesData& Series, TDateTime From, TDateTime To) {
-  TMIVODirectory::TReading reading(MDir_);
-  TMIVODataRecord r;
-  if (FindOnOrBefore(From, r) < 0) return 0;
-  PrepareSeries(Series, From, To);
-  TNotifyPause pause(Series);
-  TWalk walk = StartWalk();
-  int count = 0;
-  while (r.Date <= To) {
-    AddRecordToSeries(Series, r);
-    ++count;
-    if (r.Next == -1) break;
-    Step(walk);
-    ReadRecord(r.Next, r);
-  }
-  return count;
+  return Committed([&]() -> int {
+    TMIVODataRecord r;
+    if (FindOnOrBefore(From, r) < 0) return 0;
+    PrepareSeries(Series, From, To);
+    TNotifyPause pause(Series);
+    TWalk walk = StartWalk();
+    int count = 0;
+    double previous = -std::numeric_limits<double>::infinity();
+    while (r.Date <= To) {
+      Rises(previous, r.Date);
+      AddRecordToSeries(Series, r);
+      ++count;
+      if (r.Next == -1) break;
+      Step(walk);
+      ReadRecord(r.Next, r);
+    }
+    return count;
+  });
 }
 
 bool TMIVOSecurity::LocateOnOrBefore(TDateTime Date) {
-  TMIVODirectory::TReading reading(MDir_);
-  if (FindOnOrBefore(Date, Found_) < 0) return false;
-  CurrentDate_ = Found_.Date;
-  DecodeValues(Found_, CurrentValues_);
-  return true;
+  return Committed([&]() -> bool {
+    if (FindOnOrBefore(Date, Found_) < 0) return false;
+    CurrentDate_ = Found_.Date;
+    DecodeValues(Found_, CurrentValues_);
+    return true;
+  });
 }
 
 void TMIVOSecurity::GetRecordsUpTo(TVKTDataRecordArray& Records, int HighIndex, TDateTime Date, int& Count) {
-  TMIVODirectory::TReading reading(MDir_);
-  Count = 0;
-  if (HighIndex < 0 || Entry_.LastRecord == -1) return;
-  if (Records.size() < static_cast<std::size_t>(HighIndex) + 1) Records.resize(static_cast<std::size_t>(HighIndex) + 1);
-  TaaRecordStreamCache& file = DataFile();
-  const bool batch = file.InBatch();
-  if (!batch) StartBlocks(file);
-  TWalk walk = StartWalk();
-  TMIVODataRecord r;
-  // The record n, from a run of slots back from it outside a batch; Want
-  // is how many the walk still expects to need.
-  const std::uint8_t* slot = nullptr;
-  auto read = [&](int n, int want) {
-    if (batch) {
-      ReadRecord(n, r);
-      PackRecord(r, PackBuffer_);
-      return;
+  Committed([&]() -> int {
+    Count = 0;
+    if (HighIndex < 0 || Entry_.LastRecord == -1) return 0;
+    if (Records.size() < static_cast<std::size_t>(HighIndex) + 1) Records.resize(static_cast<std::size_t>(HighIndex) + 1);
+    TaaRecordStreamCache& file = DataFile();
+    const bool batch = file.InBatch();
+    if (!batch) StartBlocks(file);
+    TWalk walk = StartWalk();
+    TMIVODataRecord r;
+    // The record n, from a run of slots back from it outside a batch; Want
+    // is how many the walk still expects to need.
+    const std::uint8_t* slot = nullptr;
+    auto read = [&](int n, int want) {
+      if (batch) {
+        ReadRecord(n, r);
+        PackRecord(r, PackBuffer_);
+        return;
+      }
+      slot = SlotOf(file, n, want, true) + 4;
+    };
+    auto record = [&] { return batch ? PackBuffer_.data() : slot; };
+    auto dateOf = [&] {
+      double d;
+      std::memcpy(&d, record() + 8, 8);
+      return d;
+    };
+    auto previousOf = [&] {
+      std::int32_t p;
+      std::memcpy(&p, record() + 4, 4);
+      return p;
+    };
+    int n = Entry_.LastRecord;
+    bool found = false;
+    double later = std::numeric_limits<double>::infinity();
+    while (n != -1) {
+      Step(walk);
+      read(n, HighIndex + 2);
+      const double d = dateOf();
+      Falls(later, d);
+      if (d == Date) {
+        found = true;
+        break;
+      }
+      if (d < Date) break;  // dates fall along the way back: no exact match
+      n = previousOf();
     }
-    slot = SlotOf(file, n, want, true) + 4;
-  };
-  auto record = [&] { return batch ? PackBuffer_.data() : slot; };
-  auto dateOf = [&] {
-    double d;
-    std::memcpy(&d, record() + 8, 8);
-    return d;
-  };
-  auto previousOf = [&] {
-    std::int32_t p;
-    std::memcpy(&p, record() + 4, 4);
-    return p;
-  };
-  int n = Entry_.LastRecord;
-  bool found = false;
-  while (n != -1) {
-    Step(walk);
-    read(n, HighIndex + 2);
-    const double d = dateOf();
-    if (d == Date) {
-      found = true;
-      break;
+    if (!found) return 0;
+    int pos = HighIndex;
+    while (true) {
+      BytesToDataRecord(record(), Records[static_cast<std::size_t>(pos)]);
+      ++Count;
+      --pos;
+      const int previous = previousOf();
+      if (pos < 0 || previous == -1) break;
+      Step(walk);
+      read(previous, pos + 1);
+      Falls(later, dateOf());
     }
-    if (d < Date) break;  // dates fall along the way back: no exact match
-    n = previousOf();
-  }
-  if (!found) return;
-  int pos = HighIndex;
-  while (true) {
-    BytesToDataRecord(record(), Records[static_cast<std::size_t>(pos)]);
-    ++Count;
-    --pos;
-    const int previous = previousOf();
-    if (pos < 0 || previous == -1) break;
-    Step(walk);
-    read(previous, pos + 1);
-  }
-  if (pos >= 0)
-    std::move(Records.begin() + (pos + 1), Records.begin() + (HighIndex + 1), Records.begin());
+    if (pos >= 0)
+      std::move(Records.begin() + (pos + 1), Records.begin() + (HighIndex + 1), Records.begin());
+    return 0;
+  });
 }
 
 void TMIVOSecurity::GetRecordsFrom(TVKTDataRecordArray& Records, TDateTime Date) {
-  TMIVODirectory::TReading reading(MDir_);
-  if (Records.empty()) return;
-  TMIVODataRecord r;
-  if (FindOnOrBefore(Date, r) < 0) return;
-  TWalk walk = StartWalk();
-  std::size_t pos = 0;
-  while (true) {
-    RecordToDataRecord(r, Records[pos++]);
-    if (pos >= Records.size() || r.Next == -1) break;
-    Step(walk);
-    ReadRecord(r.Next, r);
-  }
+  Committed([&]() -> int {
+    if (Records.empty()) return 0;
+    TMIVODataRecord r;
+    if (FindOnOrBefore(Date, r) < 0) return 0;
+    TWalk walk = StartWalk();
+    std::size_t pos = 0;
+    double previous = -std::numeric_limits<double>::infinity();
+    while (true) {
+      Rises(previous, r.Date);
+      RecordToDataRecord(r, Records[pos++]);
+      if (pos >= Records.size() || r.Next == -1) break;
+      Step(walk);
+      ReadRecord(r.Next, r);
+    }
+    return 0;
+  });
 }
 
 void TMIVOSecurity::AddRecords(const TVKTPriceDataRecordArray& Records) {
@@ -2074,6 +2327,8 @@ void TMIVOSecurity::AddRecords(const TVKTPriceDataRecordArray& Records) {
       if (!appending && Entry_.LastRecord != -1) {
         TMIVODataRecord last;
         ReadRecord(Entry_.LastRecord, last);
+        // Nothing is linked on behind a last record that links on itself.
+        if (last.Next != -1) ChainLoops();
         lastDate = last.Date;
         appending = true;
       }
@@ -2136,6 +2391,7 @@ void TMIVOSecurity::InsertRecord(TMIVODataRecord& N) {
   }
   TMIVODataRecord first;
   ReadRecord(F, first);
+  if (first.Previous != -1) ChainLoops();
   if (first.Date == d) {
     N.Next = first.Next;
     N.Previous = first.Previous;
@@ -2154,6 +2410,7 @@ void TMIVOSecurity::InsertRecord(TMIVODataRecord& N) {
   }
   TMIVODataRecord last;
   ReadRecord(L, last);
+  if (last.Next != -1) ChainLoops();
   if (last.Date == d) {
     N.Next = last.Next;
     N.Previous = last.Previous;
@@ -2202,7 +2459,10 @@ void TMIVOSecurity::InsertRecord(TMIVODataRecord& N) {
       if (e.*ahead == -1) return false;
       Step(walk);
       en = e.*ahead;
+      const double was = e.Date;
       ReadRecord(en, e);
+      // Each step goes on the way it walks; a step back is a loop.
+      if (ahead == &TMIVODataRecord::Next ? !(e.Date > was) : !(e.Date < was)) ChainLoops();
     }
   };
   const bool placed =
@@ -2217,16 +2477,18 @@ void TMIVOSecurity::InsertRecord(TMIVODataRecord& N) {
 }
 
 void TMIVOSecurity::ReadPriceRecords(TVKTPriceDataRecordArray& Records) {
-  TMIVODirectory::TReading reading(MDir_);
-  Records.clear();
-  TMIVODataRecord r;
-  WalkForward([&](const std::uint8_t* record) {
-    UnpackRecord(record, r);
-    TVKTPriceDataRecord p;
-    p.Date = r.Date;
-    DecodeValues(r, p.Values);
-    Records.push_back(std::move(p));
-    return true;
+  Committed([&]() -> int {
+    Records.clear();
+    TMIVODataRecord r;
+    WalkForward([&](const std::uint8_t* record) {
+      UnpackRecord(record, r);
+      TVKTPriceDataRecord p;
+      p.Date = r.Date;
+      DecodeValues(r, p.Values);
+      Records.push_back(std::move(p));
+      return true;
+    });
+    return 0;
   });
 }
 
@@ -2245,9 +2507,11 @@ void TMIVOSecurity::DeleteAllRecords() {
       TaaRecordStreamCache& file = DataFile();
       TWalk walk = StartWalk();
       TMIVODataRecord r;
+      double previous = -std::numeric_limits<double>::infinity();
       for (int n = Entry_.FirstRecord; n != -1;) {
         Step(walk);
         ReadRecord(n, r);
+        Rises(previous, r.Date);
         const int next = r.Next;
         file.Delete(n);
         n = next;
