@@ -5,6 +5,8 @@
 // is wrong; nothing stored before is lost.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -519,6 +521,87 @@ TModel ViewOf(TVKTDataDirectoryList& list, const TModel& model) {
   return out;
 }
 
+// The free run of two writers: writer w (0 or 1) adds day 50000 + 2i + w of
+// A with the close i, and every third step puts one close on every day of B
+// in one call (a change in place of many records).
+constexpr int kFreeSteps = 300;
+double FreeClose(int w, int i) { return (w + 1) * 100000 + i; }
+void FreeStep(TVKTDataDirectoryList& list, int w, int i) {
+  Find(list.GetItem(0), "A")->AddRecords({Bar(50000 + 2 * i + w, i)});
+  if (i % 3 == 0) {
+    TVKTPriceDataRecordArray all;
+    for (int day = 40000; day <= 40050; ++day) all.push_back(Bar(day, FreeClose(w, i)));
+    Find(list.GetItem(0), "B")->AddRecords(all);
+  }
+}
+
+// Whether what a reader got of A and B is a state the two writers' calls
+// leave between them: A as before the run plus the first m0 and m1 days of
+// each writer, B as before or all one writer's close.
+std::string CommittedState(const TModel& before, const TModel& read) {
+  const auto a = read.find("A"), b = read.find("B");
+  if (a == read.end() || b == read.end()) return "A or B missing";
+  int count[2] = {0, 0}, highest[2] = {-1, -1};
+  std::map<double, double> old;
+  for (const auto& [date, close] : a->second) {
+    if (date < 50000) {
+      old[date] = close;
+      continue;
+    }
+    const int i = static_cast<int>(date - 50000) / 2, w = static_cast<int>(date - 50000) % 2;
+    if (close != i) return "A " + std::to_string(date) + " has " + std::to_string(close);
+    ++count[w];
+    highest[w] = std::max(highest[w], i);
+  }
+  if (old != before.at("A")) return "A before the run differs";
+  for (int w = 0; w < 2; ++w)
+    if (count[w] != highest[w] + 1) return "A misses days of writer " + std::to_string(w);
+  if (b->second == before.at("B")) return "";
+  if (b->second.size() != before.at("B").size()) return "B has " + std::to_string(b->second.size()) + " days";
+  const double one = b->second.begin()->second;
+  for (const auto& [date, close] : b->second)
+    if (close != one) return "B mixes " + std::to_string(one) + " and " + std::to_string(close);
+  return "";
+}
+
+// The third process: reads A as a chart does and B as a record array, now
+// and then through objects opened afresh, 400 times (or for 8 s); gives the
+// reads tried, those that failed and those that showed no committed state.
+void ReadWhileOthersWrite(const std::string& root, const TModel& before, int report) {
+  TMIVOIntFormat format;
+  int counts[3] = {0, 0, 0};
+  std::string first;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  std::unique_ptr<TVKTDataDirectoryList> list;
+  for (int n = 0; n < 400 && std::chrono::steady_clock::now() < until; ++n) {
+    ++counts[0];
+    try {
+      if (!list || n % 10 == 0) {
+        list = std::make_unique<TVKTDataDirectoryList>();
+        format.LoadDirectories(root, *list, nullptr, nullptr);
+      }
+      TModel read;
+      TSeriesData series;
+      Find(list->GetItem(0), "A")->FillSeriesData(series);
+      series.WalkRecords([&](TDateTime date, const double* values, int) { read["A"][date] = values[3]; });
+      TVKTSecurity* b = Find(list->GetItem(0), "B");
+      TVKTDataRecordArray records(static_cast<std::size_t>(b->GetRecordCount()) + 1);
+      const int got = b->GetRecords(records);
+      for (int k = 0; k < got; ++k) read["B"][records[static_cast<std::size_t>(k)].Date] = records[static_cast<std::size_t>(k)].Close;
+      const std::string problem = CommittedState(before, read);
+      if (!problem.empty()) {
+        ++counts[2];
+        if (first.empty()) first = problem;
+      }
+    } catch (const std::exception& e) {
+      ++counts[1];
+      if (first.empty()) first = e.what();
+    }
+  }
+  if (write(report, counts, sizeof counts) != sizeof counts || write(report, first.data(), first.size()) < 0) _exit(21);
+  _exit(0);
+}
+
 // Two writers of one folder, each with its own directory objects (a chart's
 // database and the data update's copy, say), in one process and in two:
 // every write lands on what the other stored, and each reader sees the
@@ -566,7 +649,12 @@ TEST(PriceDataTwoWriters, EachWriterSeesTheOthersRecords) {
             TwoWriterTurn(format, root, mine, k, nullptr);
             if (write(toParent[1], &done, 1) != 1) _exit(11);
           }
-          for (int i = 0; i < 300; ++i) Find(mine.GetItem(0), "A")->AddRecords({Bar(50000 + 2 * i + 1, i)});
+          // As long as the first writer goes on, then how many steps it made.
+          const int flags = fcntl(toChild[0], F_GETFL);
+          fcntl(toChild[0], F_SETFL, flags | O_NONBLOCK);
+          int i = 0;
+          for (; i < kFreeSteps || read(toChild[0], &k, sizeof k) < 0; ++i) FreeStep(mine, 1, i);
+          if (write(toParent[1], &i, sizeof i) != sizeof i) _exit(13);
         } catch (const std::exception&) {
           _exit(12);
         }
@@ -592,19 +680,55 @@ TEST(PriceDataTwoWriters, EachWriterSeesTheOthersRecords) {
       }
     }
     if (processes) {
-      // Both at once: each write waits for the other's to finish.
+      // Both at once: each write waits for the other's to finish, and a
+      // third process reads meanwhile; the writers go on until it is done.
+      int fromReader[2];
+      ASSERT_EQ(pipe(fromReader), 0);
+      const pid_t reader = fork();
+      ASSERT_GE(reader, 0);
+      if (reader == 0) {
+        close(fromReader[0]);
+        ReadWhileOthersWrite(root, expected, fromReader[1]);
+      }
+      close(fromReader[1]);
       const int stop = -1;
       ASSERT_EQ(write(toChild[1], &stop, sizeof stop), static_cast<ssize_t>(sizeof stop));
-      for (int i = 0; i < 300; ++i) {
-        Find(first.GetItem(0), "A")->AddRecords({Bar(50000 + 2 * i, i)});
-        expected["A"][50000 + 2 * i] = i;
-        expected["A"][50000 + 2 * i + 1] = i;
+      int mine = 0;
+      for (pollfd done{fromReader[0], POLLIN, 0}; mine < kFreeSteps || poll(&done, 1, 0) == 0; ++mine) {
+        FreeStep(first, 0, mine);
+        expected["A"][50000 + 2 * mine] = mine;
       }
+      ASSERT_EQ(write(toChild[1], &stop, sizeof stop), static_cast<ssize_t>(sizeof stop));
+      int theirs = 0;
+      ASSERT_EQ(read(toParent[0], &theirs, sizeof theirs), static_cast<ssize_t>(sizeof theirs));
+      for (int i = 0; i < theirs; ++i) expected["A"][50000 + 2 * i + 1] = i;
       int status = 0;
       waitpid(child, &status, 0);
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": the second writer ended with " << status;
+      int counts[3] = {0, 0, 0};
+      ASSERT_EQ(read(fromReader[0], counts, sizeof counts), static_cast<ssize_t>(sizeof counts));
+      std::string firstProblem;
+      char buffer[512];
+      ssize_t got;
+      while ((got = read(fromReader[0], buffer, sizeof buffer)) > 0) firstProblem.append(buffer, static_cast<std::size_t>(got));
+      close(fromReader[0]);
+      waitpid(reader, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader ended with " << status;
+      std::printf("third process: %d reads tried, %d failed, %d differing from the writers' calls\n", counts[0],
+                  counts[1], counts[2]);
+      RecordProperty("third_process_reads", counts[0]);
+      EXPECT_GE(counts[0], 20);
+      EXPECT_EQ(counts[1], 0) << firstProblem;
+      EXPECT_EQ(counts[2], 0) << firstProblem;
       close(toChild[1]);
       close(toParent[0]);
+      // B as the last call put it.
+      TVKTPriceDataRecordArray all;
+      for (int day = 40000; day <= 40050; ++day) {
+        all.push_back(Bar(day, 7));
+        expected["B"][day] = 7;
+      }
+      Find(first.GetItem(0), "B")->AddRecords(all);
     }
     EXPECT_EQ(ViewOf(first, expected), expected) << what;
     if (!processes) {
