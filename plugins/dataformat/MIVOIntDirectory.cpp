@@ -2505,17 +2505,18 @@ void TMIVOSecurity::DeleteAllRecords() {
   try {
     if (Entry_.FirstRecord != -1) {
       TaaRecordStreamCache& file = DataFile();
+      // The whole chain first: a loop is reported before anything is freed.
       TWalk walk = StartWalk();
       TMIVODataRecord r;
       double previous = -std::numeric_limits<double>::infinity();
-      for (int n = Entry_.FirstRecord; n != -1;) {
+      std::vector<int> chain;
+      for (int n = Entry_.FirstRecord; n != -1; n = r.Next) {
         Step(walk);
         ReadRecord(n, r);
         Rises(previous, r.Date);
-        const int next = r.Next;
-        file.Delete(n);
-        n = next;
+        chain.push_back(n);
       }
+      for (int n : chain) file.Delete(n);
     }
     Entry_.FirstRecord = Entry_.LastRecord = -1;
     Entry_.RecordCount = 0;
