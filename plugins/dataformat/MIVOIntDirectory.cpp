@@ -697,11 +697,13 @@ bool TMIVODirectory::Current() const {
   return StampNow() == Seen_;
 }
 
-void TMIVODirectory::CheckCurrent() {
+void TMIVODirectory::CheckCurrent(bool MayWait) {
   if (!Opened_ || WriteDepth_ > 0 || ReadDepth_ > 0) return;
   // Without the count the index file's stamp tells; it is kept open for that.
   if (!Count_ && !IndexFile_) OpenIndexFile();
   if (Current()) return;
+  // A lookup goes on with the entries of the last commit it saw while a writer elsewhere is in its commit.
+  if (!MayWait && (CountNow() & 1) && WriterHoldsLock(IndexFileName_)) return;
   Refresh();
 }
 
@@ -1376,7 +1378,7 @@ void TMIVODirectory::ReplaceSecurity(int Index, TVKTSecurity* Security) {
 int TMIVODirectory::IndexOfSecurity(const std::string& Symbol, const std::string& Exchange, std::uint8_t Period,
                                     std::int32_t Occurrence, const std::string&) {
   if (!SameText(MIVOFolderName(Exchange), Exchange_) || Period != Period_) return -1;
-  CheckCurrent();
+  CheckCurrent(false);
   const std::string key = LookupKey(StoredForm(Symbol), Occurrence);
   SyncLoadedIndex();
   auto loaded = LoadedIndex_.find(key);
@@ -1421,7 +1423,7 @@ void TMIVODirectory::LoadAllSecurities() {
   // The entries as the files hold them now, not as they were: another object
   // of the folder may have added securities. A lookup may take them again,
   // so they are walked by place, each copied before its lookup.
-  CheckCurrent();
+  CheckCurrent(false);
   for (std::size_t i = 0; i < Entries_.size(); ++i) {
     const TMIVOEntry e = Entries_[i];
     const std::string symbol = GetText(e.Symbol, sizeof e.Symbol);
@@ -1788,7 +1790,7 @@ std::uint8_t TMIVOSecurity::GetPeriod() { return MDir_ ? MDir_->GetPeriod() : kP
 std::string TMIVOSecurity::GetPeriodName() { return DataPeriodName(GetPeriod()); }
 std::int32_t TMIVOSecurity::GetOccurrence() { return Entry_.Occurrence; }
 int TMIVOSecurity::GetRecordCount() {
-  if (MDir_) MDir_->CheckCurrent();
+  if (MDir_) MDir_->CheckCurrent(false);
   return Entry_.RecordCount;
 }
 std::string TMIVOSecurity::GetSymbol() { return GetText(Entry_.Symbol, sizeof Entry_.Symbol); }
@@ -2223,6 +2225,7 @@ bool TMIVOSecurity::LocateOnOrBefore(TDateTime Date) {
 }
 
 void TMIVOSecurity::GetRecordsUpTo(TVKTDataRecordArray& Records, int HighIndex, TDateTime Date, int& Count) {
+  Count = 0;
   Committed([&]() -> int {
     Count = 0;
     if (HighIndex < 0 || Entry_.LastRecord == -1) return 0;
@@ -2477,6 +2480,7 @@ void TMIVOSecurity::InsertRecord(TMIVODataRecord& N) {
 }
 
 void TMIVOSecurity::ReadPriceRecords(TVKTPriceDataRecordArray& Records) {
+  Records.clear();
   Committed([&]() -> int {
     Records.clear();
     TMIVODataRecord r;
@@ -2489,7 +2493,7 @@ void TMIVOSecurity::ReadPriceRecords(TVKTPriceDataRecordArray& Records) {
       return true;
     });
     return 0;
-  });
+  }, true);
 }
 
 void TMIVOSecurity::DeleteAllRecords() {

@@ -177,15 +177,35 @@ public:
   // process) may have changed the files since this one last looked: when the
   // folder's commit count (or, without it, the index file's stamp) moved, the
   // files, the entries and the loaded securities' entries are taken again,
-  // once no commit is under way. Outside a write only.
-  void CheckCurrent();
+  // once no commit is under way. Outside a write only. Unless MayWait, a
+  // commit under way elsewhere is not waited for: the entries of the last
+  // one stand (for lookups, which read no records).
+  void CheckCurrent(bool MayWait = true);
   // Runs a read of the files so that it sees one committed state, whatever
   // other writers do meanwhile: a read that a commit elsewhere ran across is
   // run again on the new state (the last try holds the writers off). Nested
-  // reads and reads inside a write run as they are.
+  // reads and reads inside a write run as they are. When the user chose not
+  // to wait for another program's commit, the read gives nothing (no
+  // records), as do the next ones until that commit is done; with
+  // RaiseWhenDeclined (a copy of every record) it raises EPriceDataBusy.
   template <typename Read>
-  auto ReadCommitted(Read&& Do) -> decltype(Do()) {
+  auto ReadCommitted(Read&& Do, bool RaiseWhenDeclined = false) -> decltype(Do()) {
     if (!Opened_ || WriteDepth_ > 0 || ReadDepth_ > 0 || LockFd_ != -1) return Do();
+    if (RaiseWhenDeclined) return ReadCommittedNow(Do);
+    if (Declined_ && CountNow() == DeclinedCount_) return decltype(Do()){};
+    Declined_ = false;
+    try {
+      return ReadCommittedNow(Do);
+    } catch (const EPriceDataBusy&) {
+      Declined_ = true;
+      DeclinedCount_ = CountNow();
+      return decltype(Do()){};
+    }
+  }
+
+private:
+  template <typename Read>
+  auto ReadCommittedNow(Read& Do) -> decltype(Do()) {
     struct TDepth {
       int& Depth;
       explicit TDepth(int& d) : Depth(d) { ++Depth; }
@@ -209,6 +229,8 @@ public:
     TDepth depth(ReadDepth_);
     return Do();
   }
+
+public:
 
   // Every directory alive in the library, oldest first.
   static const std::vector<TMIVODirectory*>& Register();
@@ -324,6 +346,8 @@ private:
   std::uint64_t* Count_ = nullptr;
   std::uint64_t SeenCount_ = 0;
   detail::TWriterWait* Wait_ = nullptr;
+  bool Declined_ = false;
+  std::uint64_t DeclinedCount_ = 0;
   int ReadDepth_ = 0;
   int CacheMode_ = 0;
   // Securities added while writing join the list once their entry is written.
@@ -393,8 +417,8 @@ private:
   TMIVODirectory* Dir() const;
   // A read of the files, seeing one committed state of them.
   template <typename Read>
-  auto Committed(Read&& Do) -> decltype(Do()) {
-    return MDir_ ? MDir_->ReadCommitted(Do) : Do();
+  auto Committed(Read&& Do, bool RaiseWhenDeclined = false) -> decltype(Do()) {
+    return MDir_ ? MDir_->ReadCommitted(Do, RaiseWhenDeclined) : Do();
   }
   TaaRecordStreamCache& DataFile() const;
   // Reads record n; a free slot in a chain is damage and raises.
