@@ -95,6 +95,8 @@ TVKTDataDirectory::TVKTDataDirectory() {
 
 TVKTDataDirectory::~TVKTDataDirectory() = default;
 
+TVKTWriteBatch::~TVKTWriteBatch() = default;
+
 double TVKTDataDirectory::Analyse(int, bool*, double, double, double, TVKTAnalyseProgress, void*) { return 0; }
 
 void TVKTDataDirectory::Rebuild(const std::string&, bool*, double, double, TVKTRebuildProgress, void*) {}

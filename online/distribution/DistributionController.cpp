@@ -164,12 +164,35 @@ void AdjustForMetaStock(TVKTNewSecurityData& Data) {
 TDistributionController::~TDistributionController() { Flush(); }
 
 void TDistributionController::Flush() {
-  for (auto& [security, p] : pending_) {
+  // Each directory's securities are stored together where its format can
+  // (one sync of the disk for the file, not one a security); should any of
+  // them fail, none is, and they go one by one, each failure logged.
+  std::map<TVKTDataDirectory*, std::vector<std::pair<TVKTSecurity*, TPending*>>> byDirectory;
+  for (auto& [security, p] : pending_) byDirectory[security->GetDirectory()].push_back({security, &p});
+  auto one = [this](TVKTSecurity* security, const TPending& p) {
     try {
       security->AddRecords(p.Records);
     } catch (const std::exception& e) {
       LogBoth({"Error Writing Data Record:", e.what(), p.Symbol, DateToStr(p.Records.front().Date)});
     }
+  };
+  for (auto& [directory, writes] : byDirectory) {
+    auto* batch = dynamic_cast<TVKTWriteBatch*>(directory);
+    if (batch && writes.size() > 1) {
+      try {
+        batch->BeginWriteBatch();
+        try {
+          for (auto& [security, p] : writes) security->AddRecords(p->Records);
+        } catch (...) {
+          batch->AbandonWriteBatch();
+          throw;
+        }
+        batch->CommitWriteBatch("the downloaded prices");
+        continue;
+      } catch (const std::exception&) {
+      }
+    }
+    for (auto& [security, p] : writes) one(security, *p);
   }
   pending_.clear();
 }

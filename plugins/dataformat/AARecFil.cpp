@@ -24,12 +24,13 @@ constexpr std::size_t kWindowSize = 64 * 1024;
 }  // namespace
 
 TaaFileCalls& FileCalls() {
-  static TaaFileCalls calls{&::pwrite, &::ftruncate};
+  static TaaFileCalls calls{&::pwrite, &::ftruncate, &::fdatasync};
   return calls;
 }
 
 TaaStream::~TaaStream() = default;
 bool TaaStream::SetSize(std::int64_t) { return false; }
+bool TaaStream::Sync() { return true; }
 int TaaStream::LastError() const { return 0; }
 
 std::size_t TaaStream::ReadBlock(std::int64_t Offset, void* Buffer, std::size_t Count) {
@@ -228,6 +229,16 @@ bool TaaFileStream::SetSize(std::int64_t Size) {
       w.Length = 0;
     else
       w.Length = std::min<std::size_t>(w.Length, static_cast<std::size_t>(Size - w.Start));
+  }
+  return true;
+}
+
+bool TaaFileStream::Sync() {
+  auto sync = FileCalls().Sync ? FileCalls().Sync : &::fdatasync;
+  while (sync(Fd_) != 0) {
+    if (errno == EINTR) continue;
+    LastError_ = errno;
+    return false;
   }
   return true;
 }

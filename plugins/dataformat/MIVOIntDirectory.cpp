@@ -75,6 +75,14 @@ bool WriteAllAt(int fd, const void* bytes, std::size_t count, std::int64_t offse
   return true;
 }
 
+// What was written to the file is on the disk (a power cut keeps it).
+bool SyncFile(int fd) {
+  auto sync = FileCalls().Sync ? FileCalls().Sync : &::fdatasync;
+  while (sync(fd) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
 bool ReadAllAt(int fd, void* bytes, std::size_t count, std::int64_t offset) {
   auto* p = static_cast<std::uint8_t*>(bytes);
   while (count > 0) {
@@ -514,7 +522,10 @@ void TMIVODirectory::BindHeaderEvents(TaaRecordStream& File) {
     const std::size_t room = header.size() > static_cast<std::size_t>(offset) ? header.size() - offset : 0;
     std::memcpy(header.data() + offset, &Header_, std::min(room, sizeof Header_));
   };
-  File.OnEarlyAppend = [this](TaaRecordStream&) { NoteAppend(); };
+  File.OnEarlyAppend = [this](TaaRecordStream&) {
+    NoteAppend();
+    AppendedSinceSync_ |= 2;
+  };
   File.OnLongerStream = [this](TaaRecordStream&) { return WriterHoldsLock(IndexFileName_); };
   File.OnReadHeader = [this](TaaRecordStream&, std::vector<std::uint8_t>& header, int offset) {
     // Never more than the extension holds, whatever the file claims.
@@ -565,7 +576,10 @@ void TMIVODirectory::OpenDataFile(int CacheMode) {
                     "or remove the folder and load the prices again.");
   auto file = std::make_unique<TaaRecordStreamCache>(DataFileName_, pages, RecordLength_, missing);
   file->CheckRange = DataRangeCheck_;
-  file->OnEarlyAppend = [this](TaaRecordStream&) { NoteAppend(); };
+  file->OnEarlyAppend = [this](TaaRecordStream&) {
+    NoteAppend();
+    AppendedSinceSync_ |= 1;
+  };
   file->OnLongerStream = [this](TaaRecordStream&) { return WriterHoldsLock(IndexFileName_); };
   file->Open();
   if (WriteDepth_ > 0) file->BeginBatch();
@@ -801,16 +815,18 @@ void TMIVODirectory::EndLockedRead() { UnlockFolder(LockFd_, IndexFileName_); }
 void TMIVODirectory::AbandonWrite() {
   if (WriteDepth_ == 0 || --WriteDepth_ > 0) return;
   AppendNoted_ = 0;
+  AppendedSinceSync_ = 0;
   if (IndexFile_) IndexFile_->AbandonBatch();
   if (DataFile_) DataFile_->AbandonBatch();
   ClearNotes();
   CloseJournal(false);
   Pending_.clear();
+  // The securities' entries in memory may hold what calls of the write
+  // changed: taken from the files again at the next look.
+  Seen_ = TFileStamp();
+  SeenCount_ = ~std::uint64_t{0};
   // Nothing in place was changed: the files are as the count said before.
-  if (LockFd_ != -1 && (CountNow() & 1) && Unfinished_.empty()) {
-    CountEnd();
-    SeenCount_ = CountNow();
-  }
+  if (LockFd_ != -1 && (CountNow() & 1) && Unfinished_.empty()) CountEnd();
   UnlockFolder(LockFd_, IndexFileName_);
 }
 
@@ -844,12 +860,28 @@ void TMIVODirectory::NoteAppend() {
   std::memcpy(note + 8, sizes, 16);
   const std::uint64_t sum = Checksum(note, 24);
   std::memcpy(note + 24, &sum, 8);
-  if (JournalFd_ < 0) JournalFd_ = ::open(JournalFileName_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  OpenJournal();
+  // On the disk before any slot it covers: a power cut never leaves slots
+  // behind a file's counted ones that no note names.
   if (JournalFd_ < 0 ||
-      !WriteAllAt(JournalFd_, note, sizeof note, static_cast<std::int64_t>(NotesWritten_) * kAppendNote))
+      !WriteAllAt(JournalFd_, note, sizeof note, static_cast<std::int64_t>(NotesWritten_) * kAppendNote) ||
+      !SyncFile(JournalFd_))
     throw ERecordWriteError("TMIVODirectory: could not write the journal " + JournalFileName_, errno);
   ++NotesWritten_;
   AppendNoted_ = covered;
+}
+
+void TMIVODirectory::OpenJournal() {
+  if (JournalFd_ >= 0) return;
+  JournalFd_ = ::open(JournalFileName_.c_str(), O_RDWR | O_CLOEXEC);
+  if (JournalFd_ >= 0 || errno != ENOENT) return;
+  JournalFd_ = ::open(JournalFileName_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A new file is found after a power cut only once its folder is on the disk too.
+  const int folder = ::open(Path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    SyncFile(folder);
+    ::close(folder);
+  }
 }
 
 void TMIVODirectory::ClearNotes() {
@@ -892,8 +924,14 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
   AppendNoted_ = 0;
   if (DataFile_ && !dat.Appended.empty() && !DataFile_->WriteAt(dat.AppendOffset, dat.Appended.data(), dat.Appended.size()))
     undo(kDataFile, DataFile_->StreamError());
+  if (!dat.Appended.empty()) AppendedSinceSync_ |= 1;
+  if (!dex.Appended.empty()) AppendedSinceSync_ |= 2;
   if (!dex.Appended.empty() && !IndexFile_->WriteAt(dex.AppendOffset, dex.Appended.data(), dex.Appended.size()))
     undo(kIndexFile, IndexFile_->StreamError());
+  // The new slots are on the disk before the journal that links them in.
+  if (DataFile_ && AppendedSinceSync_ & 1 && !DataFile_->SyncStream()) undo(kDataFile, DataFile_->StreamError());
+  if (AppendedSinceSync_ & 2 && !IndexFile_->SyncStream()) undo(kIndexFile, IndexFile_->StreamError());
+  AppendedSinceSync_ = 0;
   const bool patches = !dat.Patches.empty() || !dex.Patches.empty();
   if (patches) {
     std::vector<std::uint8_t> journal(kJournalHead);
@@ -915,8 +953,11 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
     std::memcpy(journal.data(), kJournalMagic, 8);
     std::memcpy(journal.data() + 8, &payload, 8);
     std::memcpy(journal.data() + 16, &sum, 8);
-    if (JournalFd_ < 0) JournalFd_ = ::open(JournalFileName_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (JournalFd_ < 0 || !WriteAllAt(JournalFd_, journal.data(), journal.size(), kJournalOffset)) {
+    OpenJournal();
+    // Whole on the disk before the first change in place: a power cut
+    // leaves it to be carried out again.
+    if (JournalFd_ < 0 || !WriteAllAt(JournalFd_, journal.data(), journal.size(), kJournalOffset) ||
+        !SyncFile(JournalFd_)) {
       const int error = errno;
       if (JournalFd_ >= 0) {
         static const std::uint8_t zero[8] = {};
@@ -963,10 +1004,15 @@ void TMIVODirectory::EndWrite() {
 
 int TMIVODirectory::FinishUnfinished() {
   if (JournalFd_ < 0) JournalFd_ = ::open(JournalFileName_.c_str(), O_RDWR | O_CLOEXEC);
+  int patched = 0;
   for (const auto& [which, patch] : Unfinished_) {
     TaaRecordStream* file = which == 0 ? static_cast<TaaRecordStream*>(DataFile_.get()) : IndexFile_.get();
     if (!file || !file->WriteAt(patch.Offset, patch.Bytes.data(), patch.Bytes.size())) return file ? file->StreamError() : EBADF;
+    patched |= 1 << which;
   }
+  // The changes are on the disk before the journal that holds them is cleared.
+  if (patched & 1 && !DataFile_->SyncStream()) return DataFile_->StreamError();
+  if (patched & 2 && !IndexFile_->SyncStream()) return IndexFile_->StreamError();
   Unfinished_.clear();
   static const std::uint8_t zero[8] = {};
   if (JournalFd_ >= 0) WriteAllAt(JournalFd_, zero, 8, kJournalOffset);
@@ -1075,9 +1121,15 @@ bool TMIVODirectory::Recover() {
       done = fds[which] >= 0 && WriteAllAt(fds[which], journal.data() + at, length, offset);
       at += length;
     }
-    const int error = errno;
+    int error = errno;
     for (int fd : fds)
-      if (fd >= 0) ::close(fd);
+      if (fd >= 0) {
+        if (done && !SyncFile(fd)) {
+          done = false;
+          error = errno;
+        }
+        ::close(fd);
+      }
     if (!done) {
       even.Odd = false;
       throw Exception("The price data in " + Path_ + " was being saved when the program stopped and cannot be " +
@@ -1095,7 +1147,7 @@ bool TMIVODirectory::Recover() {
     const std::int64_t size = ::lseek(fd, 0, SEEK_END);
     if (size > before[f] && ExpectedRecordFileSize(fd, size) == before[f]) {
       // Left to the open, which reports the size, when it fails.
-      if (FileCalls().Truncate(fd, static_cast<off_t>(before[f])) == 0) changed = true;
+      if (FileCalls().Truncate(fd, static_cast<off_t>(before[f])) == 0 && SyncFile(fd)) changed = true;
     }
     ::close(fd);
   }

@@ -92,7 +92,7 @@ namespace detail {
 class TWriterWait;
 }
 
-class TMIVODirectory : public TVKTDataDirectory {
+class TMIVODirectory : public TVKTDataDirectory, public TVKTWriteBatch {
 public:
   TMIVODirectory();
   ~TMIVODirectory() override;
@@ -167,6 +167,9 @@ public:
   void BeginWrite();
   void CommitWrite(const std::string& What);
   void AbandonWrite();
+  void BeginWriteBatch() override { BeginWrite(); }
+  void CommitWriteBatch(const std::string& What) override { CommitWrite(What); }
+  void AbandonWriteBatch() override { AbandonWrite(); }
   bool Writing() const { return WriteDepth_ > 0; }
   const std::string& JournalFileName() const { return JournalFileName_; }
   // True when an entry read at open, or a security added since, holds records.
@@ -292,6 +295,7 @@ private:
   // The write is complete: its notes name nothing to cut any more.
   void ClearNotes();
   void CloseJournal(bool Remove);
+  void OpenJournal();
   // Puts the in-place changes of a journal that could not all be written; -1
   // when done, else the error number.
   int FinishUnfinished();
@@ -339,6 +343,7 @@ private:
   int WriteDepth_ = 0;
   int AppendNoted_ = 0;  // files the journal's notes cover: 1 data, 2 index
   int NotesWritten_ = 0;
+  int AppendedSinceSync_ = 0;  // files with slots written ahead and not yet synced: 1 data, 2 index
   // The folder's write lock while this object writes (or recovers), else -1.
   int LockFd_ = -1;
   TFileStamp Seen_;

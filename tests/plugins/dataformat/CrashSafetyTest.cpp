@@ -34,6 +34,13 @@ using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
 
+// The disk's own syncs would cost these tests minutes; which bytes reach the
+// disk before which is the power-cut test's to check.
+const bool gNoDiskSync = [] {
+  FileCalls().Sync = [](int) { return 0; };
+  return true;
+}();
+
 TVKTNewSecurityData NewData(const std::string& symbol) {
   TVKTNewSecurityData d = DefaultNewSecurityData(symbol);
   d.Exchange = "NYSE";
@@ -351,7 +358,7 @@ std::vector<TCall> InChild(int target, std::size_t cut, const std::function<void
     gCut = cut;
     gCalls = 0;
     gLog = target < 0 ? fds[1] : -1;
-    FileCalls() = TaaFileCalls{&PWrite, &Truncate};
+    FileCalls() = TaaFileCalls{&PWrite, &Truncate, FileCalls().Sync};
     f();
     _exit(0);
   }
@@ -480,6 +487,191 @@ TEST(PriceDataKill, AWriteCutAtAnyPageAndAKilledReplayLeaveTheCommittedRecords) 
   RecordProperty("cut_points", cutPoints);
   RecordProperty("replay_kills", replayKills);
   EXPECT_GT(replayKills, 0);
+}
+
+// --- a power cut ------------------------------------------------------------------
+
+// A power cut keeps of each file only what the disk had by its last sync.
+// The calls of a write are logged with their bytes; each cut point rebuilds
+// the files as the disk would hold them and opens them.
+namespace power {
+struct TOp {
+  enum { Write, Truncate, Sync } Kind;
+  std::string File;
+  std::int64_t Offset;  // the size of a truncation
+  std::string Bytes;
+};
+int gLog = -1;
+
+std::string NameOf(int fd) {
+  char link[512];
+  const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+  return fs::path(std::string(link, n > 0 ? static_cast<std::size_t>(n) : 0)).filename().string();
+}
+
+void Put(int kind, int fd, std::int64_t offset, const void* bytes, std::size_t count) {
+  const std::string name = NameOf(fd);
+  const std::uint64_t head[4] = {static_cast<std::uint64_t>(kind), static_cast<std::uint64_t>(offset), name.size(), count};
+  if (write(gLog, head, sizeof head) != sizeof head || write(gLog, name.data(), name.size()) < 0 ||
+      (count > 0 && write(gLog, bytes, count) != static_cast<ssize_t>(count)))
+    _exit(6);
+}
+ssize_t PWrite(int fd, const void* bytes, std::size_t count, off_t offset) {
+  Put(TOp::Write, fd, offset, bytes, count);
+  return pwrite(fd, bytes, count, offset);
+}
+int Truncate(int fd, off_t size) {
+  Put(TOp::Truncate, fd, size, nullptr, 0);
+  return ftruncate(fd, size);
+}
+int Sync(int fd) {
+  Put(TOp::Sync, fd, 0, nullptr, 0);
+  return 0;
+}
+
+// The calls f makes in a child, in order.
+std::vector<TOp> Calls(const std::function<void()>& f) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    gLog = fds[1];
+    FileCalls() = TaaFileCalls{&PWrite, &Truncate, &Sync};
+    f();
+    _exit(0);
+  }
+  close(fds[1]);
+  std::vector<TOp> ops;
+  FILE* in = fdopen(fds[0], "rb");
+  std::uint64_t head[4];
+  while (fread(head, sizeof head, 1, in) == 1) {
+    TOp op{static_cast<decltype(TOp::Write)>(head[0]), std::string(head[2], '\0'), static_cast<std::int64_t>(head[1]),
+           std::string(head[3], '\0')};
+    if (fread(op.File.data(), 1, head[2], in) != head[2] || fread(op.Bytes.data(), 1, head[3], in) != head[3]) break;
+    ops.push_back(std::move(op));
+  }
+  fclose(in);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ops.clear();
+  return ops;
+}
+
+// What the disk holds of each file after the first Cut calls: the calls on
+// it up to its last sync among them (of the file Kept, every call). A file
+// the write made and never synced is not there.
+std::map<std::string, std::string> AfterCut(const std::map<std::string, std::string>& before,
+                                            const std::vector<TOp>& ops, std::size_t cut, const std::string& Kept) {
+  std::map<std::string, std::size_t> lastSync;
+  for (std::size_t i = 0; i < cut; ++i)
+    if (ops[i].Kind == TOp::Sync) lastSync[ops[i].File] = i;
+  std::map<std::string, std::string> disk = before;
+  for (std::size_t i = 0; i < cut; ++i) {
+    const TOp& op = ops[i];
+    const auto synced = lastSync.find(op.File);
+    if (op.Kind == TOp::Sync || (op.File != Kept && (synced == lastSync.end() || i > synced->second))) continue;
+    std::string& bytes = disk[op.File];
+    if (op.Kind == TOp::Truncate) {
+      bytes.resize(static_cast<std::size_t>(op.Offset));
+      continue;
+    }
+    const std::size_t end = static_cast<std::size_t>(op.Offset) + op.Bytes.size();
+    if (bytes.size() < end) bytes.resize(end);
+    bytes.replace(static_cast<std::size_t>(op.Offset), op.Bytes.size(), op.Bytes);
+  }
+  return disk;
+}
+}  // namespace power
+
+// One write of a folder, the power cut after each of its calls: the folder
+// opens and holds the records as before the write or as after it (after,
+// once it ever did); a call that returned is never lost. A data update of
+// twenty securities stored together syncs the disk as often as one.
+TEST(PriceDataPowerCut, EveryCallThatReturnedSurvivesAPowerCutAtAnyPoint) {
+  TVKTPriceDataRecordArray base, rewrite, newSecurity, long_;
+  for (int i = 0; i < 400; ++i) base.push_back(Bar(40000 + i, i));
+  for (int i = 50; i < 350; ++i) rewrite.push_back(Bar(40000 + i, 1000 + i));
+  for (int i = 400; i < 403; ++i) rewrite.push_back(Bar(40000 + i, 1000 + i));
+  for (int i = 0; i < 100; ++i) newSecurity.push_back(Bar(40000 + i, 5000 + i));
+  for (int i = 400; i < 20400; ++i) long_.push_back(Bar(40000 + i, 7000 + i));
+  struct Case {
+    const char* what;
+    int securities;  // stored together (one batch) when more than one
+    const char* symbol;  // a new security when not OLD
+    const TVKTPriceDataRecordArray* records;
+  } cases[] = {{"300 records rewritten and 3 added", 1, "OLD", &rewrite},
+               {"a new security", 1, "NEW", &newSecurity},
+               {"20,000 records added, the first slots ahead of the commit", 1, "OLD", &long_},
+               {"a data update of 20 securities together", 20, "OLD", &rewrite}};
+  int cuts = 0;
+  std::map<std::string, int> syncs;
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string root = Root(dir), folder = Folder(dir);
+    TMIVOIntFormat format;
+    auto symbolOf = [&](int k) { return k == 0 ? std::string("OLD") : "OLD" + std::to_string(k); };
+    {
+      TVKTDataDirectoryList list;
+      for (int k = 0; k < std::max(c.securities, 1); ++k)
+        ASSERT_EQ(format.AddNewSecurity(root, list, NewData(symbolOf(k)), base), 0);
+    }
+    std::string problem;
+    const TModel before = ReadBack(root, problem);
+    ASSERT_EQ(problem, "");
+    TModel after = before;
+    for (int k = 0; k < c.securities; ++k)
+      for (const auto& r : *c.records) after[std::string(c.symbol) == "OLD" ? symbolOf(k) : c.symbol][r.Date] = r.Values[3];
+    std::map<std::string, std::string> files;
+    for (const char* name : {"mexdex.dat", "mexdat.dat"}) files[name] = ReadFileBytes(folder + name);
+    const std::vector<power::TOp> ops = power::Calls([&] {
+      TVKTDataDirectoryList list;
+      format.LoadDirectories(root, list, nullptr, nullptr);
+      auto* d = dynamic_cast<TMIVODirectory*>(list.GetItem(0));
+      if (std::string(c.symbol) != "OLD") {
+        if (format.AddNewSecurity(root, list, NewData(c.symbol), *c.records) != 0) _exit(3);
+        return;
+      }
+      if (c.securities > 1) d->BeginWriteBatch();
+      for (int k = 0; k < c.securities; ++k) Find(d, symbolOf(k))->AddRecords(*c.records);
+      if (c.securities > 1) d->CommitWriteBatch("the prices");
+    });
+    ASSERT_FALSE(ops.empty()) << c.what;
+    for (const auto& op : ops) syncs[c.what] += op.Kind == power::TOp::Sync && op.File != "NYSE";
+    // Between two syncs what is on the disk for sure does not change: the
+    // cut just before each sync and after the last call, with the calls
+    // since the last sync lost, or kept for one of the files.
+    std::vector<std::size_t> points;
+    for (std::size_t i = 0; i < ops.size(); ++i)
+      if (ops[i].Kind == power::TOp::Sync) points.push_back(i);
+    points.push_back(ops.size());
+    bool reached = false;
+    for (std::size_t cut : points) {
+      bool after_ = false;
+      for (const char* kept : {"", "mexdat.dat", "mexdex.dat", "mexdat.jnl"}) {
+        ++cuts;
+        const auto disk = power::AfterCut(files, ops, cut, kept);
+        fs::remove(folder + "mexdat.jnl");
+        for (const auto& [name, bytes] : disk) WriteFileBytes(folder + name, bytes);
+        problem.clear();
+        TModel read;
+        const std::string where = std::string(c.what) + ": cut after " + std::to_string(cut) + " of " +
+                                  std::to_string(ops.size()) + " calls, kept " + (*kept ? kept : "none");
+        const std::string error = ErrorOf([&] { read = ReadBack(root, problem); });
+        ASSERT_EQ(error, "no error") << where;
+        ASSERT_EQ(problem, "") << where;
+        ASSERT_TRUE(read == after || (read == before && !reached)) << where << (read == before ? ": the change is lost" : ": neither state");
+        if (!*kept) after_ = read == after;
+      }
+      reached = reached || after_;
+    }
+    EXPECT_TRUE(reached) << c.what;
+  }
+  std::printf("power cuts: %d cut points; disk syncs of a call:", cuts);
+  for (const auto& [what, n] : syncs) std::printf(" %s %d;", what.c_str(), n);
+  std::printf("\n");
+  RecordProperty("power_cuts", cuts);
+  EXPECT_LE(syncs["a data update of 20 securities together"], syncs["300 records rewritten and 3 added"]);
 }
 
 // --- two writers of one folder ---------------------------------------------------

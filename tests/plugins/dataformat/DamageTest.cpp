@@ -34,6 +34,13 @@ constexpr std::size_t kDataSlot = 64;
 #define SEED 1789
 #endif
 
+// The disk's own syncs would cost these tests minutes; which bytes reach the
+// disk before which is the power-cut test's to check.
+const bool gNoDiskSync = [] {
+  FileCalls().Sync = [](int) { return 0; };
+  return true;
+}();
+
 TVKTNewSecurityData NewData(const std::string& symbol) {
   TVKTNewSecurityData d = DefaultNewSecurityData(symbol);
   d.Exchange = "NYSE";
@@ -340,8 +347,9 @@ TEST(DamagedFiles, AChainLinkedToItselfIsReportedByEveryReadAndRefusedByEveryWri
                 }}};
     }
     for (auto& [name, read] : reads) EXPECT_EQ(errorOf(read).rfind(loop, 0), 0u) << c.what << ": " << name << ": " << errorOf(read);
-    if (!c.write.empty())
+    if (!c.write.empty()) {
       EXPECT_EQ(errorOf([&] { aa->AddRecords(c.write); }).rfind(loop, 0), 0u) << c.what << ": AddRecords";
+    }
     EXPECT_EQ(aa->GetRecordCount(), 50) << c.what;
     // The sound security beside it reads whole.
     TVKTSecurity* bb = list.GetItem(0)->GetSecurity(list.GetItem(0)->IndexOfSecurity("BB", "NYSE", 2, 0, ""));

@@ -26,6 +26,13 @@ using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
 
+// The disk's own syncs would cost these tests minutes; which bytes reach the
+// disk before which is the power-cut test's to check.
+const bool gNoDiskSync = [] {
+  FileCalls().Sync = [](int) { return 0; };
+  return true;
+}();
+
 TVKTFieldRecordArray PriceFields(std::uint8_t volumeType = 5) {
   return {{"Open", 3}, {"High", 3}, {"Low", 3}, {"Close", 3}, {"Volume", volumeType}, {"Open Interest", 2}};
 }
