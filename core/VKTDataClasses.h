@@ -142,6 +142,8 @@ public:
   // Puts the security at that position, freeing the one held there.
   void Put(int Index, TVKTSecurity* Security);
   int IndexOf(const TVKTSecurity* Security) const;
+  // Frees the security at that position; those behind move up.
+  void Delete(int Index);
   void Clear();
 
 private:

@@ -813,7 +813,19 @@ void TMIVODirectory::BeginLockedRead() {
 void TMIVODirectory::EndLockedRead() { UnlockFolder(LockFd_, IndexFileName_); }
 
 void TMIVODirectory::AbandonWrite() {
-  if (WriteDepth_ == 0 || --WriteDepth_ > 0) return;
+  if (WriteDepth_ == 0) return;
+  // A call given up inside a longer write: none of the write may be stored.
+  if (--WriteDepth_ > 0) {
+    WriteGivenUp_ = true;
+    return;
+  }
+  WriteGivenUp_ = false;
+  for (TVKTSecurity* s : AddedInWrite_) {
+    const int at = Securities_.IndexOf(s);
+    if (at >= 0) Securities_.Delete(at);
+  }
+  if (!AddedInWrite_.empty()) ForgetLoadedIndex();
+  AddedInWrite_.clear();
   AppendNoted_ = 0;
   AppendedSinceSync_ = 0;
   if (IndexFile_) IndexFile_->AbandonBatch();
@@ -899,6 +911,10 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
     --WriteDepth_;
     return;
   }
+  if (WriteGivenUp_) {
+    AbandonWrite();
+    throw Exception("Could not save " + What + " in " + Path_ + ": a part of it failed. Nothing stored before was lost.");
+  }
   TaaRecordStream::TBatchChanges dex, dat;
   if (DataFile_) DataFile_->CollectBatch(dat);
   IndexFile_->CollectBatch(dex);
@@ -974,6 +990,7 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
     if (DataFile_) DataFile_->FinishBatch();
     IndexFile_->FinishBatch();
     for (auto& s : Pending_) Securities_.Add(s.release());
+    AddedInWrite_.clear();
     Pending_.clear();
     const int error = FinishUnfinished();
     EndWrite();
@@ -987,6 +1004,7 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
   if (DataFile_) DataFile_->FinishBatch();
   IndexFile_->FinishBatch();
   for (auto& s : Pending_) Securities_.Add(s.release());
+  AddedInWrite_.clear();
   Pending_.clear();
   EndWrite();
 }
@@ -1373,7 +1391,14 @@ void TMIVODirectory::AddSecurity(TVKTSecurity* Security) {
     entry = s->Entry();
     IndexFile_->Write(n, &entry);
     s->SetDirectory(this);
-    Pending_.push_back(std::move(owned));
+    if (WriteDepth_ > 1) {
+      // Inside a longer write (a data update's) it is found at once by the
+      // calls that follow; should the write be given up, it goes again.
+      Securities_.Add(owned.release());
+      AddedInWrite_.push_back(s);
+    } else {
+      Pending_.push_back(std::move(owned));
+    }
     CommitWrite("the new security \"" + s->GetSymbol() + "\"");
   } catch (...) {
     AbandonWrite();

@@ -357,6 +357,9 @@ private:
   int CacheMode_ = 0;
   // Securities added while writing join the list once their entry is written.
   std::vector<std::unique_ptr<TVKTSecurity>> Pending_;
+  // Securities added inside a longer write, already in the list.
+  std::vector<TVKTSecurity*> AddedInWrite_;
+  bool WriteGivenUp_ = false;
   // In-place changes of a written journal that did not all reach the files.
   std::vector<std::pair<int, TaaRecordStream::TPatch>> Unfinished_;
 };
