@@ -81,6 +81,13 @@ int TVKTSecurityList::IndexOf(const TVKTSecurity* Security) const {
   return -1;
 }
 
+void TVKTSecurityList::Delete(int Index) {
+  CheckListIndex(Index, Count());
+  TVKTSecurity* gone = Items_[static_cast<std::size_t>(Index)];
+  Items_.erase(Items_.begin() + Index);
+  delete gone;
+}
+
 void TVKTSecurityList::Clear() {
   std::vector<TVKTSecurity*> items;
   items.swap(Items_);
@@ -94,6 +101,8 @@ TVKTDataDirectory::TVKTDataDirectory() {
 }
 
 TVKTDataDirectory::~TVKTDataDirectory() = default;
+
+TVKTWriteBatch::~TVKTWriteBatch() = default;
 
 double TVKTDataDirectory::Analyse(int, bool*, double, double, double, TVKTAnalyseProgress, void*) { return 0; }
 

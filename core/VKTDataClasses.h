@@ -142,10 +142,26 @@ public:
   // Puts the security at that position, freeing the one held there.
   void Put(int Index, TVKTSecurity* Security);
   int IndexOf(const TVKTSecurity* Security) const;
+  // Frees the security at that position; those behind move up.
+  void Delete(int Index);
   void Clear();
 
 private:
   std::vector<TVKTSecurity*> Items_;
+};
+
+// Writes to one directory that reach its files together, as one change:
+// a data update's many securities, stored with one sync of the disk. A
+// format whose directories can do so gives them this beside
+// TVKTDataDirectory; the writes between Begin and Commit (or Abandon, which
+// stores none of them) are the directory's usual calls.
+class TVKTWriteBatch {
+public:
+  virtual ~TVKTWriteBatch();
+  virtual void BeginWriteBatch() = 0;
+  // Raises when the writes cannot be stored; none of them is then.
+  virtual void CommitWriteBatch(const std::string& What) = 0;
+  virtual void AbandonWriteBatch() = 0;
 };
 
 // One folder of a price database that holds securities of one exchange,

@@ -322,7 +322,16 @@ void TFrameMivoChart::LoadSecurity(const TSymbolRec& S) {
   if (Matches(Security_, S)) return;
   bool requested = false;
   PendingPeriods_ = -1;
-  TVKTSecurity* found = FindOrRequestSecurity(S, Compression, requested);
+  TVKTSecurity* found = nullptr;
+  // A price folder that cannot be read now (another program's write the
+  // user chose not to wait for, say) is said once; the chart stays as it is.
+  try {
+    found = FindOrRequestSecurity(S, Compression, requested);
+  } catch (const std::exception& e) {
+    ClearSymbolRec(PendingSymbol_);
+    MessageDlg(e.what(), mtError, {mbOK});
+    return;
+  }
   if (requested) {
     TSeries* main = MainSeries();
     LastTypeShown_ = main ? main->GetTypeName() : KelvarnSettings()->GetDefaultChartType();
@@ -334,7 +343,14 @@ void TFrameMivoChart::LoadSecurity(const TSymbolRec& S) {
 std::unique_ptr<TSeriesData> TFrameMivoChart::FillFrom(TVKTSecurity* Found) const {
   auto data = std::make_unique<TSeriesData>();
   if (!Found) return data;
-  Found->FillSeriesData(*data);
+  // Prices that cannot be read (a damaged file, another program's write the
+  // user chose not to wait for) are said once; the chart opens without them.
+  try {
+    Found->FillSeriesData(*data);
+  } catch (const std::exception& e) {
+    data->Clear();
+    MessageDlg(e.what(), mtError, {mbOK});
+  }
   std::string description;
   TGlobalFunctions::GetSymbolDescription(Found, description);
   if (description.empty()) description = Found->GetDescription();

@@ -164,13 +164,53 @@ void AdjustForMetaStock(TVKTNewSecurityData& Data) {
 TDistributionController::~TDistributionController() { Flush(); }
 
 void TDistributionController::Flush() {
-  for (auto& [security, p] : pending_) {
+  // Each directory's securities are stored together where its format can
+  // (one sync of the disk for the file, not one a security). Should that
+  // fail, none of it is stored: the records of the securities stored before
+  // go again one by one, each failure logged.
+  std::map<TVKTDataDirectory*, std::vector<std::pair<TVKTSecurity*, TPending*>>> byDirectory;
+  for (auto& [security, p] : pending_) byDirectory[security->GetDirectory()].push_back({security, &p});
+  for (auto& [directory, writes] : byDirectory) {
+    auto* batch = dynamic_cast<TVKTWriteBatch*>(directory);
+    if (!batch || batches_.count(directory) || writes.size() < 2) continue;
+    try {
+      batch->BeginWriteBatch();
+      batches_[directory] = batch;
+    } catch (const std::exception&) {
+    }
+  }
+  auto one = [this](TVKTSecurity* security, const TPending& p) {
     try {
       security->AddRecords(p.Records);
     } catch (const std::exception& e) {
       LogBoth({"Error Writing Data Record:", e.what(), p.Symbol, DateToStr(p.Records.front().Date)});
     }
+  };
+  for (auto& [directory, batch] : batches_) {
+    auto& writes = byDirectory[directory];
+    try {
+      try {
+        for (auto& [security, p] : writes) security->AddRecords(p->Records);
+      } catch (...) {
+        batch->AbandonWriteBatch();
+        throw;
+      }
+      batch->CommitWriteBatch("the downloaded prices");
+      writes.clear();
+    } catch (const std::exception& e) {
+      LogBoth({"Error Writing Data Record:", e.what(), directory->GetPath(), ""});
+      // The securities the write added went with it.
+      std::erase_if(writes, [this](const auto& w) { return addedInBatch_.count(w.first) > 0; });
+      for (auto it = found_.begin(); it != found_.end();) {
+        std::erase_if(it->second, [this](TVKTSecurity* s) { return addedInBatch_.count(s) > 0; });
+        it = it->second.empty() ? found_.erase(it) : std::next(it);
+      }
+    }
   }
+  batches_.clear();
+  addedInBatch_.clear();
+  for (auto& [directory, writes] : byDirectory)
+    for (auto& [security, p] : writes) one(security, *p);
   pending_.clear();
 }
 
@@ -231,6 +271,20 @@ void TDistributionController::WriteRecord(const TVKTPriceDataRecord& Price, cons
     if (!Database->GetDataFormat()) throw Exception("The database's data format is not loaded");
     Database->GetDataFormat()->AddNewSecurity(Database->Location, *dirs, data, records);
     ++NewSecurities;
+    // The file's further new securities of its directory join one write with
+    // the others' records, stored together when the file ends.
+    for (int i = 0; i < dirs->Count(); ++i) {
+      TVKTDataDirectory* d = dirs->GetItem(i);
+      const int index = d ? d->IndexOfSecurity(rec.Symbol, rec.Exchange, kPeriodDaily, rec.Occurrence, group) : -1;
+      if (index < 0) continue;
+      if (batches_.count(d)) {
+        addedInBatch_.insert(d->GetSecurity(index));
+      } else if (auto* batch = dynamic_cast<TVKTWriteBatch*>(d)) {
+        batch->BeginWriteBatch();
+        batches_[d] = batch;
+      }
+      break;
+    }
   } catch (const std::exception& e) {
     LogBoth({"Error Adding Security:", e.what(), rec.Symbol, DateToStr(Price.Date)});
   }

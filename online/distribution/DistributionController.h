@@ -79,6 +79,10 @@ private:
     TVKTPriceDataRecordArray Records;
   };
   std::map<TVKTSecurity*, TPending> pending_;
+  // Directories whose writes of this file reach the disk together, and the
+  // securities added inside those writes (gone should the write fail).
+  std::map<TVKTDataDirectory*, TVKTWriteBatch*> batches_;
+  std::set<TVKTSecurity*> addedInBatch_;
   void LogBoth(const std::vector<std::string>& fields) const;
   std::vector<std::unique_ptr<TDataFileProcessor>> MakeProcessors() const;
 };

@@ -24,12 +24,13 @@ constexpr std::size_t kWindowSize = 64 * 1024;
 }  // namespace
 
 TaaFileCalls& FileCalls() {
-  static TaaFileCalls calls{&::pwrite, &::ftruncate};
+  static TaaFileCalls calls{&::pwrite, &::ftruncate, &::fdatasync};
   return calls;
 }
 
 TaaStream::~TaaStream() = default;
 bool TaaStream::SetSize(std::int64_t) { return false; }
+bool TaaStream::Sync() { return true; }
 int TaaStream::LastError() const { return 0; }
 
 std::size_t TaaStream::ReadBlock(std::int64_t Offset, void* Buffer, std::size_t Count) {
@@ -232,6 +233,16 @@ bool TaaFileStream::SetSize(std::int64_t Size) {
   return true;
 }
 
+bool TaaFileStream::Sync() {
+  auto sync = FileCalls().Sync ? FileCalls().Sync : &::fdatasync;
+  while (sync(Fd_) != 0) {
+    if (errno == EINTR) continue;
+    LastError_ = errno;
+    return false;
+  }
+  return true;
+}
+
 void TaaFileStream::Reload() {
   for (TWindow& w : Windows_) w.Length = 0;
   struct stat st {};
@@ -341,7 +352,7 @@ void TaaRecordStream::rsOpenExisting() {
     throw Exception("TaaRecordStream.rsOpenExisting: not a valid record file/stream (header size error)");
   const std::int64_t expected =
       static_cast<std::int64_t>(headerSize) + static_cast<std::int64_t>(slots) * (static_cast<std::int64_t>(recordLength) + 4);
-  if (CheckRange && size != expected)
+  if (CheckRange && size != expected && !(size > expected && OnLongerStream && OnLongerStream(*this)))
     throw Exception("TaaRecordStream.rsOpenExisting: not a valid record file/stream (size error)");
   Header_.assign(static_cast<std::size_t>(headerSize), 0);
   std::memcpy(Header_.data(), head, kHeaderSize);

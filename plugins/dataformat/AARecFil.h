@@ -27,6 +27,8 @@ namespace mivo {
 struct TaaFileCalls {
   ssize_t (*PWrite)(int Fd, const void* Buffer, std::size_t Count, off_t Offset);
   int (*Truncate)(int Fd, off_t Size);
+  // Puts what was written to the file on the disk (fdatasync).
+  int (*Sync)(int Fd) = nullptr;
 };
 TaaFileCalls& FileCalls();
 
@@ -42,6 +44,8 @@ public:
   virtual std::size_t Write(const void* Buffer, std::size_t Count) = 0;
   // Cuts or extends the stream; false when it cannot.
   virtual bool SetSize(std::int64_t Size);
+  // What was written is on the disk; false when it is not (LastError says why).
+  virtual bool Sync();
   // The system's error number of the last failed read or write, 0 when unknown.
   virtual int LastError() const;
   // Reads Count bytes at Offset as one block that the caller keeps, leaving
@@ -71,6 +75,7 @@ public:
   std::size_t Read(void* Buffer, std::size_t Count) override;
   std::size_t Write(const void* Buffer, std::size_t Count) override;
   bool SetSize(std::int64_t Size) override;
+  bool Sync() override;
   // Another writer may have changed the file: forgets the windows and takes its size again.
   void Reload();
   int Handle() const { return Fd_; }
@@ -207,6 +212,7 @@ public:
   TaaStream* Stream() const { return Stream_; }
   std::uint64_t StreamStamp() const { return Stream_->ChangeStamp(); }
   bool SetStreamSize(std::int64_t Size);
+  bool SyncStream() { return Stream_->Sync(); }
   std::int64_t StreamSize() const { return Stream_->Size(); }
   int StreamError() const { return Stream_->LastError(); }
 
@@ -219,6 +225,10 @@ public:
   // Called before a batch first puts new slots into the file ahead of its
   // commit (a long run of appends); may raise to stop it.
   std::function<void(TaaRecordStream& Sender)> OnEarlyAppend;
+  // Asked when the stream is longer than its header gives: true when the
+  // slots behind are a writer's at work (not yet counted), so that the file
+  // opens with the slots its header counts.
+  std::function<bool(TaaRecordStream& Sender)> OnLongerStream;
   bool CheckRange = true;
 
 protected:

@@ -1,11 +1,14 @@
 #include "plugins/dataformat/MIVOIntDirectory.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -15,7 +18,9 @@
 #include <thread>
 #include <utility>
 
+#include "base/Dialogs.h"
 #include "base/Formatting.h"
+#include "base/MainThreadDispatcher.h"
 #include "base/TextCodec.h"
 #include "plugins/dataformat/MIVOFileUtils.h"
 #include "plugins/dataformat/MIVOIntFormat.h"
@@ -29,6 +34,9 @@ namespace {
 constexpr const char* kIndexFile = "mexdex.dat";
 constexpr const char* kDataFile = "mexdat.dat";
 constexpr const char* kJournalFile = "mexdat.jnl";
+// The folder's commit count, shared by every process with the folder open
+// (mapped): odd while a commit is changing bytes in place.
+constexpr const char* kCountFile = "mexdat.seq";
 // The journal file holds two things that must never write over each other:
 // the notes of the files' sizes before new slots (the first page) and the
 // journal of in-place changes (from the second page on), each with its own
@@ -64,6 +72,14 @@ bool WriteAllAt(int fd, const void* bytes, std::size_t count, std::int64_t offse
     count -= static_cast<std::size_t>(w);
     offset += w;
   }
+  return true;
+}
+
+// What was written to the file is on the disk (a power cut keeps it).
+bool SyncFile(int fd) {
+  auto sync = FileCalls().Sync ? FileCalls().Sync : &::fdatasync;
+  while (sync(fd) != 0)
+    if (errno != EINTR) return false;
   return true;
 }
 
@@ -185,6 +201,7 @@ constexpr int kLockWaitMs = 30000;
 // folder on that thread (an observer told of a change, say) goes on under
 // it rather than waiting for itself.
 constexpr int kLockBorrowed = -2;
+constexpr int kLockBusy = -3;
 struct TLockHolder {
   std::thread::id Thread;
   int Count = 0;
@@ -196,7 +213,45 @@ std::map<std::string, TLockHolder>& HeldLocks() {
   return held;
 }
 
-int LockFolder(const std::string& indexFile, const std::string& folder) {
+}  // namespace
+
+// Waiting for another program's writer. On the main thread only for about a
+// second, then the user says whether to wait on; elsewhere up to 30 s.
+class detail::TWriterWait {
+public:
+  explicit TWriterWait(const std::string& Folder) : Folder_(Folder), Start_(std::chrono::steady_clock::now()) {}
+  // One more moment; raises when the user cancels or the time is up.
+  void Pause() {
+    const auto waited = std::chrono::steady_clock::now() - Start_;
+    if (TMainThreadDispatcher::Instance().IsMainThread()) {
+      if (waited >= std::chrono::milliseconds(kMainThreadPatienceMs)) {
+        const int answer = MessageDlg("Another program is writing the price data in " + Folder_ +
+                                          ".\r\rWait until it has finished?",
+                                      mtConfirmation, {mbYes, mbCancel});
+        if (answer != mrYes)
+          throw EPriceDataBusy("The price data in " + Folder_ +
+                               " is being written by another program; nothing was read or changed. Try again when it "
+                               "has finished.");
+        Start_ = std::chrono::steady_clock::now();
+      }
+    } else if (waited >= std::chrono::milliseconds(kLockWaitMs)) {
+      throw Exception("The price data in " + Folder_ + " is being saved by another program and stayed busy for " +
+                      std::to_string(kLockWaitMs / 1000) + " seconds; try again when it has finished.");
+    }
+    ::usleep(2000);
+  }
+
+private:
+  static constexpr int kMainThreadPatienceMs = 1000;
+  std::string Folder_;
+  std::chrono::steady_clock::time_point Start_;
+};
+
+namespace {
+using detail::TWriterWait;
+
+// The lock, waited for (Wait) or only tried (kLockBusy when another holds it).
+int LockFolder(const std::string& indexFile, const std::string& folder, bool Wait = true) {
   {
     std::lock_guard guard(gLocksMutex);
     auto it = HeldLocks().find(indexFile);
@@ -212,22 +267,49 @@ int LockFolder(const std::string& indexFile, const std::string& folder) {
   lock.l_whence = SEEK_SET;
   lock.l_start = kLockByte;
   lock.l_len = 1;
-  for (int waited = 0;; waited += 2) {
+  TWriterWait wait(folder);
+  while (true) {
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
       std::lock_guard guard(gLocksMutex);
       HeldLocks()[indexFile] = TLockHolder{std::this_thread::get_id(), 1};
       return fd;
     }
-    if ((errno != EAGAIN && errno != EACCES && errno != EINTR) || waited >= kLockWaitMs) {
-      const int error = errno;
+    const int error = errno;
+    if (error != EAGAIN && error != EACCES && error != EINTR) {
       ::close(fd);
-      if (error == EAGAIN || error == EACCES)
-        throw Exception("The price data in " + folder + " is being saved by another program and stayed busy for " +
-                        std::to_string(kLockWaitMs / 1000) + " seconds; try again when it has finished.");
       return -1;  // no locks on this file system: one writer at a time is all it gets
     }
-    ::usleep(2000);
+    if (!Wait && error != EINTR) {
+      ::close(fd);
+      return kLockBusy;
+    }
+    try {
+      wait.Pause();
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
   }
+}
+
+// Whether another writer (another thread or process) holds the lock: not
+// this thread, whose own write sees its files as they are.
+bool WriterHoldsLock(const std::string& indexFile) {
+  {
+    std::lock_guard guard(gLocksMutex);
+    auto it = HeldLocks().find(indexFile);
+    if (it != HeldLocks().end()) return it->second.Thread != std::this_thread::get_id();
+  }
+  const int fd = ::open(indexFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kLockByte;
+  lock.l_len = 1;
+  const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
 }
 
 void UnlockFolder(int& fd, const std::string& indexFile) {
@@ -324,6 +406,7 @@ TMIVODirectory::~TMIVODirectory() {
   } catch (...) {
   }
   FreeFiles();
+  UnmapCount();
   auto& reg = RegisterList();
   reg.erase(std::remove(reg.begin(), reg.end(), this), reg.end());
 }
@@ -361,6 +444,7 @@ void TMIVODirectory::SetPath(const std::string& Path) {
   IndexFileName_ = Path_ + kIndexFile;
   DataFileName_ = Path_ + kDataFile;
   JournalFileName_ = Path_ + kJournalFile;
+  CountFileName_ = Path_ + kCountFile;
 }
 
 std::string TMIVODirectory::GetExchange() const { return GetText(Header_.Exchange, sizeof Header_.Exchange); }
@@ -438,7 +522,11 @@ void TMIVODirectory::BindHeaderEvents(TaaRecordStream& File) {
     const std::size_t room = header.size() > static_cast<std::size_t>(offset) ? header.size() - offset : 0;
     std::memcpy(header.data() + offset, &Header_, std::min(room, sizeof Header_));
   };
-  File.OnEarlyAppend = [this](TaaRecordStream&) { NoteAppend(); };
+  File.OnEarlyAppend = [this](TaaRecordStream&) {
+    NoteAppend();
+    AppendedSinceSync_ |= 2;
+  };
+  File.OnLongerStream = [this](TaaRecordStream&) { return WriterHoldsLock(IndexFileName_); };
   File.OnReadHeader = [this](TaaRecordStream&, std::vector<std::uint8_t>& header, int offset) {
     // Never more than the extension holds, whatever the file claims.
     const std::size_t have = header.size() > static_cast<std::size_t>(offset) ? header.size() - offset : 0;
@@ -488,7 +576,11 @@ void TMIVODirectory::OpenDataFile(int CacheMode) {
                     "or remove the folder and load the prices again.");
   auto file = std::make_unique<TaaRecordStreamCache>(DataFileName_, pages, RecordLength_, missing);
   file->CheckRange = DataRangeCheck_;
-  file->OnEarlyAppend = [this](TaaRecordStream&) { NoteAppend(); };
+  file->OnEarlyAppend = [this](TaaRecordStream&) {
+    NoteAppend();
+    AppendedSinceSync_ |= 1;
+  };
+  file->OnLongerStream = [this](TaaRecordStream&) { return WriterHoldsLock(IndexFileName_); };
   file->Open();
   if (WriteDepth_ > 0) file->BeginBatch();
   DataFile_ = std::move(file);
@@ -521,9 +613,16 @@ void TMIVODirectory::BeginWrite() {
       if (error >= 0)
         throw Exception("Could not save in " + Path_ + ": an earlier change could not be finished (" +
                         PlainReason(error) + "); it will be completed when the folder is next opened.");
+      if (CountNow() == SeenCount_ && (SeenCount_ & 1)) {
+        CountEnd();
+        SeenCount_ = CountNow();
+      }
     }
+    // A writer stopped elsewhere may have left its journal: carried out now,
+    // before this write's own goes over it.
+    if (Unfinished_.empty() && JournalFd_ < 0 && Exists(JournalFileName_) && Recover()) Refresh();
     // What another writer stored before the lock came is the base of this write.
-    if (!(StampNow() == Seen_)) Refresh();
+    if (!Current()) Refresh();
     ++WriteDepth_;
     IndexFile_->BeginBatch();
     if (DataFile_) DataFile_->BeginBatch();
@@ -570,15 +669,72 @@ void TMIVODirectory::MoveStamp() {
   Seen_ = now;
 }
 
-void TMIVODirectory::CheckCurrent() {
+void TMIVODirectory::MapCount() {
+  if (Count_) return;
+  // Only where it can be written: a count that writers could not move would tell readers nothing.
+  const int fd = ::open(CountFileName_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && (st.st_size >= 8 || ::ftruncate(fd, 8) == 0)) {
+    void* p = ::mmap(nullptr, 8, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (p != MAP_FAILED) Count_ = static_cast<std::uint64_t*>(p);
+  }
+  ::close(fd);
+}
+
+void TMIVODirectory::UnmapCount() {
+  if (Count_) ::munmap(Count_, 8);
+  Count_ = nullptr;
+}
+
+std::uint64_t TMIVODirectory::CountNow() const {
+  return Count_ ? std::atomic_ref<std::uint64_t>(*Count_).load(std::memory_order_acquire) : 0;
+}
+
+void TMIVODirectory::CountBegin() {
+  if (!Count_) return;
+  std::atomic_ref<std::uint64_t> count(*Count_);
+  const std::uint64_t now = count.load();
+  if ((now & 1) == 0) count.store(now + 1);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+void TMIVODirectory::CountEnd() {
+  if (!Count_) return;
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  std::atomic_ref<std::uint64_t> count(*Count_);
+  count.store((count.load() | 1) + 1);
+}
+
+bool TMIVODirectory::Current() const {
+  if (Count_) return CountNow() == SeenCount_;
+  return StampNow() == Seen_;
+}
+
+void TMIVODirectory::CheckCurrent(bool MayWait) {
   if (!Opened_ || WriteDepth_ > 0 || ReadDepth_ > 0) return;
-  // Kept open from here on, so that later checks need no path.
-  if (!IndexFile_) OpenIndexFile();
-  if (StampNow() == Seen_) return;
-  // A write under way elsewhere is waited for, so that its files are taken whole.
-  LockFd_ = LockFolder(IndexFileName_, Path_);
+  // Without the count the index file's stamp tells; it is kept open for that.
+  if (!Count_ && !IndexFile_) OpenIndexFile();
+  if (Current()) return;
+  // A lookup goes on with the entries of the last commit it saw while a writer elsewhere is in its commit.
+  if (!MayWait && (CountNow() & 1) && WriterHoldsLock(IndexFileName_)) return;
+  Refresh();
+}
+
+void TMIVODirectory::SettleCommit() {
+  // Under this object's own lock an odd count is a writer's that stopped in its commit.
+  if (LockFd_ != -1) {
+    Recover();
+    return;
+  }
+  const int fd = LockFolder(IndexFileName_, Path_, false);
+  if (fd == kLockBusy || fd == kLockBorrowed) {
+    Wait_->Pause();
+    return;
+  }
+  LockFd_ = fd;
   try {
-    Refresh();
+    Recover();
   } catch (...) {
     UnlockFolder(LockFd_, IndexFileName_);
     throw;
@@ -586,7 +742,39 @@ void TMIVODirectory::CheckCurrent() {
   UnlockFolder(LockFd_, IndexFileName_);
 }
 
+template <typename Take>
+void TMIVODirectory::Settled(Take&& Files) {
+  TWriterWait wait(Path_);
+  Wait_ = &wait;
+  struct TForget {
+    TWriterWait*& Wait;
+    ~TForget() { Wait = nullptr; }
+  } forget{Wait_};
+  for (int attempt = 1;; ++attempt) {
+    const std::uint64_t count = CountNow();
+    if (count & 1) {
+      SettleCommit();
+      continue;
+    }
+    try {
+      Files();
+    } catch (...) {
+      // What a commit under way changed is no damage: taken again after it.
+      if (CountNow() == count || attempt >= kSettleTries) throw;
+      continue;
+    }
+    if (CountNow() == count) {
+      SeenCount_ = count;
+      return;
+    }
+  }
+}
+
 void TMIVODirectory::Refresh() {
+  Settled([this] { RefreshFiles(); });
+}
+
+void TMIVODirectory::RefreshFiles() {
   const bool dataWasOpen = DataFile_ != nullptr;
   // What these objects hold was read from the files as they were; nothing is written back.
   IndexFile_.reset();
@@ -612,24 +800,45 @@ void TMIVODirectory::Refresh() {
   if (dataWasOpen) OpenDataFile(CacheMode_);
 }
 
-TMIVODirectory::TReading::TReading(TMIVODirectory* Directory) : Directory_(Directory) {
-  if (!Directory_) return;
-  Directory_->CheckCurrent();
-  ++Directory_->ReadDepth_;
+void TMIVODirectory::BeginLockedRead() {
+  LockFd_ = LockFolder(IndexFileName_, Path_);
+  try {
+    if (!Current()) Refresh();
+  } catch (...) {
+    UnlockFolder(LockFd_, IndexFileName_);
+    throw;
+  }
 }
 
-TMIVODirectory::TReading::~TReading() {
-  if (Directory_) --Directory_->ReadDepth_;
-}
+void TMIVODirectory::EndLockedRead() { UnlockFolder(LockFd_, IndexFileName_); }
 
 void TMIVODirectory::AbandonWrite() {
-  if (WriteDepth_ == 0 || --WriteDepth_ > 0) return;
+  if (WriteDepth_ == 0) return;
+  // A call given up inside a longer write: none of the write may be stored.
+  if (--WriteDepth_ > 0) {
+    WriteGivenUp_ = true;
+    return;
+  }
+  WriteGivenUp_ = false;
+  for (TVKTSecurity* s : AddedInWrite_) {
+    const int at = Securities_.IndexOf(s);
+    if (at >= 0) Securities_.Delete(at);
+  }
+  if (!AddedInWrite_.empty()) ForgetLoadedIndex();
+  AddedInWrite_.clear();
   AppendNoted_ = 0;
+  AppendedSinceSync_ = 0;
   if (IndexFile_) IndexFile_->AbandonBatch();
   if (DataFile_) DataFile_->AbandonBatch();
   ClearNotes();
   CloseJournal(false);
   Pending_.clear();
+  // The securities' entries in memory may hold what calls of the write
+  // changed: taken from the files again at the next look.
+  Seen_ = TFileStamp();
+  SeenCount_ = ~std::uint64_t{0};
+  // Nothing in place was changed: the files are as the count said before.
+  if (LockFd_ != -1 && (CountNow() & 1) && Unfinished_.empty()) CountEnd();
   UnlockFolder(LockFd_, IndexFileName_);
 }
 
@@ -663,12 +872,28 @@ void TMIVODirectory::NoteAppend() {
   std::memcpy(note + 8, sizes, 16);
   const std::uint64_t sum = Checksum(note, 24);
   std::memcpy(note + 24, &sum, 8);
-  if (JournalFd_ < 0) JournalFd_ = ::open(JournalFileName_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  OpenJournal();
+  // On the disk before any slot it covers: a power cut never leaves slots
+  // behind a file's counted ones that no note names.
   if (JournalFd_ < 0 ||
-      !WriteAllAt(JournalFd_, note, sizeof note, static_cast<std::int64_t>(NotesWritten_) * kAppendNote))
+      !WriteAllAt(JournalFd_, note, sizeof note, static_cast<std::int64_t>(NotesWritten_) * kAppendNote) ||
+      !SyncFile(JournalFd_))
     throw ERecordWriteError("TMIVODirectory: could not write the journal " + JournalFileName_, errno);
   ++NotesWritten_;
   AppendNoted_ = covered;
+}
+
+void TMIVODirectory::OpenJournal() {
+  if (JournalFd_ >= 0) return;
+  JournalFd_ = ::open(JournalFileName_.c_str(), O_RDWR | O_CLOEXEC);
+  if (JournalFd_ >= 0 || errno != ENOENT) return;
+  JournalFd_ = ::open(JournalFileName_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A new file is found after a power cut only once its folder is on the disk too.
+  const int folder = ::open(Path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    SyncFile(folder);
+    ::close(folder);
+  }
 }
 
 void TMIVODirectory::ClearNotes() {
@@ -686,9 +911,15 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
     --WriteDepth_;
     return;
   }
+  if (WriteGivenUp_) {
+    AbandonWrite();
+    throw Exception("Could not save " + What + " in " + Path_ + ": a part of it failed. Nothing stored before was lost.");
+  }
   TaaRecordStream::TBatchChanges dex, dat;
   if (DataFile_) DataFile_->CollectBatch(dat);
   IndexFile_->CollectBatch(dex);
+  // Readers elsewhere take nothing from the files until the count is even again.
+  CountBegin();
   // A failure before the journal is complete leaves the files as they were:
   // what was appended is cut off again.
   auto undo = [&](const std::string& file, int error) {
@@ -709,8 +940,14 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
   AppendNoted_ = 0;
   if (DataFile_ && !dat.Appended.empty() && !DataFile_->WriteAt(dat.AppendOffset, dat.Appended.data(), dat.Appended.size()))
     undo(kDataFile, DataFile_->StreamError());
+  if (!dat.Appended.empty()) AppendedSinceSync_ |= 1;
+  if (!dex.Appended.empty()) AppendedSinceSync_ |= 2;
   if (!dex.Appended.empty() && !IndexFile_->WriteAt(dex.AppendOffset, dex.Appended.data(), dex.Appended.size()))
     undo(kIndexFile, IndexFile_->StreamError());
+  // The new slots are on the disk before the journal that links them in.
+  if (DataFile_ && AppendedSinceSync_ & 1 && !DataFile_->SyncStream()) undo(kDataFile, DataFile_->StreamError());
+  if (AppendedSinceSync_ & 2 && !IndexFile_->SyncStream()) undo(kIndexFile, IndexFile_->StreamError());
+  AppendedSinceSync_ = 0;
   const bool patches = !dat.Patches.empty() || !dex.Patches.empty();
   if (patches) {
     std::vector<std::uint8_t> journal(kJournalHead);
@@ -732,8 +969,11 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
     std::memcpy(journal.data(), kJournalMagic, 8);
     std::memcpy(journal.data() + 8, &payload, 8);
     std::memcpy(journal.data() + 16, &sum, 8);
-    if (JournalFd_ < 0) JournalFd_ = ::open(JournalFileName_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (JournalFd_ < 0 || !WriteAllAt(JournalFd_, journal.data(), journal.size(), kJournalOffset)) {
+    OpenJournal();
+    // Whole on the disk before the first change in place: a power cut
+    // leaves it to be carried out again.
+    if (JournalFd_ < 0 || !WriteAllAt(JournalFd_, journal.data(), journal.size(), kJournalOffset) ||
+        !SyncFile(JournalFd_)) {
       const int error = errno;
       if (JournalFd_ >= 0) {
         static const std::uint8_t zero[8] = {};
@@ -750,6 +990,7 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
     if (DataFile_) DataFile_->FinishBatch();
     IndexFile_->FinishBatch();
     for (auto& s : Pending_) Securities_.Add(s.release());
+    AddedInWrite_.clear();
     Pending_.clear();
     const int error = FinishUnfinished();
     EndWrite();
@@ -763,12 +1004,17 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
   if (DataFile_) DataFile_->FinishBatch();
   IndexFile_->FinishBatch();
   for (auto& s : Pending_) Securities_.Add(s.release());
+  AddedInWrite_.clear();
   Pending_.clear();
   EndWrite();
 }
 
 void TMIVODirectory::EndWrite() {
   MoveStamp();
+  // A change not finished in place keeps the count odd: the next reader
+  // elsewhere carries out the journal before it reads.
+  if (Unfinished_.empty()) CountEnd();
+  SeenCount_ = CountNow();
   // Opened again by the next write: another open may remove a clear journal.
   if (Unfinished_.empty()) CloseJournal(false);
   UnlockFolder(LockFd_, IndexFileName_);
@@ -776,10 +1022,15 @@ void TMIVODirectory::EndWrite() {
 
 int TMIVODirectory::FinishUnfinished() {
   if (JournalFd_ < 0) JournalFd_ = ::open(JournalFileName_.c_str(), O_RDWR | O_CLOEXEC);
+  int patched = 0;
   for (const auto& [which, patch] : Unfinished_) {
     TaaRecordStream* file = which == 0 ? static_cast<TaaRecordStream*>(DataFile_.get()) : IndexFile_.get();
     if (!file || !file->WriteAt(patch.Offset, patch.Bytes.data(), patch.Bytes.size())) return file ? file->StreamError() : EBADF;
+    patched |= 1 << which;
   }
+  // The changes are on the disk before the journal that holds them is cleared.
+  if (patched & 1 && !DataFile_->SyncStream()) return DataFile_->StreamError();
+  if (patched & 2 && !IndexFile_->SyncStream()) return IndexFile_->StreamError();
   Unfinished_.clear();
   static const std::uint8_t zero[8] = {};
   if (JournalFd_ >= 0) WriteAllAt(JournalFd_, zero, 8, kJournalOffset);
@@ -809,12 +1060,19 @@ std::vector<std::uint8_t> ReadJournalAt(int fd, std::int64_t size, std::int64_t 
 
 }  // namespace
 
-void TMIVODirectory::Recover() {
+bool TMIVODirectory::Recover() {
   std::error_code ec;
-  if (!fs::exists(JournalFileName_, ec)) return;
-  // Not under a writer that is still at work elsewhere.
+  if (!fs::exists(JournalFileName_, ec) && (CountNow() & 1) == 0) return false;
+  // Never under a writer that is still at work: its journal is its own.
   const bool locked = LockFd_ == -1;
-  if (locked) LockFd_ = LockFolder(IndexFileName_, Path_);
+  if (locked) {
+    LockFd_ = LockFolder(IndexFileName_, Path_, false);
+    if (LockFd_ == kLockBusy || LockFd_ == kLockBorrowed) {
+      if (LockFd_ == kLockBorrowed) UnlockFolder(LockFd_, IndexFileName_);
+      LockFd_ = -1;
+      return false;
+    }
+  }
   struct TUnlock {
     int& Fd;
     bool Own;
@@ -823,7 +1081,16 @@ void TMIVODirectory::Recover() {
       if (Own) UnlockFolder(Fd, File);
     }
   } unlock{LockFd_, locked, IndexFileName_};
-  if (!fs::exists(JournalFileName_, ec)) return;
+  // A commit count left odd by a writer stopped in its commit: even once its journal is carried out.
+  struct TEven {
+    TMIVODirectory& Dir;
+    bool Odd;
+    ~TEven() {
+      if (Odd) Dir.CountEnd();
+    }
+  } even{*this, (CountNow() & 1) != 0};
+  bool changed = even.Odd;
+  if (!fs::exists(JournalFileName_, ec)) return even.Odd;
   const int jfd = ::open(JournalFileName_.c_str(), O_RDONLY | O_CLOEXEC);
   std::vector<std::uint8_t> journal;
   std::int64_t before[2] = {-1, -1};  // sizes without the slots a kill left behind
@@ -849,7 +1116,12 @@ void TMIVODirectory::Recover() {
     }
     ::close(jfd);
   }
-  if (!journal.empty()) {
+  const bool replay = !journal.empty();
+  changed = changed || replay;
+  if (replay) {
+    // Readers elsewhere wait while the changes go in place.
+    CountBegin();
+    even.Odd = true;
     int fds[2] = {-1, -1};
     const std::string* names[2] = {&DataFileName_, &IndexFileName_};
     bool done = true;
@@ -867,12 +1139,20 @@ void TMIVODirectory::Recover() {
       done = fds[which] >= 0 && WriteAllAt(fds[which], journal.data() + at, length, offset);
       at += length;
     }
-    const int error = errno;
+    int error = errno;
     for (int fd : fds)
-      if (fd >= 0) ::close(fd);
-    if (!done)
+      if (fd >= 0) {
+        if (done && !SyncFile(fd)) {
+          done = false;
+          error = errno;
+        }
+        ::close(fd);
+      }
+    if (!done) {
+      even.Odd = false;
       throw Exception("The price data in " + Path_ + " was being saved when the program stopped and cannot be " +
                       "completed: " + PlainReason(error) + ". Make the folder writable and open it again.");
+    }
   }
   // Slots a write was adding when the program stopped: no header, entry or
   // link counts them yet. Cut only where the file's own header still gives
@@ -883,15 +1163,16 @@ void TMIVODirectory::Recover() {
     const int fd = ::open(names[f]->c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) continue;
     const std::int64_t size = ::lseek(fd, 0, SEEK_END);
-    if (size > before[f] && ExpectedRecordFileSize(fd, size) == before[f] &&
-        FileCalls().Truncate(fd, static_cast<off_t>(before[f])) != 0) {
-      // Left to the open, which reports the size.
+    if (size > before[f] && ExpectedRecordFileSize(fd, size) == before[f]) {
+      // Left to the open, which reports the size, when it fails.
+      if (FileCalls().Truncate(fd, static_cast<off_t>(before[f])) == 0 && SyncFile(fd)) changed = true;
     }
     ::close(fd);
   }
   // Until here a kill leaves the journal and the notes as they were, and the
   // next open does the same again.
   RemoveQuietly(JournalFileName_);
+  return changed;
 }
 
 void TMIVODirectory::RepairEntriesFromChains() {
@@ -1009,22 +1290,28 @@ void TMIVODirectory::Open(bool CreateWhenMissing) {
     std::error_code ec;
     fs::create_directories(Path_, ec);
   }
-  if (Exists(IndexFileName_)) {
-    Recover();
-    Seen_ = StampNow();
-    OpenIndexFile();
-  } else if (!CreateWhenMissing) {
-    return;
-  } else {
+  const bool existed = Exists(IndexFileName_);
+  if (!existed && !CreateWhenMissing) return;
+  if (!existed) {
     auto file = std::make_unique<TaaRecordStreamCache>(IndexFileName_, 100, kMIVOEntryLength, true);
     BindHeaderEvents(*file);
     file->Open();
     IndexFile_ = std::move(file);
   }
-  if (Seen_.Size < 0) Seen_ = StampNow();
+  MapCount();
   Opened_ = true;
   try {
-    LoadEntries();
+    // The files as one commit left them, whatever other writers do meanwhile.
+    Settled([&] {
+      if (existed) {
+        IndexFile_.reset();
+        Recover();
+        Seen_ = StampNow();
+      }
+      OpenIndexFile();
+      LoadEntries();
+    });
+    if (Seen_.Size < 0) Seen_ = StampNow();
     if (!Exists(DataFileName_) && HoldsRecords()) GetDataFile();  // reports the missing file
     RepairEntriesFromChains();
   } catch (...) {
@@ -1104,7 +1391,14 @@ void TMIVODirectory::AddSecurity(TVKTSecurity* Security) {
     entry = s->Entry();
     IndexFile_->Write(n, &entry);
     s->SetDirectory(this);
-    Pending_.push_back(std::move(owned));
+    if (WriteDepth_ > 1) {
+      // Inside a longer write (a data update's) it is found at once by the
+      // calls that follow; should the write be given up, it goes again.
+      Securities_.Add(owned.release());
+      AddedInWrite_.push_back(s);
+    } else {
+      Pending_.push_back(std::move(owned));
+    }
     CommitWrite("the new security \"" + s->GetSymbol() + "\"");
   } catch (...) {
     AbandonWrite();
@@ -1161,7 +1455,7 @@ void TMIVODirectory::ReplaceSecurity(int Index, TVKTSecurity* Security) {
 int TMIVODirectory::IndexOfSecurity(const std::string& Symbol, const std::string& Exchange, std::uint8_t Period,
                                     std::int32_t Occurrence, const std::string&) {
   if (!SameText(MIVOFolderName(Exchange), Exchange_) || Period != Period_) return -1;
-  CheckCurrent();
+  CheckCurrent(false);
   const std::string key = LookupKey(StoredForm(Symbol), Occurrence);
   SyncLoadedIndex();
   auto loaded = LoadedIndex_.find(key);
@@ -1203,8 +1497,12 @@ bool TMIVODirectory::IsDirectoryFor(const std::string& Group, const std::string&
 }
 
 void TMIVODirectory::LoadAllSecurities() {
-  const std::vector<TMIVOEntry> entries = Entries_;
-  for (const TMIVOEntry& e : entries) {
+  // The entries as the files hold them now, not as they were: another object
+  // of the folder may have added securities. A lookup may take them again,
+  // so they are walked by place, each copied before its lookup.
+  CheckCurrent(false);
+  for (std::size_t i = 0; i < Entries_.size(); ++i) {
+    const TMIVOEntry e = Entries_[i];
     const std::string symbol = GetText(e.Symbol, sizeof e.Symbol);
     if (symbol.empty()) continue;  // a slot that never held an entry
     IndexOfSecurity(symbol, Exchange_, Period_, e.Occurrence, Group_);
@@ -1299,6 +1597,12 @@ bool TMIVODirectory::SwapInFiles(const std::string& NewIndexFile, const std::str
       ::utimensat(AT_FDCWD, dex.c_str(), times, 0);
     }
   }
+  // Readers elsewhere take the files again once both are in place.
+  CountBegin();
+  struct TEnd {
+    TMIVODirectory& Dir;
+    ~TEnd() { Dir.CountEnd(); }
+  } end{*this};
   bool dexSaved = false, datSaved = false;
   auto restore = [&] {
     if (dexSaved) RenameFile(dexBak, dex);
@@ -1395,6 +1699,7 @@ void TMIVODirectory::Rebuild(const std::string& ScratchFolder, bool* Cancel, dou
   }
   RemoveQuietly(scratch + kIndexFile);
   RemoveQuietly(scratch + kDataFile);
+  RemoveQuietly(scratch + kCountFile);
   // The entries described the files that are gone; Open reads the new ones.
   Entries_.clear();
   EntriesIndexed_ = false;
@@ -1418,6 +1723,7 @@ bool TMIVODirectory::Upgrade(TVKTFieldProvider Provider, void* ProviderData, TVK
     }
     RemoveQuietly(temp + kIndexFile);
     RemoveQuietly(temp + kDataFile);
+    RemoveQuietly(temp + kCountFile);
     RemoveQuietly(temp);
   };
   try {
@@ -1561,34 +1867,36 @@ std::uint8_t TMIVOSecurity::GetPeriod() { return MDir_ ? MDir_->GetPeriod() : kP
 std::string TMIVOSecurity::GetPeriodName() { return DataPeriodName(GetPeriod()); }
 std::int32_t TMIVOSecurity::GetOccurrence() { return Entry_.Occurrence; }
 int TMIVOSecurity::GetRecordCount() {
-  if (MDir_) MDir_->CheckCurrent();
+  if (MDir_) MDir_->CheckCurrent(false);
   return Entry_.RecordCount;
 }
 std::string TMIVOSecurity::GetSymbol() { return GetText(Entry_.Symbol, sizeof Entry_.Symbol); }
 
 TDateTime TMIVOSecurity::GetFirstDate() {
-  TMIVODirectory::TReading reading(MDir_);
-  if (Entry_.FirstRecord == -1) return 0;
-  TMIVODataRecord r;
-  ReadRecord(Entry_.FirstRecord, r);
-  return r.Date;
+  return Committed([&]() -> TDateTime {
+    if (Entry_.FirstRecord == -1) return 0;
+    TMIVODataRecord r;
+    ReadRecord(Entry_.FirstRecord, r);
+    return r.Date;
+  });
 }
 
 TDateTime TMIVOSecurity::GetLastDate() {
-  TMIVODirectory::TReading reading(MDir_);
-  if (Entry_.LastRecord == -1) return 0;
-  TaaRecordStreamCache& file = DataFile();
-  if (file.InBatch()) {
-    TMIVODataRecord r;
-    ReadRecord(Entry_.LastRecord, r);
-    return r.Date;
-  }
-  // The newest records are read next, mostly (a watch list's, a scan's): a
-  // run of them comes into the block with the last one.
-  StartBlocks(file);
-  double date;
-  std::memcpy(&date, SlotOf(file, Entry_.LastRecord, kNewestRun, true) + 12, 8);
-  return date;
+  return Committed([&]() -> TDateTime {
+    if (Entry_.LastRecord == -1) return 0;
+    TaaRecordStreamCache& file = DataFile();
+    if (file.InBatch()) {
+      TMIVODataRecord r;
+      ReadRecord(Entry_.LastRecord, r);
+      return r.Date;
+    }
+    // The newest records are read next, mostly (a watch list's, a scan's): a
+    // run of them comes into the block with the last one.
+    StartBlocks(file);
+    double date;
+    std::memcpy(&date, SlotOf(file, Entry_.LastRecord, kNewestRun, true) + 12, 8);
+    return date;
+  });
 }
 
 void TMIVOSecurity::SetOccurrence(std::int32_t Occurrence) {
@@ -1785,9 +2093,11 @@ int TMIVOSecurity::WalkForward(Visit&& Each, bool Fresh) {
     TWalk walk = StartWalk();
     TMIVODataRecord r;
     int count = 0;
+    double previous = -std::numeric_limits<double>::infinity();
     for (int n = Entry_.FirstRecord; n != -1; n = r.Next) {
       Step(walk);
       ReadRecord(n, r);
+      Rises(previous, r.Date);
       PackRecord(r, PackBuffer_);
       ++count;
       if (!Each(PackBuffer_.data())) break;
@@ -1795,15 +2105,16 @@ int TMIVOSecurity::WalkForward(Visit&& Each, bool Fresh) {
     return count;
   }
   if (Fresh) StartBlocks(file);
-  const int slots = file.SlotCount();
-  int steps = 0, count = 0;
+  int count = 0;
+  double previous = -std::numeric_limits<double>::infinity();
   for (int n = Entry_.FirstRecord; n != -1;) {
-    if (++steps > slots) {
-      TWalk loop{slots, slots};
-      Step(loop);  // raises: the chain runs in a loop
-    }
     // A block as long as the records the entry says are still to come.
     const std::uint8_t* slot = SlotOf(file, n, std::max(Entry_.RecordCount - count, 16), false);
+    double date;
+    std::memcpy(&date, slot + 12, 8);
+    // Dates rise along a sound chain: a link back, or to itself, is a loop,
+    // found at its first step rather than after the whole file.
+    Rises(previous, date);
     ++count;
     if (!Each(slot + 4)) break;
     std::memcpy(&n, slot + 4, 4);
@@ -1830,18 +2141,23 @@ TMIVOSecurity::TWalk TMIVOSecurity::StartWalk() const {
 }
 
 void TMIVOSecurity::Step(TWalk& Walk) const {
-  if (++Walk.Steps > Walk.Limit)
-    throw Exception("mexdat.dat: the price records of \"" + GetText(Entry_.Symbol, sizeof Entry_.Symbol) +
-                    "\" are damaged (their chain runs in a loop): " + MDir_->DataFileName());
+  if (++Walk.Steps > Walk.Limit) ChainLoops();
+}
+
+void TMIVOSecurity::ChainLoops() const {
+  throw Exception("mexdat.dat: the price records of \"" + GetText(Entry_.Symbol, sizeof Entry_.Symbol) +
+                  "\" are damaged (their chain runs in a loop): " + MDir_->DataFileName());
 }
 
 int TMIVOSecurity::FindOnOrBefore(TDateTime Date, TMIVODataRecord& Record) {
   TWalk walk = StartWalk();
   TaaRecordStreamCache& file = DataFile();
+  double later = std::numeric_limits<double>::infinity();
   if (file.InBatch()) {
     for (int n = Entry_.LastRecord; n != -1; n = Record.Previous) {
       Step(walk);
       ReadRecord(n, Record);
+      Falls(later, Record.Date);
       if (Record.Date <= Date) return n;
     }
     return -1;
@@ -1860,6 +2176,7 @@ int TMIVOSecurity::FindOnOrBefore(TDateTime Date, TMIVODataRecord& Record) {
     }
     double date;
     std::memcpy(&date, slot + 12, 8);
+    Falls(later, date);
     if (date <= Date) {
       UnpackRecord(slot + 4, Record);
       return n;
@@ -1870,16 +2187,17 @@ int TMIVOSecurity::FindOnOrBefore(TDateTime Date, TMIVODataRecord& Record) {
 }
 
 int TMIVOSecurity::GetRecords(TVKTDataRecordArray& Records) {
-  TMIVODirectory::TReading reading(MDir_);
-  if (Entry_.FirstRecord == -1 || Records.empty()) return 0;
-  std::size_t filled = 0;
-  TMIVODataRecord r;
-  WalkForward([&](const std::uint8_t* record) {
-    UnpackRecord(record, r);
-    RecordToDataRecord(r, Records[filled++]);
-    return filled < Records.size();
+  return Committed([&]() -> int {
+    if (Entry_.FirstRecord == -1 || Records.empty()) return 0;
+    std::size_t filled = 0;
+    TMIVODataRecord r;
+    WalkForward([&](const std::uint8_t* record) {
+      UnpackRecord(record, r);
+      RecordToDataRecord(r, Records[filled++]);
+      return filled < Records.size();
+    });
+    return static_cast<int>(filled);
   });
-  return static_cast<int>(filled);
 }
 
 void TMIVOSecurity::PrepareSeries(TSeriesData& Series, TDateTime First, TDateTime Last) {
@@ -1894,163 +2212,178 @@ void TMIVOSecurity::PrepareSeries(TSeriesData& Series, TDateTime First, TDateTim
 }
 
 int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
-  TMIVODirectory::TReading reading(MDir_);
-  TDateTime first = 0, last = 0;
-  bool fresh = true;
-  if (Entry_.FirstRecord != -1 && !DataFile().InBatch()) {
-    // One read for the whole security when its records lie together: the
-    // first block gives the first date, and mostly the last one too.
-    TaaRecordStreamCache& file = DataFile();
-    StartBlocks(file);
-    const std::uint8_t* slot = SlotOf(file, Entry_.FirstRecord, std::max(Entry_.RecordCount, 16), false);
-    std::memcpy(&first, slot + 12, 8);
-    if (const std::uint8_t* end = BlockSlot(Entry_.LastRecord))
-      std::memcpy(&last, CheckedSlot(Entry_.LastRecord, end) + 12, 8);
-    else
+  return Committed([&]() -> int {
+    TDateTime first = 0, last = 0;
+    bool fresh = true;
+    if (Entry_.FirstRecord != -1 && !DataFile().InBatch()) {
+      // One read for the whole security when its records lie together: the
+      // first block gives the first date, and mostly the last one too.
+      TaaRecordStreamCache& file = DataFile();
+      StartBlocks(file);
+      const std::uint8_t* slot = SlotOf(file, Entry_.FirstRecord, std::max(Entry_.RecordCount, 16), false);
+      std::memcpy(&first, slot + 12, 8);
+      if (const std::uint8_t* end = BlockSlot(Entry_.LastRecord))
+        std::memcpy(&last, CheckedSlot(Entry_.LastRecord, end) + 12, 8);
+      else
+        last = GetLastDate();
+      fresh = false;
+    } else {
+      first = GetFirstDate();
       last = GetLastDate();
-    fresh = false;
-  } else {
-    first = GetFirstDate();
-    last = GetLastDate();
-  }
-  // By day the rows get their width before the range sizes the positions,
-  // so that each position is laid out once.
-  PrepareSeries(Series, first, first);
-  const std::size_t width = FieldList_.size();
-  Series.SetRowWidth(width);
-  Series.SetDateRange(first, last);
-  // The fields that hold bytes, decoded straight into the series' rows; the
-  // others stay 0. The doubles, most fields of most files, are copied as
-  // they are; the rest go by their type.
-  struct TPlan {
-    std::size_t Index;
-    int Offset;
-    std::uint8_t Type;
-  };
-  std::vector<TPlan> doubles, others;
-  for (std::size_t i = 0; i < FieldList_.size(); ++i) {
-    const TFieldDataRecord& f = FieldList_[i];
-    if (f.Width <= 0 || f.Offset + f.Width > DataLength_) continue;
-    (f.Type == 3 || f.Type == 4 ? doubles : others).push_back({i, f.Offset, f.Type});
-  }
-  int count;
-  {
-    TSeriesRowAppender rows(Series, width);
-    count = WalkForward([&](const std::uint8_t* record) {
-      double date;
-      std::memcpy(&date, record + 8, 8);
-      const std::uint8_t* data = record + kMIVORecordHeadLength;
-      if (double* row = rows.Row(date)) {
-        for (const TPlan& f : doubles) std::memcpy(row + f.Index, data + f.Offset, 8);
-        for (const TPlan& f : others) row[f.Index] = DecodeValue(f.Type, data + f.Offset);
-      }
-      return true;
-    }, fresh);
-  }
-  // Observers hear of the fill once, not once a record.
-  if (count > 0) Series.NotifyRecordsAdded();
-  return count;
+    }
+    // By day the rows get their width before the range sizes the positions,
+    // so that each position is laid out once.
+    PrepareSeries(Series, first, first);
+    const std::size_t width = FieldList_.size();
+    Series.SetRowWidth(width);
+    Series.SetDateRange(first, last);
+    // The fields that hold bytes, decoded straight into the series' rows; the
+    // others stay 0. The doubles, most fields of most files, are copied as
+    // they are; the rest go by their type.
+    struct TPlan {
+      std::size_t Index;
+      int Offset;
+      std::uint8_t Type;
+    };
+    std::vector<TPlan> doubles, others;
+    for (std::size_t i = 0; i < FieldList_.size(); ++i) {
+      const TFieldDataRecord& f = FieldList_[i];
+      if (f.Width <= 0 || f.Offset + f.Width > DataLength_) continue;
+      (f.Type == 3 || f.Type == 4 ? doubles : others).push_back({i, f.Offset, f.Type});
+    }
+    int count;
+    {
+      TSeriesRowAppender rows(Series, width);
+      count = WalkForward([&](const std::uint8_t* record) {
+        double date;
+        std::memcpy(&date, record + 8, 8);
+        const std::uint8_t* data = record + kMIVORecordHeadLength;
+        if (double* row = rows.Row(date)) {
+          for (const TPlan& f : doubles) std::memcpy(row + f.Index, data + f.Offset, 8);
+          for (const TPlan& f : others) row[f.Index] = DecodeValue(f.Type, data + f.Offset);
+        }
+        return true;
+      }, fresh);
+    }
+    // Observers hear of the fill once, not once a record.
+    if (count > 0) Series.NotifyRecordsAdded();
+    return count;
+  });
 }
 
 int TMIVOSecurity::FillSeriesDataRange(TSeriesData& Series, TDateTime From, TDateTime To) {
-  TMIVODirectory::TReading reading(MDir_);
-  TMIVODataRecord r;
-  if (FindOnOrBefore(From, r) < 0) return 0;
-  PrepareSeries(Series, From, To);
-  TNotifyPause pause(Series);
-  TWalk walk = StartWalk();
-  int count = 0;
-  while (r.Date <= To) {
-    AddRecordToSeries(Series, r);
-    ++count;
-    if (r.Next == -1) break;
-    Step(walk);
-    ReadRecord(r.Next, r);
-  }
-  return count;
+  return Committed([&]() -> int {
+    TMIVODataRecord r;
+    if (FindOnOrBefore(From, r) < 0) return 0;
+    PrepareSeries(Series, From, To);
+    TNotifyPause pause(Series);
+    TWalk walk = StartWalk();
+    int count = 0;
+    double previous = -std::numeric_limits<double>::infinity();
+    while (r.Date <= To) {
+      Rises(previous, r.Date);
+      AddRecordToSeries(Series, r);
+      ++count;
+      if (r.Next == -1) break;
+      Step(walk);
+      ReadRecord(r.Next, r);
+    }
+    return count;
+  });
 }
 
 bool TMIVOSecurity::LocateOnOrBefore(TDateTime Date) {
-  TMIVODirectory::TReading reading(MDir_);
-  if (FindOnOrBefore(Date, Found_) < 0) return false;
-  CurrentDate_ = Found_.Date;
-  DecodeValues(Found_, CurrentValues_);
-  return true;
+  return Committed([&]() -> bool {
+    if (FindOnOrBefore(Date, Found_) < 0) return false;
+    CurrentDate_ = Found_.Date;
+    DecodeValues(Found_, CurrentValues_);
+    return true;
+  });
 }
 
 void TMIVOSecurity::GetRecordsUpTo(TVKTDataRecordArray& Records, int HighIndex, TDateTime Date, int& Count) {
-  TMIVODirectory::TReading reading(MDir_);
   Count = 0;
-  if (HighIndex < 0 || Entry_.LastRecord == -1) return;
-  if (Records.size() < static_cast<std::size_t>(HighIndex) + 1) Records.resize(static_cast<std::size_t>(HighIndex) + 1);
-  TaaRecordStreamCache& file = DataFile();
-  const bool batch = file.InBatch();
-  if (!batch) StartBlocks(file);
-  TWalk walk = StartWalk();
-  TMIVODataRecord r;
-  // The record n, from a run of slots back from it outside a batch; Want
-  // is how many the walk still expects to need.
-  const std::uint8_t* slot = nullptr;
-  auto read = [&](int n, int want) {
-    if (batch) {
-      ReadRecord(n, r);
-      PackRecord(r, PackBuffer_);
-      return;
+  Committed([&]() -> int {
+    Count = 0;
+    if (HighIndex < 0 || Entry_.LastRecord == -1) return 0;
+    if (Records.size() < static_cast<std::size_t>(HighIndex) + 1) Records.resize(static_cast<std::size_t>(HighIndex) + 1);
+    TaaRecordStreamCache& file = DataFile();
+    const bool batch = file.InBatch();
+    if (!batch) StartBlocks(file);
+    TWalk walk = StartWalk();
+    TMIVODataRecord r;
+    // The record n, from a run of slots back from it outside a batch; Want
+    // is how many the walk still expects to need.
+    const std::uint8_t* slot = nullptr;
+    auto read = [&](int n, int want) {
+      if (batch) {
+        ReadRecord(n, r);
+        PackRecord(r, PackBuffer_);
+        return;
+      }
+      slot = SlotOf(file, n, want, true) + 4;
+    };
+    auto record = [&] { return batch ? PackBuffer_.data() : slot; };
+    auto dateOf = [&] {
+      double d;
+      std::memcpy(&d, record() + 8, 8);
+      return d;
+    };
+    auto previousOf = [&] {
+      std::int32_t p;
+      std::memcpy(&p, record() + 4, 4);
+      return p;
+    };
+    int n = Entry_.LastRecord;
+    bool found = false;
+    double later = std::numeric_limits<double>::infinity();
+    while (n != -1) {
+      Step(walk);
+      read(n, HighIndex + 2);
+      const double d = dateOf();
+      Falls(later, d);
+      if (d == Date) {
+        found = true;
+        break;
+      }
+      if (d < Date) break;  // dates fall along the way back: no exact match
+      n = previousOf();
     }
-    slot = SlotOf(file, n, want, true) + 4;
-  };
-  auto record = [&] { return batch ? PackBuffer_.data() : slot; };
-  auto dateOf = [&] {
-    double d;
-    std::memcpy(&d, record() + 8, 8);
-    return d;
-  };
-  auto previousOf = [&] {
-    std::int32_t p;
-    std::memcpy(&p, record() + 4, 4);
-    return p;
-  };
-  int n = Entry_.LastRecord;
-  bool found = false;
-  while (n != -1) {
-    Step(walk);
-    read(n, HighIndex + 2);
-    const double d = dateOf();
-    if (d == Date) {
-      found = true;
-      break;
+    if (!found) return 0;
+    int pos = HighIndex;
+    while (true) {
+      BytesToDataRecord(record(), Records[static_cast<std::size_t>(pos)]);
+      ++Count;
+      --pos;
+      const int previous = previousOf();
+      if (pos < 0 || previous == -1) break;
+      Step(walk);
+      read(previous, pos + 1);
+      Falls(later, dateOf());
     }
-    if (d < Date) break;  // dates fall along the way back: no exact match
-    n = previousOf();
-  }
-  if (!found) return;
-  int pos = HighIndex;
-  while (true) {
-    BytesToDataRecord(record(), Records[static_cast<std::size_t>(pos)]);
-    ++Count;
-    --pos;
-    const int previous = previousOf();
-    if (pos < 0 || previous == -1) break;
-    Step(walk);
-    read(previous, pos + 1);
-  }
-  if (pos >= 0)
-    std::move(Records.begin() + (pos + 1), Records.begin() + (HighIndex + 1), Records.begin());
+    if (pos >= 0)
+      std::move(Records.begin() + (pos + 1), Records.begin() + (HighIndex + 1), Records.begin());
+    return 0;
+  });
 }
 
 void TMIVOSecurity::GetRecordsFrom(TVKTDataRecordArray& Records, TDateTime Date) {
-  TMIVODirectory::TReading reading(MDir_);
-  if (Records.empty()) return;
-  TMIVODataRecord r;
-  if (FindOnOrBefore(Date, r) < 0) return;
-  TWalk walk = StartWalk();
-  std::size_t pos = 0;
-  while (true) {
-    RecordToDataRecord(r, Records[pos++]);
-    if (pos >= Records.size() || r.Next == -1) break;
-    Step(walk);
-    ReadRecord(r.Next, r);
-  }
+  Committed([&]() -> int {
+    if (Records.empty()) return 0;
+    TMIVODataRecord r;
+    if (FindOnOrBefore(Date, r) < 0) return 0;
+    TWalk walk = StartWalk();
+    std::size_t pos = 0;
+    double previous = -std::numeric_limits<double>::infinity();
+    while (true) {
+      Rises(previous, r.Date);
+      RecordToDataRecord(r, Records[pos++]);
+      if (pos >= Records.size() || r.Next == -1) break;
+      Step(walk);
+      ReadRecord(r.Next, r);
+    }
+    return 0;
+  });
 }
 
 void TMIVOSecurity::AddRecords(const TVKTPriceDataRecordArray& Records) {
@@ -2074,6 +2407,8 @@ void TMIVOSecurity::AddRecords(const TVKTPriceDataRecordArray& Records) {
       if (!appending && Entry_.LastRecord != -1) {
         TMIVODataRecord last;
         ReadRecord(Entry_.LastRecord, last);
+        // Nothing is linked on behind a last record that links on itself.
+        if (last.Next != -1) ChainLoops();
         lastDate = last.Date;
         appending = true;
       }
@@ -2136,6 +2471,7 @@ void TMIVOSecurity::InsertRecord(TMIVODataRecord& N) {
   }
   TMIVODataRecord first;
   ReadRecord(F, first);
+  if (first.Previous != -1) ChainLoops();
   if (first.Date == d) {
     N.Next = first.Next;
     N.Previous = first.Previous;
@@ -2154,6 +2490,7 @@ void TMIVOSecurity::InsertRecord(TMIVODataRecord& N) {
   }
   TMIVODataRecord last;
   ReadRecord(L, last);
+  if (last.Next != -1) ChainLoops();
   if (last.Date == d) {
     N.Next = last.Next;
     N.Previous = last.Previous;
@@ -2202,7 +2539,10 @@ void TMIVOSecurity::InsertRecord(TMIVODataRecord& N) {
       if (e.*ahead == -1) return false;
       Step(walk);
       en = e.*ahead;
+      const double was = e.Date;
       ReadRecord(en, e);
+      // Each step goes on the way it walks; a step back is a loop.
+      if (ahead == &TMIVODataRecord::Next ? !(e.Date > was) : !(e.Date < was)) ChainLoops();
     }
   };
   const bool placed =
@@ -2217,17 +2557,20 @@ void TMIVOSecurity::InsertRecord(TMIVODataRecord& N) {
 }
 
 void TMIVOSecurity::ReadPriceRecords(TVKTPriceDataRecordArray& Records) {
-  TMIVODirectory::TReading reading(MDir_);
   Records.clear();
-  TMIVODataRecord r;
-  WalkForward([&](const std::uint8_t* record) {
-    UnpackRecord(record, r);
-    TVKTPriceDataRecord p;
-    p.Date = r.Date;
-    DecodeValues(r, p.Values);
-    Records.push_back(std::move(p));
-    return true;
-  });
+  Committed([&]() -> int {
+    Records.clear();
+    TMIVODataRecord r;
+    WalkForward([&](const std::uint8_t* record) {
+      UnpackRecord(record, r);
+      TVKTPriceDataRecord p;
+      p.Date = r.Date;
+      DecodeValues(r, p.Values);
+      Records.push_back(std::move(p));
+      return true;
+    });
+    return 0;
+  }, true);
 }
 
 void TMIVOSecurity::DeleteAllRecords() {
@@ -2243,15 +2586,18 @@ void TMIVOSecurity::DeleteAllRecords() {
   try {
     if (Entry_.FirstRecord != -1) {
       TaaRecordStreamCache& file = DataFile();
+      // The whole chain first: a loop is reported before anything is freed.
       TWalk walk = StartWalk();
       TMIVODataRecord r;
-      for (int n = Entry_.FirstRecord; n != -1;) {
+      double previous = -std::numeric_limits<double>::infinity();
+      std::vector<int> chain;
+      for (int n = Entry_.FirstRecord; n != -1; n = r.Next) {
         Step(walk);
         ReadRecord(n, r);
-        const int next = r.Next;
-        file.Delete(n);
-        n = next;
+        Rises(previous, r.Date);
+        chain.push_back(n);
       }
+      for (int n : chain) file.Delete(n);
     }
     Entry_.FirstRecord = Entry_.LastRecord = -1;
     Entry_.RecordCount = 0;

@@ -85,8 +85,14 @@ struct TMIVOSlotBlock {
 // A change that is made (its journal is written) but not yet in every place
 // of the files: it is completed later, so what is in memory stays as it is.
 MIVO_DECLARE_EXCEPTION(EPriceDataUnfinished, Exception);
+// Another program was writing the folder and the user chose not to wait.
+MIVO_DECLARE_EXCEPTION(EPriceDataBusy, Exception);
 
-class TMIVODirectory : public TVKTDataDirectory {
+namespace detail {
+class TWriterWait;
+}
+
+class TMIVODirectory : public TVKTDataDirectory, public TVKTWriteBatch {
 public:
   TMIVODirectory();
   ~TMIVODirectory() override;
@@ -161,6 +167,9 @@ public:
   void BeginWrite();
   void CommitWrite(const std::string& What);
   void AbandonWrite();
+  void BeginWriteBatch() override { BeginWrite(); }
+  void CommitWriteBatch(const std::string& What) override { CommitWrite(What); }
+  void AbandonWriteBatch() override { AbandonWrite(); }
   bool Writing() const { return WriteDepth_ > 0; }
   const std::string& JournalFileName() const { return JournalFileName_; }
   // True when an entry read at open, or a security added since, holds records.
@@ -169,20 +178,62 @@ public:
 
   // Another writer of the folder (another directory object of it, or another
   // process) may have changed the files since this one last looked: when the
-  // index file's stamp moved, the files, the entries and the loaded
-  // securities' entries are taken again. Outside a write only.
-  void CheckCurrent();
-  // Holds off CheckCurrent while a read that started with it runs.
-  class TReading {
-  public:
-    explicit TReading(TMIVODirectory* Directory);
-    ~TReading();
-    TReading(const TReading&) = delete;
-    TReading& operator=(const TReading&) = delete;
+  // folder's commit count (or, without it, the index file's stamp) moved, the
+  // files, the entries and the loaded securities' entries are taken again,
+  // once no commit is under way. Outside a write only. Unless MayWait, a
+  // commit under way elsewhere is not waited for: the entries of the last
+  // one stand (for lookups, which read no records).
+  void CheckCurrent(bool MayWait = true);
+  // Runs a read of the files so that it sees one committed state, whatever
+  // other writers do meanwhile: a read that a commit elsewhere ran across is
+  // run again on the new state (the last try holds the writers off). Nested
+  // reads and reads inside a write run as they are. When the user chose not
+  // to wait for another program's commit, the read gives nothing (no
+  // records), as do the next ones until that commit is done; with
+  // RaiseWhenDeclined (a copy of every record) it raises EPriceDataBusy.
+  template <typename Read>
+  auto ReadCommitted(Read&& Do, bool RaiseWhenDeclined = false) -> decltype(Do()) {
+    if (!Opened_ || WriteDepth_ > 0 || ReadDepth_ > 0 || LockFd_ != -1) return Do();
+    if (RaiseWhenDeclined) return ReadCommittedNow(Do);
+    if (Declined_ && CountNow() == DeclinedCount_) return decltype(Do()){};
+    Declined_ = false;
+    try {
+      return ReadCommittedNow(Do);
+    } catch (const EPriceDataBusy&) {
+      Declined_ = true;
+      DeclinedCount_ = CountNow();
+      return decltype(Do()){};
+    }
+  }
 
-  private:
-    TMIVODirectory* Directory_;
-  };
+private:
+  template <typename Read>
+  auto ReadCommittedNow(Read& Do) -> decltype(Do()) {
+    struct TDepth {
+      int& Depth;
+      explicit TDepth(int& d) : Depth(d) { ++Depth; }
+      ~TDepth() { --Depth; }
+    };
+    for (int attempt = 1; attempt < kReadTries; ++attempt) {
+      CheckCurrent();
+      try {
+        TDepth depth(ReadDepth_);
+        auto result = Do();
+        if (Current()) return result;
+      } catch (...) {
+        if (Current()) throw;
+      }
+    }
+    BeginLockedRead();
+    struct TEnd {
+      TMIVODirectory* Dir;
+      ~TEnd() { Dir->EndLockedRead(); }
+    } end{this};
+    TDepth depth(ReadDepth_);
+    return Do();
+  }
+
+public:
 
   // Every directory alive in the library, oldest first.
   static const std::vector<TMIVODirectory*>& Register();
@@ -198,6 +249,27 @@ private:
     bool operator==(const TFileStamp&) const = default;
   };
   TFileStamp StampNow() const;
+  // The folder's commit count: mapped from its file when the folder can be
+  // written, else none (0), and the stamp tells instead.
+  void MapCount();
+  void UnmapCount();
+  std::uint64_t CountNow() const;
+  // A commit's changes in place lie between these (under the lock).
+  void CountBegin();
+  void CountEnd();
+  // Nothing was committed since this object last took the files.
+  bool Current() const;
+  // Takes the files once no commit is under way and none ran across it.
+  template <typename Take>
+  void Settled(Take&& Files);
+  // An odd count: the commit under way is waited for a moment, or the one a
+  // stopped writer left is carried out.
+  void SettleCommit();
+  void RefreshFiles();
+  void BeginLockedRead();
+  void EndLockedRead();
+  static constexpr int kReadTries = 8;
+  static constexpr int kSettleTries = 64;
   // After a write: the index file's change time past the one the write began
   // with, however fine the clock, so that every reader sees it move.
   void MoveStamp();
@@ -208,8 +280,10 @@ private:
   void EndWrite();
   void BindHeaderEvents(TaaRecordStream& File);
   // Before the files open: a complete journal is replayed, slots behind the
-  // counted ones are cut off.
-  void Recover();
+  // counted ones are cut off, a commit count left odd is made even. Only
+  // while no writer is at work (or under this object's lock); true when it
+  // changed the files.
+  bool Recover();
   // An entry whose chain runs on past its last (or before its first) record
   // was not written after its records: it is set from the chain.
   void RepairEntriesFromChains();
@@ -221,6 +295,7 @@ private:
   // The write is complete: its notes name nothing to cut any more.
   void ClearNotes();
   void CloseJournal(bool Remove);
+  void OpenJournal();
   // Puts the in-place changes of a journal that could not all be written; -1
   // when done, else the error number.
   int FinishUnfinished();
@@ -268,13 +343,23 @@ private:
   int WriteDepth_ = 0;
   int AppendNoted_ = 0;  // files the journal's notes cover: 1 data, 2 index
   int NotesWritten_ = 0;
+  int AppendedSinceSync_ = 0;  // files with slots written ahead and not yet synced: 1 data, 2 index
   // The folder's write lock while this object writes (or recovers), else -1.
   int LockFd_ = -1;
   TFileStamp Seen_;
+  std::string CountFileName_;
+  std::uint64_t* Count_ = nullptr;
+  std::uint64_t SeenCount_ = 0;
+  detail::TWriterWait* Wait_ = nullptr;
+  bool Declined_ = false;
+  std::uint64_t DeclinedCount_ = 0;
   int ReadDepth_ = 0;
   int CacheMode_ = 0;
   // Securities added while writing join the list once their entry is written.
   std::vector<std::unique_ptr<TVKTSecurity>> Pending_;
+  // Securities added inside a longer write, already in the list.
+  std::vector<TVKTSecurity*> AddedInWrite_;
+  bool WriteGivenUp_ = false;
   // In-place changes of a written journal that did not all reach the files.
   std::vector<std::pair<int, TaaRecordStream::TPatch>> Unfinished_;
 };
@@ -338,6 +423,11 @@ public:
 
 private:
   TMIVODirectory* Dir() const;
+  // A read of the files, seeing one committed state of them.
+  template <typename Read>
+  auto Committed(Read&& Do, bool RaiseWhenDeclined = false) -> decltype(Do()) {
+    return MDir_ ? MDir_->ReadCommitted(Do, RaiseWhenDeclined) : Do();
+  }
   TaaRecordStreamCache& DataFile() const;
   // Reads record n; a free slot in a chain is damage and raises.
   void ReadRecord(int Number, TMIVODataRecord& Record);
@@ -350,6 +440,17 @@ private:
   };
   TWalk StartWalk() const;
   void Step(TWalk& Walk) const;
+  [[noreturn]] void ChainLoops() const;
+  // Dates rise along a chain from its first record and fall back from its
+  // last: any other step is a link back, a loop.
+  void Rises(double& Previous, double Date) const {
+    if (!(Date > Previous)) ChainLoops();
+    Previous = Date;
+  }
+  void Falls(double& Later, double Date) const {
+    if (!(Date < Later)) ChainLoops();
+    Later = Date;
+  }
   // Walks back from the last record to the latest dated on or before Date; -1 when none.
   int FindOnOrBefore(TDateTime Date, TMIVODataRecord& Record);
   void PrepareSeries(TSeriesData& Series, TDateTime First, TDateTime Last);

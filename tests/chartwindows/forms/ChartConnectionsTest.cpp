@@ -19,8 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "app/ProgramInstallation.h"
@@ -62,6 +68,7 @@ namespace mivo::test {
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 class TOnline : public INetworkWatcher {
 public:
@@ -354,6 +361,128 @@ TEST_F(ChartConnectionsTest, TheFundamentalsEarningsReachTheChartAndItsInformati
   if (!Where().isEmpty()) chart->window()->grab().save(Where() + "/chart-company-earnings.png");
   frame.reset();
   fund.TearDown();
+}
+
+// Another running copy of the program at a price folder: it holds the
+// folder's write lock with new slots on their way behind the data file, and
+// (InCommit) is half-way through putting a commit in place, until Finish.
+class TOtherProgramWriting {
+public:
+  TOtherProgramWriting(const std::string& folder, bool inCommit) {
+    if (pipe(go_) != 0 || pipe(ready_) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int dex = ::open((folder + "mexdex.dat").c_str(), O_RDWR | O_CLOEXEC);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_start = off_t(1) << 40;
+      lock.l_len = 1;
+      if (dex < 0 || fcntl(dex, F_OFD_SETLK, &lock) != 0) _exit(2);
+      const int dat = ::open((folder + "mexdat.dat").c_str(), O_RDWR | O_CLOEXEC);
+      const off_t size = lseek(dat, 0, SEEK_END);
+      static const char pending[10 * 64] = {};
+      if (pwrite(dat, pending, sizeof pending, size) != static_cast<ssize_t>(sizeof pending)) _exit(3);
+      std::uint64_t* count = nullptr;
+      if (inCommit) {
+        const int fd = ::open((folder + "mexdat.seq").c_str(), O_RDWR | O_CLOEXEC);
+        void* p = fd < 0 ? MAP_FAILED : mmap(nullptr, 8, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (p == MAP_FAILED) _exit(4);
+        count = static_cast<std::uint64_t*>(p);
+        __atomic_add_fetch(count, 1, __ATOMIC_SEQ_CST);
+      }
+      char c = 'r';
+      if (write(ready_[1], &c, 1) != 1 || read(go_[0], &c, 1) != 1) _exit(5);
+      if (ftruncate(dat, size) != 0) _exit(6);
+      if (count) __atomic_add_fetch(count, 1, __ATOMIC_SEQ_CST);
+      _exit(0);
+    }
+    char c;
+    started_ = read(ready_[0], &c, 1) == 1;
+  }
+  ~TOtherProgramWriting() { Finish(); }
+  bool Started() const { return started_; }
+  // Done with its write; true when it ended as it should.
+  bool Finish() {
+    if (pid_ <= 0) return false;
+    const char c = 'g';
+    if (write(go_[1], &c, 1) != 1) return false;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    for (int fd : {go_[0], go_[1], ready_[0], ready_[1]}) close(fd);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+private:
+  int go_[2] = {-1, -1}, ready_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool started_ = false;
+};
+
+// A chart opened while another copy of the program writes its price folder:
+// the window never waits for the other's lock; while the other stays in the
+// middle of putting a commit in place, the user is asked after about a
+// second whether to wait, and either answer leaves the prices as they are.
+TEST_F(ChartConnectionsTest, AChartOpensWhileAnotherProgramWritesItsPriceFolder) {
+  const std::string folder = Location("Default") + "Daily/Stocks/ASX/";
+  ASSERT_TRUE(fs::exists(folder + "mexdex.dat"));
+  const std::string dex = ReadFileBytes(folder + "mexdex.dat"), dat = ReadFileBytes(folder + "mexdat.dat");
+  const std::string asked = "Another program is writing the price data in " + folder + ".\r\rWait until it has finished?";
+  struct Case {
+    const char* what;
+    bool inCommit;
+    int answer;  // to the question, if one is asked
+    bool bars;   // the chart shows the prices
+  } cases[] = {
+      {"the other holds the lock", false, mrCancel, true},
+      {"the other stays in its commit, the user waits", true, mrYes, true},
+      {"the other stays in its commit, the user cancels", true, mrCancel, false},
+  };
+  OpenFrame();
+  for (const Case& c : cases) {
+    TOtherProgramWriting other(folder, c.inCommit);
+    ASSERT_TRUE(other.Started()) << c.what;
+    std::vector<std::string> questions;
+    std::chrono::steady_clock::duration askedAfter{};
+    const auto start = std::chrono::steady_clock::now();
+    TDialogHandler fixture = SetDialogHandler(nullptr);
+    SetDialogHandler([&](const TDialogRequest& r) {
+      if (r.text != asked) return fixture(r);
+      questions.push_back(r.text);
+      askedAfter = std::chrono::steady_clock::now() - start;
+      // Waiting: the other finishes meanwhile.
+      if (c.answer == mrYes) other.Finish();
+      TDialogAnswer a;
+      a.modalResult = c.answer;
+      return a;
+    });
+    TfrmChart* chart = OpenChart("BHP");
+    const auto took = std::chrono::steady_clock::now() - start;
+    SetDialogHandler(fixture);
+    if (c.inCommit) {
+      ASSERT_EQ(questions.size(), 1u) << c.what;
+      EXPECT_GE(askedAfter, 900ms) << c.what;
+      EXPECT_LT(askedAfter, 5s) << c.what;
+    } else {
+      EXPECT_TRUE(questions.empty()) << c.what;
+      EXPECT_LT(took, 5s) << c.what << ": the chart waited for the other's lock";
+    }
+    if (c.bars) {
+      ASSERT_NE(chart, nullptr) << c.what << ": " << (messages.empty() ? "" : messages.back());
+      ASSERT_NE(chart->Frame()->MainData(), nullptr) << c.what;
+      EXPECT_EQ(chart->Frame()->MainData()->RecordCount(), 120) << c.what;
+    } else if (chart && chart->Frame()->MainData()) {
+      EXPECT_EQ(chart->Frame()->MainData()->RecordCount(), 0) << c.what;
+    }
+    if (!Where().isEmpty() && chart)
+      chart->window()->grab().save(Where() + "/chart-beside-another-writer-" + QString::number(&c - cases) + ".png");
+    EXPECT_TRUE(other.Finish() || c.answer == mrYes) << c.what;
+    for (auto& window : frame->OpenWindows) window->Form->close();
+    QApplication::processEvents();
+    EXPECT_EQ(ReadFileBytes(folder + "mexdat.dat"), dat) << c.what;
+    EXPECT_EQ(ReadFileBytes(folder + "mexdex.dat"), dex) << c.what;
+  }
 }
 
 // The last bar follows a quote: a daily quote of the last day raises its

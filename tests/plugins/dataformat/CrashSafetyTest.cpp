@@ -5,6 +5,8 @@
 // is wrong; nothing stored before is lost.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,6 +33,13 @@ namespace fs = std::filesystem;
 using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
+
+// The disk's own syncs would cost these tests minutes; which bytes reach the
+// disk before which is the power-cut test's to check.
+const bool gNoDiskSync = [] {
+  FileCalls().Sync = [](int) { return 0; };
+  return true;
+}();
 
 TVKTNewSecurityData NewData(const std::string& symbol) {
   TVKTNewSecurityData d = DefaultNewSecurityData(symbol);
@@ -349,7 +358,7 @@ std::vector<TCall> InChild(int target, std::size_t cut, const std::function<void
     gCut = cut;
     gCalls = 0;
     gLog = target < 0 ? fds[1] : -1;
-    FileCalls() = TaaFileCalls{&PWrite, &Truncate};
+    FileCalls() = TaaFileCalls{&PWrite, &Truncate, FileCalls().Sync};
     f();
     _exit(0);
   }
@@ -480,6 +489,191 @@ TEST(PriceDataKill, AWriteCutAtAnyPageAndAKilledReplayLeaveTheCommittedRecords) 
   EXPECT_GT(replayKills, 0);
 }
 
+// --- a power cut ------------------------------------------------------------------
+
+// A power cut keeps of each file only what the disk had by its last sync.
+// The calls of a write are logged with their bytes; each cut point rebuilds
+// the files as the disk would hold them and opens them.
+namespace power {
+struct TOp {
+  enum { Write, Truncate, Sync } Kind;
+  std::string File;
+  std::int64_t Offset;  // the size of a truncation
+  std::string Bytes;
+};
+int gLog = -1;
+
+std::string NameOf(int fd) {
+  char link[512];
+  const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+  return fs::path(std::string(link, n > 0 ? static_cast<std::size_t>(n) : 0)).filename().string();
+}
+
+void Put(int kind, int fd, std::int64_t offset, const void* bytes, std::size_t count) {
+  const std::string name = NameOf(fd);
+  const std::uint64_t head[4] = {static_cast<std::uint64_t>(kind), static_cast<std::uint64_t>(offset), name.size(), count};
+  if (write(gLog, head, sizeof head) != sizeof head || write(gLog, name.data(), name.size()) < 0 ||
+      (count > 0 && write(gLog, bytes, count) != static_cast<ssize_t>(count)))
+    _exit(6);
+}
+ssize_t PWrite(int fd, const void* bytes, std::size_t count, off_t offset) {
+  Put(TOp::Write, fd, offset, bytes, count);
+  return pwrite(fd, bytes, count, offset);
+}
+int Truncate(int fd, off_t size) {
+  Put(TOp::Truncate, fd, size, nullptr, 0);
+  return ftruncate(fd, size);
+}
+int Sync(int fd) {
+  Put(TOp::Sync, fd, 0, nullptr, 0);
+  return 0;
+}
+
+// The calls f makes in a child, in order.
+std::vector<TOp> Calls(const std::function<void()>& f) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    gLog = fds[1];
+    FileCalls() = TaaFileCalls{&PWrite, &Truncate, &Sync};
+    f();
+    _exit(0);
+  }
+  close(fds[1]);
+  std::vector<TOp> ops;
+  FILE* in = fdopen(fds[0], "rb");
+  std::uint64_t head[4];
+  while (fread(head, sizeof head, 1, in) == 1) {
+    TOp op{static_cast<decltype(TOp::Write)>(head[0]), std::string(head[2], '\0'), static_cast<std::int64_t>(head[1]),
+           std::string(head[3], '\0')};
+    if (fread(op.File.data(), 1, head[2], in) != head[2] || fread(op.Bytes.data(), 1, head[3], in) != head[3]) break;
+    ops.push_back(std::move(op));
+  }
+  fclose(in);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ops.clear();
+  return ops;
+}
+
+// What the disk holds of each file after the first Cut calls: the calls on
+// it up to its last sync among them (of the file Kept, every call). A file
+// the write made and never synced is not there.
+std::map<std::string, std::string> AfterCut(const std::map<std::string, std::string>& before,
+                                            const std::vector<TOp>& ops, std::size_t cut, const std::string& Kept) {
+  std::map<std::string, std::size_t> lastSync;
+  for (std::size_t i = 0; i < cut; ++i)
+    if (ops[i].Kind == TOp::Sync) lastSync[ops[i].File] = i;
+  std::map<std::string, std::string> disk = before;
+  for (std::size_t i = 0; i < cut; ++i) {
+    const TOp& op = ops[i];
+    const auto synced = lastSync.find(op.File);
+    if (op.Kind == TOp::Sync || (op.File != Kept && (synced == lastSync.end() || i > synced->second))) continue;
+    std::string& bytes = disk[op.File];
+    if (op.Kind == TOp::Truncate) {
+      bytes.resize(static_cast<std::size_t>(op.Offset));
+      continue;
+    }
+    const std::size_t end = static_cast<std::size_t>(op.Offset) + op.Bytes.size();
+    if (bytes.size() < end) bytes.resize(end);
+    bytes.replace(static_cast<std::size_t>(op.Offset), op.Bytes.size(), op.Bytes);
+  }
+  return disk;
+}
+}  // namespace power
+
+// One write of a folder, the power cut after each of its calls: the folder
+// opens and holds the records as before the write or as after it (after,
+// once it ever did); a call that returned is never lost. A data update of
+// twenty securities stored together syncs the disk as often as one.
+TEST(PriceDataPowerCut, EveryCallThatReturnedSurvivesAPowerCutAtAnyPoint) {
+  TVKTPriceDataRecordArray base, rewrite, newSecurity, long_;
+  for (int i = 0; i < 400; ++i) base.push_back(Bar(40000 + i, i));
+  for (int i = 50; i < 350; ++i) rewrite.push_back(Bar(40000 + i, 1000 + i));
+  for (int i = 400; i < 403; ++i) rewrite.push_back(Bar(40000 + i, 1000 + i));
+  for (int i = 0; i < 100; ++i) newSecurity.push_back(Bar(40000 + i, 5000 + i));
+  for (int i = 400; i < 20400; ++i) long_.push_back(Bar(40000 + i, 7000 + i));
+  struct Case {
+    const char* what;
+    int securities;  // stored together (one batch) when more than one
+    const char* symbol;  // a new security when not OLD
+    const TVKTPriceDataRecordArray* records;
+  } cases[] = {{"300 records rewritten and 3 added", 1, "OLD", &rewrite},
+               {"a new security", 1, "NEW", &newSecurity},
+               {"20,000 records added, the first slots ahead of the commit", 1, "OLD", &long_},
+               {"a data update of 20 securities together", 20, "OLD", &rewrite}};
+  int cuts = 0;
+  std::map<std::string, int> syncs;
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string root = Root(dir), folder = Folder(dir);
+    TMIVOIntFormat format;
+    auto symbolOf = [&](int k) { return k == 0 ? std::string("OLD") : "OLD" + std::to_string(k); };
+    {
+      TVKTDataDirectoryList list;
+      for (int k = 0; k < std::max(c.securities, 1); ++k)
+        ASSERT_EQ(format.AddNewSecurity(root, list, NewData(symbolOf(k)), base), 0);
+    }
+    std::string problem;
+    const TModel before = ReadBack(root, problem);
+    ASSERT_EQ(problem, "");
+    TModel after = before;
+    for (int k = 0; k < c.securities; ++k)
+      for (const auto& r : *c.records) after[std::string(c.symbol) == "OLD" ? symbolOf(k) : c.symbol][r.Date] = r.Values[3];
+    std::map<std::string, std::string> files;
+    for (const char* name : {"mexdex.dat", "mexdat.dat"}) files[name] = ReadFileBytes(folder + name);
+    const std::vector<power::TOp> ops = power::Calls([&] {
+      TVKTDataDirectoryList list;
+      format.LoadDirectories(root, list, nullptr, nullptr);
+      auto* d = dynamic_cast<TMIVODirectory*>(list.GetItem(0));
+      if (std::string(c.symbol) != "OLD") {
+        if (format.AddNewSecurity(root, list, NewData(c.symbol), *c.records) != 0) _exit(3);
+        return;
+      }
+      if (c.securities > 1) d->BeginWriteBatch();
+      for (int k = 0; k < c.securities; ++k) Find(d, symbolOf(k))->AddRecords(*c.records);
+      if (c.securities > 1) d->CommitWriteBatch("the prices");
+    });
+    ASSERT_FALSE(ops.empty()) << c.what;
+    for (const auto& op : ops) syncs[c.what] += op.Kind == power::TOp::Sync && op.File != "NYSE";
+    // Between two syncs what is on the disk for sure does not change: the
+    // cut just before each sync and after the last call, with the calls
+    // since the last sync lost, or kept for one of the files.
+    std::vector<std::size_t> points;
+    for (std::size_t i = 0; i < ops.size(); ++i)
+      if (ops[i].Kind == power::TOp::Sync) points.push_back(i);
+    points.push_back(ops.size());
+    bool reached = false;
+    for (std::size_t cut : points) {
+      bool after_ = false;
+      for (const char* kept : {"", "mexdat.dat", "mexdex.dat", "mexdat.jnl"}) {
+        ++cuts;
+        const auto disk = power::AfterCut(files, ops, cut, kept);
+        fs::remove(folder + "mexdat.jnl");
+        for (const auto& [name, bytes] : disk) WriteFileBytes(folder + name, bytes);
+        problem.clear();
+        TModel read;
+        const std::string where = std::string(c.what) + ": cut after " + std::to_string(cut) + " of " +
+                                  std::to_string(ops.size()) + " calls, kept " + (*kept ? kept : "none");
+        const std::string error = ErrorOf([&] { read = ReadBack(root, problem); });
+        ASSERT_EQ(error, "no error") << where;
+        ASSERT_EQ(problem, "") << where;
+        ASSERT_TRUE(read == after || (read == before && !reached)) << where << (read == before ? ": the change is lost" : ": neither state");
+        if (!*kept) after_ = read == after;
+      }
+      reached = reached || after_;
+    }
+    EXPECT_TRUE(reached) << c.what;
+  }
+  std::printf("power cuts: %d cut points; disk syncs of a call:", cuts);
+  for (const auto& [what, n] : syncs) std::printf(" %s %d;", what.c_str(), n);
+  std::printf("\n");
+  RecordProperty("power_cuts", cuts);
+  EXPECT_LE(syncs["a data update of 20 securities together"], syncs["300 records rewritten and 3 added"]);
+}
+
 // --- two writers of one folder ---------------------------------------------------
 
 // Turn k of two writers taking turns: the even turns are the first
@@ -517,6 +711,87 @@ TModel ViewOf(TVKTDataDirectoryList& list, const TModel& model) {
     series.WalkRecords([&](TDateTime date, const double* values, int) { mine[date] = values[3]; });
   }
   return out;
+}
+
+// The free run of two writers: writer w (0 or 1) adds day 50000 + 2i + w of
+// A with the close i, and every third step puts one close on every day of B
+// in one call (a change in place of many records).
+constexpr int kFreeSteps = 300;
+double FreeClose(int w, int i) { return (w + 1) * 100000 + i; }
+void FreeStep(TVKTDataDirectoryList& list, int w, int i) {
+  Find(list.GetItem(0), "A")->AddRecords({Bar(50000 + 2 * i + w, i)});
+  if (i % 3 == 0) {
+    TVKTPriceDataRecordArray all;
+    for (int day = 40000; day <= 40050; ++day) all.push_back(Bar(day, FreeClose(w, i)));
+    Find(list.GetItem(0), "B")->AddRecords(all);
+  }
+}
+
+// Whether what a reader got of A and B is a state the two writers' calls
+// leave between them: A as before the run plus the first m0 and m1 days of
+// each writer, B as before or all one writer's close.
+std::string CommittedState(const TModel& before, const TModel& read) {
+  const auto a = read.find("A"), b = read.find("B");
+  if (a == read.end() || b == read.end()) return "A or B missing";
+  int count[2] = {0, 0}, highest[2] = {-1, -1};
+  std::map<double, double> old;
+  for (const auto& [date, close] : a->second) {
+    if (date < 50000) {
+      old[date] = close;
+      continue;
+    }
+    const int i = static_cast<int>(date - 50000) / 2, w = static_cast<int>(date - 50000) % 2;
+    if (close != i) return "A " + std::to_string(date) + " has " + std::to_string(close);
+    ++count[w];
+    highest[w] = std::max(highest[w], i);
+  }
+  if (old != before.at("A")) return "A before the run differs";
+  for (int w = 0; w < 2; ++w)
+    if (count[w] != highest[w] + 1) return "A misses days of writer " + std::to_string(w);
+  if (b->second == before.at("B")) return "";
+  if (b->second.size() != before.at("B").size()) return "B has " + std::to_string(b->second.size()) + " days";
+  const double one = b->second.begin()->second;
+  for (const auto& [date, close] : b->second)
+    if (close != one) return "B mixes " + std::to_string(one) + " and " + std::to_string(close);
+  return "";
+}
+
+// The third process: reads A as a chart does and B as a record array, now
+// and then through objects opened afresh, 400 times (or for 8 s); gives the
+// reads tried, those that failed and those that showed no committed state.
+void ReadWhileOthersWrite(const std::string& root, const TModel& before, int report) {
+  TMIVOIntFormat format;
+  int counts[3] = {0, 0, 0};
+  std::string first;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  std::unique_ptr<TVKTDataDirectoryList> list;
+  for (int n = 0; n < 400 && std::chrono::steady_clock::now() < until; ++n) {
+    ++counts[0];
+    try {
+      if (!list || n % 10 == 0) {
+        list = std::make_unique<TVKTDataDirectoryList>();
+        format.LoadDirectories(root, *list, nullptr, nullptr);
+      }
+      TModel read;
+      TSeriesData series;
+      Find(list->GetItem(0), "A")->FillSeriesData(series);
+      series.WalkRecords([&](TDateTime date, const double* values, int) { read["A"][date] = values[3]; });
+      TVKTSecurity* b = Find(list->GetItem(0), "B");
+      TVKTDataRecordArray records(static_cast<std::size_t>(b->GetRecordCount()) + 1);
+      const int got = b->GetRecords(records);
+      for (int k = 0; k < got; ++k) read["B"][records[static_cast<std::size_t>(k)].Date] = records[static_cast<std::size_t>(k)].Close;
+      const std::string problem = CommittedState(before, read);
+      if (!problem.empty()) {
+        ++counts[2];
+        if (first.empty()) first = problem;
+      }
+    } catch (const std::exception& e) {
+      ++counts[1];
+      if (first.empty()) first = e.what();
+    }
+  }
+  if (write(report, counts, sizeof counts) != sizeof counts || write(report, first.data(), first.size()) < 0) _exit(21);
+  _exit(0);
 }
 
 // Two writers of one folder, each with its own directory objects (a chart's
@@ -566,7 +841,12 @@ TEST(PriceDataTwoWriters, EachWriterSeesTheOthersRecords) {
             TwoWriterTurn(format, root, mine, k, nullptr);
             if (write(toParent[1], &done, 1) != 1) _exit(11);
           }
-          for (int i = 0; i < 300; ++i) Find(mine.GetItem(0), "A")->AddRecords({Bar(50000 + 2 * i + 1, i)});
+          // As long as the first writer goes on, then how many steps it made.
+          const int flags = fcntl(toChild[0], F_GETFL);
+          fcntl(toChild[0], F_SETFL, flags | O_NONBLOCK);
+          int i = 0;
+          for (; i < kFreeSteps || read(toChild[0], &k, sizeof k) < 0; ++i) FreeStep(mine, 1, i);
+          if (write(toParent[1], &i, sizeof i) != sizeof i) _exit(13);
         } catch (const std::exception&) {
           _exit(12);
         }
@@ -592,19 +872,55 @@ TEST(PriceDataTwoWriters, EachWriterSeesTheOthersRecords) {
       }
     }
     if (processes) {
-      // Both at once: each write waits for the other's to finish.
+      // Both at once: each write waits for the other's to finish, and a
+      // third process reads meanwhile; the writers go on until it is done.
+      int fromReader[2];
+      ASSERT_EQ(pipe(fromReader), 0);
+      const pid_t reader = fork();
+      ASSERT_GE(reader, 0);
+      if (reader == 0) {
+        close(fromReader[0]);
+        ReadWhileOthersWrite(root, expected, fromReader[1]);
+      }
+      close(fromReader[1]);
       const int stop = -1;
       ASSERT_EQ(write(toChild[1], &stop, sizeof stop), static_cast<ssize_t>(sizeof stop));
-      for (int i = 0; i < 300; ++i) {
-        Find(first.GetItem(0), "A")->AddRecords({Bar(50000 + 2 * i, i)});
-        expected["A"][50000 + 2 * i] = i;
-        expected["A"][50000 + 2 * i + 1] = i;
+      int mine = 0;
+      for (pollfd done{fromReader[0], POLLIN, 0}; mine < kFreeSteps || poll(&done, 1, 0) == 0; ++mine) {
+        FreeStep(first, 0, mine);
+        expected["A"][50000 + 2 * mine] = mine;
       }
+      ASSERT_EQ(write(toChild[1], &stop, sizeof stop), static_cast<ssize_t>(sizeof stop));
+      int theirs = 0;
+      ASSERT_EQ(read(toParent[0], &theirs, sizeof theirs), static_cast<ssize_t>(sizeof theirs));
+      for (int i = 0; i < theirs; ++i) expected["A"][50000 + 2 * i + 1] = i;
       int status = 0;
       waitpid(child, &status, 0);
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": the second writer ended with " << status;
+      int counts[3] = {0, 0, 0};
+      ASSERT_EQ(read(fromReader[0], counts, sizeof counts), static_cast<ssize_t>(sizeof counts));
+      std::string firstProblem;
+      char buffer[512];
+      ssize_t got;
+      while ((got = read(fromReader[0], buffer, sizeof buffer)) > 0) firstProblem.append(buffer, static_cast<std::size_t>(got));
+      close(fromReader[0]);
+      waitpid(reader, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader ended with " << status;
+      std::printf("third process: %d reads tried, %d failed, %d differing from the writers' calls\n", counts[0],
+                  counts[1], counts[2]);
+      RecordProperty("third_process_reads", counts[0]);
+      EXPECT_GE(counts[0], 20);
+      EXPECT_EQ(counts[1], 0) << firstProblem;
+      EXPECT_EQ(counts[2], 0) << firstProblem;
       close(toChild[1]);
       close(toParent[0]);
+      // B as the last call put it.
+      TVKTPriceDataRecordArray all;
+      for (int day = 40000; day <= 40050; ++day) {
+        all.push_back(Bar(day, 7));
+        expected["B"][day] = 7;
+      }
+      Find(first.GetItem(0), "B")->AddRecords(all);
     }
     EXPECT_EQ(ViewOf(first, expected), expected) << what;
     if (!processes) {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -32,6 +33,13 @@ constexpr std::size_t kDataSlot = 64;
 #ifndef SEED
 #define SEED 1789
 #endif
+
+// The disk's own syncs would cost these tests minutes; which bytes reach the
+// disk before which is the power-cut test's to check.
+const bool gNoDiskSync = [] {
+  FileCalls().Sync = [](int) { return 0; };
+  return true;
+}();
 
 TVKTNewSecurityData NewData(const std::string& symbol) {
   TVKTNewSecurityData d = DefaultNewSecurityData(symbol);
@@ -249,6 +257,107 @@ TEST(DamagedFiles, LoopingChainsEndWithAnError) {
     ADD_FAILURE() << "no error";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message().rfind(loop, 0), 0u) << e.Message();
+  }
+}
+
+// A chain linked back to itself somewhere, beside a sound security: every
+// read that walks across the link reports the loop (none gives a record
+// twice), and a write whose way crosses it is refused, leaving both files
+// byte for byte.
+TEST(DamagedFiles, AChainLinkedToItselfIsReportedByEveryReadAndRefusedByEveryWrite) {
+  TempDir dir;
+  const std::string folder = dir.Path().string() + "/Daily/Stocks/NYSE/";
+  std::string dex, dat;
+  {
+    TMIVOIntFormat format;
+    TVKTDataDirectoryList list;
+    TVKTPriceDataRecordArray aa, bb;
+    for (int day = 1; day <= 50; ++day) {
+      aa.push_back({double(day), {1, 2, 3, double(day), 5, 6}});
+      bb.push_back({double(day), {1, 2, 3, double(-day), 5, 6}});
+    }
+    format.AddNewSecurity(dir.Path().string(), list, NewData("AA"), aa);  // slots 0 to 49, day n in slot n - 1
+    format.AddNewSecurity(dir.Path().string(), list, NewData("BB"), bb);
+  }
+  dex = ReadFileBytes(folder + "mexdex.dat");
+  dat = ReadFileBytes(folder + "mexdat.dat");
+  const std::string loop = "mexdat.dat: the price records of \"AA\" are damaged (their chain runs in a loop)";
+  struct Case {
+    const char* what;
+    int slot;
+    int link;  // 4 next, 8 previous
+    std::int32_t to;
+    TVKTPriceDataRecordArray write;  // a write whose way goes across the link, if any
+  } cases[] = {
+      {"the last record links on to itself", 49, 4, 49, {{51, {9}}}},
+      {"the last record links on to the first", 49, 4, 0, {{51, {9}}}},
+      {"a record links on to itself", 25, 4, 25, {}},
+      {"the first record links back to itself", 0, 8, 0, {{0.5, {9}}}},
+      {"a record links back to itself", 25, 8, 25, {}},
+  };
+  for (const Case& c : cases) {
+    std::string damaged = dat;
+    PutInt32(damaged, kDataHeader + static_cast<std::size_t>(c.slot) * kDataSlot + static_cast<std::size_t>(c.link), c.to);
+    WriteFileBytes(folder + "mexdex.dat", dex);
+    WriteFileBytes(folder + "mexdat.dat", damaged);
+    TMIVOIntFormat format;
+    TVKTDataDirectoryList list;
+    format.LoadDirectories(dir.Path().string(), list, nullptr, nullptr);
+    TVKTSecurity* aa = list.GetItem(0)->GetSecurity(list.GetItem(0)->IndexOfSecurity("AA", "NYSE", 2, 0, ""));
+    ASSERT_NE(aa, nullptr);
+    auto errorOf = [](const std::function<void()>& f) -> std::string {
+      try {
+        f();
+      } catch (const Exception& e) {
+        return e.Message();
+      }
+      return "no error";
+    };
+    std::vector<std::pair<const char*, std::function<void()>>> reads;
+    if (c.link == 4) {  // the walks on from the first record
+      reads = {{"GetRecords", [&] {
+                  TVKTDataRecordArray r(51);
+                  const int n = aa->GetRecords(r);
+                  if (n > 50) throw Exception("GetRecords gave " + std::to_string(n) + " records");
+                }},
+               {"FillSeriesData", [&] {
+                  TSeriesData series;
+                  aa->FillSeriesData(series);
+                }},
+               {"FillSeriesDataRange", [&] {
+                  TSeriesData series;
+                  aa->FillSeriesDataRange(series, 1, 60);
+                }},
+               {"GetRecordsFrom", [&] {
+                  TVKTDataRecordArray r(60);
+                  aa->GetRecordsFrom(r, 1);
+                }},
+               {"DeleteAllRecords", [&] { aa->DeleteAllRecords(); }}};
+    } else {  // the walks back from the last
+      reads = {{"LocateOnOrBefore", [&] { aa->LocateOnOrBefore(0.5); }},
+               {"GetRecordsUpTo", [&] {
+                  TVKTDataRecordArray r(60);
+                  int count = 0;
+                  aa->GetRecordsUpTo(r, 59, 50, count);
+                  if (count > 50) throw Exception("GetRecordsUpTo gave " + std::to_string(count) + " records");
+                }},
+               {"FillSeriesDataRange", [&] {
+                  TSeriesData series;
+                  aa->FillSeriesDataRange(series, 0.5, 60);
+                }}};
+    }
+    for (auto& [name, read] : reads) EXPECT_EQ(errorOf(read).rfind(loop, 0), 0u) << c.what << ": " << name << ": " << errorOf(read);
+    if (!c.write.empty()) {
+      EXPECT_EQ(errorOf([&] { aa->AddRecords(c.write); }).rfind(loop, 0), 0u) << c.what << ": AddRecords";
+    }
+    EXPECT_EQ(aa->GetRecordCount(), 50) << c.what;
+    // The sound security beside it reads whole.
+    TVKTSecurity* bb = list.GetItem(0)->GetSecurity(list.GetItem(0)->IndexOfSecurity("BB", "NYSE", 2, 0, ""));
+    TVKTDataRecordArray r(51);
+    EXPECT_EQ(bb->GetRecords(r), 50) << c.what;
+    list.Clear();
+    EXPECT_TRUE(ReadFileBytes(folder + "mexdat.dat") == damaged) << c.what;
+    EXPECT_TRUE(ReadFileBytes(folder + "mexdex.dat") == dex) << c.what;
   }
 }
 

@@ -2,6 +2,9 @@
 // and their price records, upgrade, rebuild and analysis.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -22,6 +25,13 @@ namespace fs = std::filesystem;
 using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
+
+// The disk's own syncs would cost these tests minutes; which bytes reach the
+// disk before which is the power-cut test's to check.
+const bool gNoDiskSync = [] {
+  FileCalls().Sync = [](int) { return 0; };
+  return true;
+}();
 
 TVKTFieldRecordArray PriceFields(std::uint8_t volumeType = 5) {
   return {{"Open", 3}, {"High", 3}, {"Low", 3}, {"Close", 3}, {"Volume", volumeType}, {"Open Interest", 2}};
@@ -651,6 +661,58 @@ TEST(MIVOIntDirectory, LookupsFollowTheListAndTheEntries) {
   EXPECT_EQ(closeOf("ZZZ", 0), 1);
   EXPECT_EQ(closeOf("ZZZ", 7), -1);
   EXPECT_EQ(closeOf("AAA", 0), -1);
+}
+
+// Listing every security (LoadAllSecurities, then GetSecurity(i), as a data
+// copy does) through one object of a folder after another object, or another
+// process, added securities to it: they are listed too, with their records.
+TEST(MIVOIntDirectory, ListingAllSecuritiesTakesThoseAnotherObjectAdded) {
+  struct Case {
+    const char* what;
+    bool process;
+    bool loadedBefore;  // the lister had listed the folder once already
+  } cases[] = {{"another object", false, false}, {"another object, listed before", false, true},
+               {"another process", true, false}, {"another process, listed before", true, true}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    TMIVOIntFormat format;
+    {
+      TVKTDataDirectoryList list;
+      ASSERT_EQ(format.AddNewSecurity(Root(dir), list, NewData("OLD"), {Day(1, 1)}), 0);
+    }
+    TVKTDataDirectoryList lister;
+    format.LoadDirectories(Root(dir), lister, nullptr, nullptr);
+    TMIVODirectory* d = Dir(lister);
+    if (c.loadedBefore) d->LoadAllSecurities();
+    auto addNew = [&] {
+      TVKTDataDirectoryList other;
+      format.LoadDirectories(Root(dir), other, nullptr, nullptr);
+      for (const char* symbol : {"NEW1", "NEW2"})
+        if (format.AddNewSecurity(Root(dir), other, NewData(symbol), {Day(1, 2), Day(2, 3)}) != 0)
+          throw Exception(std::string("add ") + symbol);
+    };
+    if (c.process) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        try {
+          addNew();
+        } catch (...) {
+          _exit(1);
+        }
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what;
+    } else {
+      addNew();
+    }
+    d->LoadAllSecurities();
+    std::map<std::string, int> listed;
+    for (int i = 0; i < d->GetSecurityCount(); ++i) listed[d->GetSecurity(i)->GetSymbol()] = d->GetSecurity(i)->GetRecordCount();
+    EXPECT_EQ(listed, (std::map<std::string, int>{{"OLD", 1}, {"NEW1", 2}, {"NEW2", 2}})) << c.what;
+  }
 }
 
 TEST(MIVOIntDirectory, LoadDirectoriesFindsEveryDirectoryAndSecurity) {
