@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -35,6 +36,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/MivoConstants.h"
 #include "core/ObjectFilers.h"
 #include "online/MivoThread.h"
@@ -675,6 +677,90 @@ TEST_F(FirstScreen, EveryMenuPathOfTheGuidesIsInTheMenus) {
   std::string list;
   for (const std::string& m : missing) list += "\n  " + m;
   EXPECT_TRUE(missing.empty()) << "paths the menus do not have:" << list;
+}
+
+// Every window the frame opens with a symbol box, GE the last symbol used:
+// MSFT typed into whatever has the focus as it opens (a dialog's box, or the
+// box the window's bar shows in the frame's bar) and Enter open Microsoft.
+TEST_F(FirstScreen, EverySymbolBoxTakesACodeTypedAsTheWindowOpens) {
+  TSymbolRec ge;
+  ge.Symbol = "GE";
+  ge.Exchange = "NYSE";
+  ge.Occurrence = 1;
+  ge.Instrument = "Stock";
+  struct TCase {
+    const char* Command;
+    const char* Dialog;  // the box's dialog, or none: the window's own box
+  };
+  const std::vector<TCase> cases = {
+      {"actChartNew", "frmNewChart"},
+      {"mnuEditPriceData", "frmSelectEditSecurity"},
+      {"mnuEditFundamentalData", "frmSelectEditSecurity"},
+      {"actAnalysisNew", nullptr},
+      {"actChartVolatility", nullptr},
+      {"actChartVolatilitySkew", nullptr},
+      {"actScannerWarrant", nullptr},
+  };
+
+  auto typeMsft = [](QWidget* into) {
+    QTest::keyClicks(into, "MSFT");
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : into, Qt::Key_Return);
+  };
+  // The window names the security, or the box typed into describes it.
+  auto shown = [](TSubjectForm* w, QLineEdit* box) {
+    const std::string title = w->GetWindowTitle();
+    if (title.find("MSFT") != std::string::npos || title.find("Microsoft") != std::string::npos) return true;
+    auto* label = box && box->parentWidget() ? box->parentWidget()->findChild<QLabel*>("lblDescription") : nullptr;
+    return box && box->text() == "MSFT" && label && label->text().startsWith("Microsoft");
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Command);
+    TGlobalFunctions::AddRecentSymbol(ge);
+    std::string focus = "none", selected, text = "?";
+    QPointer<QLineEdit> box;
+    bool closed = false;
+    if (c.Dialog)
+      OnModalNamed(c.Dialog, [&](QDialog* d) {
+        QWidget* f = QApplication::focusWidget();
+        focus = f ? f->objectName().toStdString() : "none";
+        if (auto* e = qobject_cast<QLineEdit*>(f)) selected = e->selectedText().toStdString(), text = e->text().toStdString();
+        if (f && d->isAncestorOf(f)) typeMsft(f);
+        closed = !d->isVisible();
+        if (!closed) d->reject();
+      });
+    const std::size_t before = frame->OpenWindows.size();
+    frame->Commands()->Execute(c.Command);
+    Drain();
+    if (!c.Dialog) {
+      ASSERT_GT(frame->OpenWindows.size(), before);
+      QWidget* f = QApplication::focusWidget();
+      focus = f ? f->objectName().toStdString() : "none";
+      if (auto* e = qobject_cast<QLineEdit*>(f)) selected = e->selectedText().toStdString(), text = e->text().toStdString(), box = e;
+      if (f) typeMsft(f);
+      Drain();
+    } else {
+      EXPECT_TRUE(closed) << "Enter did not close " << c.Dialog;
+    }
+    EXPECT_EQ(focus, "edSymbol");
+    EXPECT_EQ(selected, text) << "the box's text is not selected: a code typed goes beside it";
+    ASSERT_FALSE(frame->OpenWindows.empty());
+    TSubjectForm* w = frame->CurrentWindow;
+    ASSERT_NE(w, nullptr);
+    const std::string title = w->GetWindowTitle();
+    EXPECT_TRUE(shown(w, box)) << w->GetWindowTitle() << " does not show MSFT; its box reads "
+                               << (box ? box->text().toStdString() : "-") << ", "
+                               << (box && box->parentWidget()->findChild<QLabel*>("lblDescription")
+                                       ? box->parentWidget()->findChild<QLabel*>("lblDescription")->text().toStdString()
+                                       : "-");
+    // Closed again, so that each window opens as the first of its kind.
+    while (frame->OpenWindows.size() > before) {
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(frame->OpenWindows.back()->Form->parentWidget())) sub->close();
+      Drain();
+      if (frame->OpenWindows.size() > before && qobject_cast<QMdiSubWindow*>(frame->OpenWindows.back()->Form->parentWidget()) == nullptr) break;
+    }
+    std::cout << c.Command << ": focus " << focus << ", text '" << text << "' selected '" << selected << "', then " << title
+              << std::endl;
+  }
 }
 
 }  // namespace

@@ -78,7 +78,9 @@ protected:
     OpenFrame();
     frame->resize(1280, 900);
     InstallPostStartRoutine(*frame);
-    OnModalNamed("frmStartUpWizard", [](QDialog* d) {
+    OnModalNamed("frmStartUpWizard", [this](QDialog* d) {
+      // Through the program's router the data service's login ("MIVO Settings") is offered next: cancelled.
+      if (ProgramRouter) OnModalNamed("frmSettings", [](QDialog* settings) { settings->reject(); });
       if (auto* cancel = d->findChild<QPushButton*>("btnCancel")) cancel->click();
     });
     frame->PostStart();
