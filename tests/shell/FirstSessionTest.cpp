@@ -189,7 +189,7 @@ protected:
     const QString file = QDir(folder).filePath(QString(name) + ".png");
     QImage image = frame->grab().toImage();
     constexpr qint64 kLargest = 200 * 1024;
-    for (int width : {image.width(), 1120, 960, 800}) {
+    for (int width : {image.width(), 1120, 960, 800, 720, 640}) {
       QImage shown = width == image.width() ? image : image.scaledToWidth(width, Qt::SmoothTransformation);
       ASSERT_TRUE(shown.save(file, "PNG", 0)) << file.toStdString();
       if (QFileInfo(file).size() < kLargest) return;
