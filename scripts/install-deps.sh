@@ -34,8 +34,9 @@ TEST_PACKAGES=(
   xvfb xauth poppler-utils
   # an independent GIF reader for the chart-picture tests
   netpbm
-  # driving the running program under the virtual display for its pictures
-  xdotool
+  # driving the running program under the virtual display for its pictures, and a window manager
+  # for the first session given by hand (tests/shell/FirstSessionUnderWindowManager.sh)
+  xdotool openbox
 )
 
 # npm fetches Tulip Indicators, the indicator benchmark's reference C library
