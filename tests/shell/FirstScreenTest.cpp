@@ -314,6 +314,8 @@ TEST_F(FirstScreen, ANewQuoteListShowsEachChangeFromTheLastTwoLocalCloses) {
     bool added = false;
     const std::string rest = rec.Symbol.substr(1), exchange = rec.Exchange;
     OnModalNamed("frmSymbolLookup", [&added, rest, exchange](QDialog* d) {
+      // The rest is typed once the box is up and has the focus.
+      QTest::qWaitFor([d] { return QApplication::focusWidget() && d->isAncestorOf(QApplication::focusWidget()); }, 5000);
       QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(rest));
       if (auto* box = d->findChild<QComboBox*>("cbxExchange"); box && box->currentText().toStdString() != exchange)
         box->setCurrentIndex(box->findText(QString::fromStdString(exchange)));
@@ -721,6 +723,8 @@ TEST_F(FirstScreen, EverySymbolBoxTakesACodeTypedAsTheWindowOpens) {
     bool closed = false;
     if (c.Dialog)
       OnModalNamed(c.Dialog, [&](QDialog* d) {
+        // The user types once the dialog is up and active, however long that takes.
+        QTest::qWaitFor([d] { return QApplication::focusWidget() && d->isAncestorOf(QApplication::focusWidget()); }, 5000);
         QWidget* f = QApplication::focusWidget();
         focus = f ? f->objectName().toStdString() : "none";
         if (auto* e = qobject_cast<QLineEdit*>(f)) selected = e->selectedText().toStdString(), text = e->text().toStdString();

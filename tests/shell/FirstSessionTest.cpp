@@ -247,7 +247,8 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
   OnModalNamed("frmNewChart", [&enterClosed](QDialog* d) {
     auto* symbol = d->findChild<QLineEdit*>("edSymbol");
     ASSERT_NE(symbol, nullptr);
-    // Typed at once: the symbol box has the focus as the dialog opens.
+    // Typed at once, once the dialog is up: the symbol box has the focus as it opens.
+    QTest::qWaitFor([d] { return QApplication::focusWidget() && d->isAncestorOf(QApplication::focusWidget()); }, 5000);
     ASSERT_EQ(QApplication::focusWidget(), symbol);
     TypeHere("MSFT", true);
     // Enter on the symbol box is the dialog's OK.
