@@ -257,6 +257,12 @@ bool TQuote::RequestUpdate(IObserver* Owner, bool ExtraFlag) {
 bool TQuote::RefreshFromRemoteData() {
   TQuoteValues latest{};
   if (!RemoteData()->GetLatestQuote(Symbol, latest)) return false;
+  // A quote without the close before it (the router's local one, or a
+  // service's that leaves it out) takes it from the local bars, so that
+  // every window showing the day's change shows it.
+  const auto& closeBefore = QuoteServices().LocalCloseBefore;
+  if (latest[qvPreviousClose] == 0 && latest[qvTradeDateTime] > 0 && closeBefore)
+    latest[qvPreviousClose] = closeBefore(Symbol, latest[qvTradeDateTime]);
   for (int slot = 0; slot < kQuoteValueCount; ++slot) SetValue(slot, latest[static_cast<std::size_t>(slot)]);
   return true;
 }

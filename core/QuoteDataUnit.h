@@ -54,6 +54,8 @@ struct TQuoteServices {
   std::function<bool(TSymbolRec& Record)> CompleteSymbolRec;
   std::function<void(const TSymbolRec& Record, std::string& Instrument)> GetInstrument;
   std::function<bool(const std::string& Exchange, bool AfterClose, TDateTime LastDate)> IsDataOutOfDate;
+  // The close of the last local daily bar dated before the day; 0 when none.
+  std::function<double(const TSymbolRec& Record, TDateTime Day)> LocalCloseBefore;
 };
 TQuoteServices& QuoteServices();
 

@@ -290,22 +290,16 @@ void TUnderlyingAsset::RefreshUnderlyingQuotes(bool Force) {
     if (!Force && quote && quote->RefreshFromRemoteData()) {
       for (std::size_t slot = 0; slot < u->QuoteValues.size() && slot < quote->Values.size(); ++slot)
         u->QuoteValues[slot] = quote->Values[slot];
-      // A quote without the close before it (a local one) takes that close,
-      // and a volume it lacks, from the local bars, so that its change shows.
-      if (u->QuoteValues[10] == 0 && OptionsDatabase && OptionServices().HasDefaultDatabase &&
+      // A local quote (the close before it comes with every quote) lacks the
+      // day's volume: the local bar of the same day gives it.
+      if (u->QuoteValues[7] == 0 && OptionsDatabase && OptionServices().HasDefaultDatabase &&
           OptionServices().HasDefaultDatabase()) {
         try {
           const TSymbolRec first = Underlyings.GetUnderlying(0)->Symbol;
           OptionsDatabase->LoadUnderlyingPricesFrom(*this, &first, true);
-          const double quoteDay = std::floor(u->QuoteValues[0]), localDay = std::floor(Price.Date);
-          if (localDay == quoteDay) {
-            u->QuoteValues[10] = Price.PreviousClose;
-            if (u->QuoteValues[7] == 0) u->QuoteValues[7] = Price.Volume;
-          } else if (localDay > 0 && localDay < quoteDay) {
-            u->QuoteValues[10] = Price.Close;
-          }
+          if (std::floor(Price.Date) == std::floor(u->QuoteValues[0])) u->QuoteValues[7] = Price.Volume;
         } catch (const std::exception&) {
-          // no local bars to take it from: the change stays unknown
+          // no local bars to take it from: the volume stays unknown
         }
       }
     } else if (OptionServices().HasDefaultDatabase && OptionServices().HasDefaultDatabase() && OptionsDatabase) {

@@ -435,20 +435,29 @@ TfrmStockHolding::TfrmStockHolding() {
     const std::string symbol = mdStocks.AsString("Symbol");
     mdHolding.SetFilter([symbol](const TMemoryTable& d, int row) { return SameText(d.ValueAt(row, "Symbol").Text, symbol); });
   };
-  const std::vector<std::tuple<const char*, int, int>> cells = {
-      {"Date", 0, 55}, {"Type", 57, 75}, {"Quantity", 134, 50}, {"Price", 186, 55}, {"Costs", 243, 50},
-      {"Total", 295, 60}, {"Holding", 357, 45}, {"Movement", 404, 60}, {"ProfitDisplay", 466, 57}};
-  for (const auto& [field, left, width] : cells)
-    detail.Add(riField, std::string("mdHolding.") + field, left, width,
-               std::string(field) == "Date" || std::string(field) == "Type" ? Qt::AlignLeft : Qt::AlignRight);
+  const std::vector<std::tuple<const char*, const char*, int, int>> cells = {
+      {"Date", "Date", 0, 55},          {"Type", "Type", 57, 65},
+      {"Quantity", "Quantity", 124, 45}, {"Price", "Price", 171, 50},
+      {"Costs", "Costs", 223, 45},       {"Total", "Total", 270, 60},
+      {"Holding", "Holding", 332, 45},   {"Net Movement", "Movement", 379, 75},
+      {"Profit*", "ProfitDisplay", 456, 67}};
+  // The column headings stand over each stock's rows.
+  detail.Header = std::make_unique<TReportBand>(rbChildHeader, 15);
+  for (const auto& [heading, field, left, width] : cells) {
+    const Qt::Alignment align = std::string(field) == "Date" || std::string(field) == "Type" ? Qt::AlignLeft : Qt::AlignRight;
+    detail.Header->Add(riLabel, heading, left, width, align, true);
+    detail.Add(riField, std::string("mdHolding.") + field, left, width, align);
+  }
   TReportBand& footer = Report_.AddBand(rbGroupFooter, 16);
   footer.Frame = true;
-  footer.Add(riLabel, "Current Holding", 57, 75, Qt::AlignLeft, true);
-  footer.Add(riExpression, "FORMATNUMERIC('" + QuantityFormat + "',SUM(mdHolding.Quantity))", 134, 50, Qt::AlignRight, true);
-  footer.Add(riLabel, "Total", 295, 60, Qt::AlignRight, true);
-  footer.Add(riExpression, "FORMATNUMERIC('" + MoneyFormat + "',SUM(mdHolding.Profit))", 404, 60, Qt::AlignRight, true);
+  footer.Add(riLabel, "Current Holding", 0, 120, Qt::AlignLeft, true);
+  footer.Add(riExpression, "FORMATNUMERIC('" + QuantityFormat + "',SUM(mdHolding.Quantity))", 124, 45, Qt::AlignRight, true);
+  // What the holding is worth at the last price, under the totals of the rows.
+  footer.Add(riField, "mdStocks.HoldingValue", 270, 60, Qt::AlignRight, true);
+  footer.Add(riLabel, "Total", 332, 45, Qt::AlignRight, true);
+  footer.Add(riExpression, "FORMATNUMERIC('" + MoneyFormat + "',SUM(mdHolding.Profit))", 379, 75, Qt::AlignRight, true);
   // The profit still held is unrealised: starred as the detail rows star it.
-  footer.Add(riField, "mdStocks.HoldingProfitDisplay", 466, 57, Qt::AlignRight, true);
+  footer.Add(riField, "mdStocks.HoldingProfitDisplay", 456, 67, Qt::AlignRight, true);
   TReportBand& note = Report_.AddBand(rbSummary, 14);
   note.Add(riLabel, "* Unrealised Profit - Excludes charges for exit transactions", 0, 400);
   AddSettingsBand();

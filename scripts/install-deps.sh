@@ -36,7 +36,8 @@ TEST_PACKAGES=(
   netpbm
   # driving the running program under the virtual display for its pictures
   xdotool
-  # a window manager on the virtual display, for the frame's window tests
+  # a window manager on the virtual display, for the frame's window tests and the first session given by
+  # hand (tests/shell/FirstSessionUnderWindowManager.sh)
   openbox
 )
 

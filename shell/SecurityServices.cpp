@@ -97,6 +97,14 @@ const bool gQuoteServicesInstalled = [] {
     TGlobalFunctions::GetInstrument(Record, Instrument);
   };
   q.IsDataOutOfDate = &TGlobalFunctions::IsDataOutOfDate;
+  q.LocalCloseBefore = [](const TSymbolRec& Record, TDateTime Day) {
+    constexpr std::uint8_t kDaily = 2;
+    TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+    TVKTSecurity* s = db ? db->FindSecurity(Record, kDaily) : nullptr;
+    // Just before the day's start: the bar of the day itself is not the close before it.
+    if (!s || !s->LocateOnOrBefore(std::floor(Day) - 1e-6)) return 0.0;
+    return s->GetValueByName("Close");
+  };
   return true;
 }();
 

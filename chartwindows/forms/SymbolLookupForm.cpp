@@ -52,12 +52,14 @@ TfrmSymbolLookup::TfrmSymbolLookup(QWidget* Parent) : QDialog(Parent) {
   });
 }
 
-void TfrmSymbolLookup::showEvent(QShowEvent* Event) {
-  QDialog::showEvent(Event);
+void TfrmSymbolLookup::setVisible(bool Visible) {
   auto* box = FrameSymbolLookup1_->findChild<QLineEdit*>("edSymbol");
-  if (!box) return;
-  box->setFocus();
-  if (!box->text().isEmpty()) box->setSelection(static_cast<int>(FrameSymbolLookup1_->TypedText().size()), 999);
+  if (Visible && box) box->setFocus();
+  // After the dialog's own showing, whose focus selects the whole box: what
+  // was typed before it opened stays, and the next key goes after it.
+  QDialog::setVisible(Visible);
+  if (!Visible || !box || box->text().isEmpty()) return;
+  box->setSelection(static_cast<int>(FrameSymbolLookup1_->TypedText().size()), 999);
 }
 
 void TfrmSymbolLookup::SetSearchVisible(bool Visible) { btnSearch_->setVisible(Visible); }

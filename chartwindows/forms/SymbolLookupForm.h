@@ -34,8 +34,7 @@ public:
   // Callers that open the search themselves hide the button.
   void SetSearchVisible(bool Visible);
 
-protected:
-  void showEvent(QShowEvent* Event) override;
+  void setVisible(bool Visible) override;
 
 private:
   TFrameSymbolLookup* FrameSymbolLookup1_;

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -364,11 +365,33 @@ void TfrmSymbolSearch::OK() {
 // ---------------------------------------------------------------------------
 // Symbol entry frame
 
+namespace {
+// The symbol box. A focus from the keyboard, the window or the program
+// selects the whole text, so that a code typed replaces it; a code its host
+// put in as typed keeps the cursor after it. A click places the cursor.
+class TSymbolEdit : public QLineEdit {
+public:
+  explicit TSymbolEdit(QWidget* Parent, std::function<int()> Kept) : QLineEdit(Parent), Kept_(std::move(Kept)) {}
+
+protected:
+  void focusInEvent(QFocusEvent* Event) override {
+    QLineEdit::focusInEvent(Event);
+    if (Event->reason() == Qt::MouseFocusReason || Event->reason() == Qt::PopupFocusReason) return;
+    const int kept = Kept_();
+    if (kept > 0) setSelection(kept, 999);
+    else selectAll();
+  }
+
+private:
+  std::function<int()> Kept_;
+};
+}  // namespace
+
 TFrameSymbolLookup::TFrameSymbolLookup(QWidget* Parent) : QFrame(Parent) {
   setObjectName("FrameSymbolLookup");
   Layout_ = new QGridLayout(this);
   Layout_->setContentsMargins(0, 0, 0, 0);
-  edSymbol_ = new QLineEdit(this);
+  edSymbol_ = new TSymbolEdit(this, [this] { return KeepTyped_ ? static_cast<int>(TypedText_.size()) : -1; });
   edSymbol_->setObjectName("edSymbol");
   edSymbol_->setMaxLength(50);
   edSymbol_->setMinimumWidth(72);
@@ -404,6 +427,12 @@ TFrameSymbolLookup::TFrameSymbolLookup(QWidget* Parent) : QFrame(Parent) {
   }
   edSymbol_->installEventFilter(this);
   lblDescription_->installEventFilter(this);
+  // A box in a window's own bar (shown in the frame's bar while the window is
+  // active, outside the window) takes the focus the frame gives the window as
+  // it becomes active, so that a code can be typed as soon as it opens.
+  if (auto* bar = qobject_cast<QToolBar*>(Parent))
+    if (auto* window = dynamic_cast<TSubjectForm*>(bar->parentWidget()); window && !window->focusProxy())
+      window->setFocusProxy(edSymbol_);
   connect(edSymbol_, &QLineEdit::textChanged, this, [this] {
     if (!ChangeDetached_) SymbolChanged();
   });
@@ -630,6 +659,7 @@ void TFrameSymbolLookup::SetSymbol(const std::string& Symbol, const std::string&
                                    bool Notify) {
   NotifyEnabled_ = false;
   CompletionAllowed_ = false;
+  KeepTyped_ = false;
   try {
     edSymbol_->setText(Q(UpperCase(Symbol)));
     SelectExchange(Exchange);
@@ -643,11 +673,15 @@ void TFrameSymbolLookup::SetSymbol(const std::string& Symbol, const std::string&
   NotifyEnabled_ = true;
   CompletionAllowed_ = true;
   if (Notify) DoSymbolSelected();
+  // Put in while the box has the focus (a window filling in its last symbol
+  // as it opens): selected, as a focus selects it.
+  if (edSymbol_->window()->focusWidget() == edSymbol_) edSymbol_->selectAll();
 }
 
 void TFrameSymbolLookup::SetSymbolRec(const TSymbolRec& Rec) { SetSymbol(Rec.Symbol, Rec.Exchange, Rec.Occurrence, true); }
 
 void TFrameSymbolLookup::SetSymbolText(const std::string& Symbol) {
+  KeepTyped_ = !Symbol.empty();
   edSymbol_->setText(Q(UpperCase(Symbol)));
   if (RecentIndex_ == -1) Lookup(0);
 }
@@ -740,6 +774,7 @@ bool TFrameSymbolLookup::eventFilter(QObject* Watched, QEvent* Event) {
   }
   if (Watched != edSymbol_ || Event->type() != QEvent::KeyPress) return QFrame::eventFilter(Watched, Event);
   auto* key = static_cast<QKeyEvent*>(Event);
+  KeepTyped_ = false;
   CompletionAllowed_ = key->key() != Qt::Key_Backspace && key->key() != Qt::Key_Delete;
   switch (key->key()) {
     case Qt::Key_Return:

@@ -176,6 +176,7 @@ private:
   int RecentIndex_ = -1;
   std::string TypedText_;
   bool CompletionAllowed_ = true;
+  bool KeepTyped_ = false;  // the text was put in as typed: a focus keeps it unselected
   bool NotifyEnabled_ = true;
   bool ChangeDetached_ = false;
   bool Warning_ = false;  // several listings, none chosen: bold red

@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -33,7 +34,9 @@
 #include <QtCharts/QXYSeries>
 
 #include <filesystem>
+#include <iostream>
 
+#include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/MivoConstants.h"
 #include "core/ObjectFilers.h"
 #include "online/MivoThread.h"
@@ -70,6 +73,7 @@ namespace fs = std::filesystem;
 
 class FirstScreen : public FirstStartFixture {
 protected:
+  FirstScreen() { ProgramRouter = true; }
   // The last two closes of a sample security, as the sample database holds them.
   std::pair<double, double> LastTwoCloses(const std::string& symbol, const std::string& exchange) {
     TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
@@ -173,6 +177,9 @@ TEST_F(FirstScreen, PriceChangesFromThePreviousClose) {
   Drain();
   auto* quotes = Window<TfrmWatchList>();
   ASSERT_NE(quotes, nullptr);
+  // Refreshed as a user refreshes it: the quotes come again from the router.
+  quotes->findChild<QAction*>("btnRefresh")->trigger();
+  Drain();
 
   struct TExpect {
     std::string Symbol, Exchange;
@@ -275,6 +282,95 @@ TEST_F(FirstScreen, PriceChangesFromThePreviousClose) {
     for (int t = 0; t < tabs->count(); ++t)
       if (tabs->tabText(t) == "Quote List View") tabs->setCurrentIndex(t);
   Picture(frame.get(), "first-screen-positions");
+}
+
+// Quotes > New Quote List, every security of the sample typed into the grid
+// as a user adds it, then Refresh: each row's change and percentage are the
+// last local close against the one before, and the group counts them.
+TEST_F(FirstScreen, ANewQuoteListShowsEachChangeFromTheLastTwoLocalCloses) {
+  frame->Commands()->Execute("actQuotesListNew");
+  Drain();
+  auto* quotes = Window<TfrmWatchList>();
+  ASSERT_NE(quotes, nullptr);
+  QTreeView* grid = quotes->findChild<QTreeView*>("vdtQuotes");
+  ASSERT_NE(grid, nullptr);
+  struct TRow {
+    std::string Symbol, Exchange;
+    double Previous = 0, Last = 0;
+  };
+  std::vector<TRow> rows;
+  for (const TSampleHolding& h : SampleSecurities()) {
+    TSymbolRec rec;
+    KeyToSymbolRec(h.Key, rec);
+    const auto [previous, last] = LastTwoCloses(rec.Symbol, rec.Exchange);
+    ASSERT_NE(previous, last) << rec.Symbol << ": the sample's last two closes should differ";
+    rows.push_back({rec.Symbol, rec.Exchange, previous, last});
+    // A letter typed in the grid opens the symbol box with it; the rest is typed there.
+    // The frame is the active window again once the box has closed, as the window manager makes it.
+    frame->activateWindow();
+    Drain();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, grid->viewport()->height() - 5));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    bool added = false;
+    const std::string rest = rec.Symbol.substr(1), exchange = rec.Exchange;
+    OnModalNamed("frmSymbolLookup", [&added, rest, exchange](QDialog* d) {
+      // The rest is typed once the box is up and has the focus.
+      QTest::qWaitFor([d] { return QApplication::focusWidget() && d->isAncestorOf(QApplication::focusWidget()); }, 5000);
+      QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(rest));
+      if (auto* box = d->findChild<QComboBox*>("cbxExchange"); box && box->currentText().toStdString() != exchange)
+        box->setCurrentIndex(box->findText(QString::fromStdString(exchange)));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      added = !d->isVisible();
+      if (!added) {
+        auto* edit = d->findChild<QLineEdit*>("edSymbol");
+        auto* label = d->findChild<QLabel*>("lblDescription");
+        ADD_FAILURE() << "typed " << (edit ? edit->text().toStdString() : "?") << " shows "
+                      << (label ? label->text().toStdString() : "?") << "; focus "
+                      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        d->reject();
+      }
+    });
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(rec.Symbol.substr(0, 1)));
+    Drain();
+    ASSERT_TRUE(added) << rec.Symbol << ": the symbol box did not take Enter";
+  }
+  ASSERT_GE(rows.size(), 4u);
+  auto* refresh = quotes->findChild<QAction*>("btnRefresh");
+  ASSERT_NE(refresh, nullptr);
+  refresh->trigger();
+  Drain();
+
+  auto column = [&](const char* caption) {
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+      if (grid->model()->headerData(c, Qt::Horizontal).toString() == caption) return c;
+    return -1;
+  };
+  const int symbolColumn = column("Symbol"), changeColumn = column("Chg Close"), percentColumn = column("% Close");
+  ASSERT_GE(changeColumn, 0);
+  ASSERT_GE(percentColumn, 0);
+  const QModelIndex group = grid->model()->index(0, 0);
+  ASSERT_EQ(grid->model()->rowCount(group), static_cast<int>(rows.size()));
+  int gainers = 0, losers = 0, unchanged = 0;
+  std::cout << "symbol  exchange  previous close  last close  Chg Close  % Close" << std::endl;
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    auto cell = [&](int c) { return grid->model()->index(r, c, group).data().toString().toStdString(); };
+    const std::string symbol = cell(symbolColumn);
+    const auto x = std::find_if(rows.begin(), rows.end(), [&](const TRow& row) { return row.Symbol == symbol; });
+    ASSERT_NE(x, rows.end()) << symbol;
+    (x->Last > x->Previous ? gainers : x->Last < x->Previous ? losers : unchanged)++;
+    const std::string change = FormatFloat("+0.####;-0.####;0.00", x->Last - x->Previous),
+                      percent = FormatFloat("+0.###%;-0.###%;0.00%", (x->Last - x->Previous) / x->Previous * 100);
+    EXPECT_EQ(cell(changeColumn), change) << symbol;
+    EXPECT_EQ(cell(percentColumn), percent) << symbol;
+    std::cout << symbol << "  " << x->Exchange << "  " << x->Previous << "  " << x->Last << "  " << cell(changeColumn)
+              << "  " << cell(percentColumn) << std::endl;
+  }
+  const std::string counts = "[Gainers = " + std::to_string(gainers) + ", Losers = " + std::to_string(losers) +
+                             ", No Change = " + std::to_string(unchanged) + "]";
+  EXPECT_NE(grid->model()->data(group).toString().toStdString().find(counts), std::string::npos)
+      << grid->model()->data(group).toString().toStdString() << " against " << counts;
+  std::cout << grid->model()->data(group).toString().toStdString() << std::endl;
+  Picture(frame.get(), "first-screen-new-quote-list");
 }
 
 // The market scanner offers the markets of the sample's stocks, the first
@@ -583,6 +679,92 @@ TEST_F(FirstScreen, EveryMenuPathOfTheGuidesIsInTheMenus) {
   std::string list;
   for (const std::string& m : missing) list += "\n  " + m;
   EXPECT_TRUE(missing.empty()) << "paths the menus do not have:" << list;
+}
+
+// Every window the frame opens with a symbol box, GE the last symbol used:
+// MSFT typed into whatever has the focus as it opens (a dialog's box, or the
+// box the window's bar shows in the frame's bar) and Enter open Microsoft.
+TEST_F(FirstScreen, EverySymbolBoxTakesACodeTypedAsTheWindowOpens) {
+  TSymbolRec ge;
+  ge.Symbol = "GE";
+  ge.Exchange = "NYSE";
+  ge.Occurrence = 1;
+  ge.Instrument = "Stock";
+  struct TCase {
+    const char* Command;
+    const char* Dialog;  // the box's dialog, or none: the window's own box
+  };
+  const std::vector<TCase> cases = {
+      {"actChartNew", "frmNewChart"},
+      {"mnuEditPriceData", "frmSelectEditSecurity"},
+      {"mnuEditFundamentalData", "frmSelectEditSecurity"},
+      {"actAnalysisNew", nullptr},
+      {"actChartVolatility", nullptr},
+      {"actChartVolatilitySkew", nullptr},
+      {"actScannerWarrant", nullptr},
+  };
+
+  auto typeMsft = [](QWidget* into) {
+    QTest::keyClicks(into, "MSFT");
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : into, Qt::Key_Return);
+  };
+  // The window names the security, or the box typed into describes it.
+  auto shown = [](TSubjectForm* w, QLineEdit* box) {
+    const std::string title = w->GetWindowTitle();
+    if (title.find("MSFT") != std::string::npos || title.find("Microsoft") != std::string::npos) return true;
+    auto* label = box && box->parentWidget() ? box->parentWidget()->findChild<QLabel*>("lblDescription") : nullptr;
+    return box && box->text() == "MSFT" && label && label->text().startsWith("Microsoft");
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Command);
+    TGlobalFunctions::AddRecentSymbol(ge);
+    std::string focus = "none", selected, text = "?";
+    QPointer<QLineEdit> box;
+    bool closed = false;
+    if (c.Dialog)
+      OnModalNamed(c.Dialog, [&](QDialog* d) {
+        // The user types once the dialog is up and active, however long that takes.
+        QTest::qWaitFor([d] { return QApplication::focusWidget() && d->isAncestorOf(QApplication::focusWidget()); }, 5000);
+        QWidget* f = QApplication::focusWidget();
+        focus = f ? f->objectName().toStdString() : "none";
+        if (auto* e = qobject_cast<QLineEdit*>(f)) selected = e->selectedText().toStdString(), text = e->text().toStdString();
+        if (f && d->isAncestorOf(f)) typeMsft(f);
+        closed = !d->isVisible();
+        if (!closed) d->reject();
+      });
+    const std::size_t before = frame->OpenWindows.size();
+    frame->Commands()->Execute(c.Command);
+    Drain();
+    if (!c.Dialog) {
+      ASSERT_GT(frame->OpenWindows.size(), before);
+      QWidget* f = QApplication::focusWidget();
+      focus = f ? f->objectName().toStdString() : "none";
+      if (auto* e = qobject_cast<QLineEdit*>(f)) selected = e->selectedText().toStdString(), text = e->text().toStdString(), box = e;
+      if (f) typeMsft(f);
+      Drain();
+    } else {
+      EXPECT_TRUE(closed) << "Enter did not close " << c.Dialog;
+    }
+    EXPECT_EQ(focus, "edSymbol");
+    EXPECT_EQ(selected, text) << "the box's text is not selected: a code typed goes beside it";
+    ASSERT_FALSE(frame->OpenWindows.empty());
+    TSubjectForm* w = frame->CurrentWindow;
+    ASSERT_NE(w, nullptr);
+    const std::string title = w->GetWindowTitle();
+    EXPECT_TRUE(shown(w, box)) << w->GetWindowTitle() << " does not show MSFT; its box reads "
+                               << (box ? box->text().toStdString() : "-") << ", "
+                               << (box && box->parentWidget()->findChild<QLabel*>("lblDescription")
+                                       ? box->parentWidget()->findChild<QLabel*>("lblDescription")->text().toStdString()
+                                       : "-");
+    // Closed again, so that each window opens as the first of its kind.
+    while (frame->OpenWindows.size() > before) {
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(frame->OpenWindows.back()->Form->parentWidget())) sub->close();
+      Drain();
+      if (frame->OpenWindows.size() > before && qobject_cast<QMdiSubWindow*>(frame->OpenWindows.back()->Form->parentWidget()) == nullptr) break;
+    }
+    std::cout << c.Command << ": focus " << focus << ", text '" << text << "' selected '" << selected << "', then " << title
+              << std::endl;
+  }
 }
 
 }  // namespace

@@ -141,11 +141,24 @@ protected:
     a->trigger();
     Drain();
   }
+  // What the keyboard types goes to whatever has the focus.
+  static void TypeHere(const QString& text, bool enter) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr) << "nothing has the focus to type " << text.toStdString() << " into";
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    if (enter) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  }
+  // A box clicked into, its text selected with Ctrl+A, then typed into.
   static void TypeInto(QLineEdit* box, const QString& text, bool enter) {
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    if (enter) QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_NE(box, nullptr);
+    // A click into a window makes it the active one, as the window manager does.
+    if (!box->window()->isActiveWindow()) {
+      box->window()->activateWindow();
+      QTest::qWaitForWindowActive(box->window(), 2000);
+    }
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), box) << "a click did not give " << box->objectName().toStdString() << " the focus";
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    TypeHere(text, enter);
   }
   static void Maximise(QWidget* w) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
@@ -176,7 +189,7 @@ protected:
     const QString file = QDir(folder).filePath(QString(name) + ".png");
     QImage image = frame->grab().toImage();
     constexpr qint64 kLargest = 200 * 1024;
-    for (int width : {image.width(), 1120, 960, 800}) {
+    for (int width : {image.width(), 1120, 960, 800, 720, 640}) {
       QImage shown = width == image.width() ? image : image.scaledToWidth(width, Qt::SmoothTransformation);
       ASSERT_TRUE(shown.save(file, "PNG", 0)) << file.toStdString();
       if (QFileInfo(file).size() < kLargest) return;
@@ -234,7 +247,10 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
   OnModalNamed("frmNewChart", [&enterClosed](QDialog* d) {
     auto* symbol = d->findChild<QLineEdit*>("edSymbol");
     ASSERT_NE(symbol, nullptr);
-    TypeInto(symbol, "MSFT", true);
+    // Typed at once, once the dialog is up: the symbol box has the focus as it opens.
+    QTest::qWaitFor([d] { return QApplication::focusWidget() && d->isAncestorOf(QApplication::focusWidget()); }, 5000);
+    ASSERT_EQ(QApplication::focusWidget(), symbol);
+    TypeHere("MSFT", true);
     // Enter on the symbol box is the dialog's OK.
     enterClosed = !d->isVisible();
     if (!enterClosed) d->findChild<QPushButton*>("btnOK")->click();
@@ -349,7 +365,7 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
   ASSERT_NE(system, nullptr);
   Maximise(system);
   Say(5, "Long Entry: Select \"Close above 25\"; Long Exit: Select \"Close below 25\"; Market to Test: Individual Symbol, MSFT; Opening Balance 10000, "
-         "Share Percentage 10; Start, Yes to save, name \"Close over 25\"");
+         "Trade Sizing 10 % of available account balance; Start, Yes to save, name \"Close over 25\"");
   files.Answer({entry});
   system->Rows[TfrmSystemBuilder::ptLongEntry].Select->click();
   files.Answer({exit});
@@ -382,7 +398,7 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
   ASSERT_GE(grid->rowCount(), 1);
   grid->selectRow(0);
   Drain();
-  Say(6, "select the sample portfolio, Open; Action > Buy/Sell > Equities; Symbol INTC, Quantity 100, OK; the Positions tab");
+  Say(6, "select the sample portfolio, Open (it opens on Trades); Action > Buy/Sell > Equities; Symbol INTC, Quantity 100, OK; click the Positions tab");
   Press(portfolios, "actOpen");
   auto* detail = Window<TfrmPortfolioDetail>();
   ASSERT_NE(detail, nullptr);
@@ -432,14 +448,14 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
   auto* analysis = Window<TfrmOptionAnalysis>();
   ASSERT_NE(analysis, nullptr);
   Maximise(analysis);
-  Say(7, "type MSFT in Symbol, Enter; in the calls grid select a call, press + (buy); the Graphs page");
+  Say(7, "type MSFT at once, Enter; in the calls grid click a call, press = (buy one); the Graphs page");
   auto* lookup = WindowControl<QWidget>(analysis, "FrameSymbolLookup");
   ASSERT_NE(lookup, nullptr);
   // The guide types at once: the symbol box has the focus as the window opens.
   Drain();
-  EXPECT_EQ(QApplication::focusWidget(), lookup->findChild<QLineEdit*>("edSymbol"))
+  ASSERT_EQ(QApplication::focusWidget(), lookup->findChild<QLineEdit*>("edSymbol"))
       << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
-  TypeInto(lookup->findChild<QLineEdit*>("edSymbol"), "MSFT", true);
+  TypeHere("MSFT", true);
   TFrameTrade* trade = analysis->Frame();
   ASSERT_TRUE(Until([&] { return trade->Underlying() && trade->CallOptions().Count() > 0; }))
       << "the sample chain did not load";
@@ -448,9 +464,16 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
   auto* calls = crosstab->findChild<QTableWidget*>("vdtCalls");
   ASSERT_NE(calls, nullptr);
   ASSERT_GT(calls->rowCount(), 0);
-  calls->setFocus();
-  calls->setCurrentCell(calls->rowCount() / 2, 0);
-  QTest::keyClick(calls, Qt::Key_Plus);
+  // A call clicked, then "=" (unshifted: one contract).
+  const QModelIndex call = calls->model()->index(calls->rowCount() / 2, 0);
+  calls->scrollTo(call);
+  if (!calls->window()->isActiveWindow()) {
+    calls->window()->activateWindow();
+    QTest::qWaitForWindowActive(calls->window(), 2000);
+  }
+  QTest::mouseClick(calls->viewport(), Qt::LeftButton, {}, calls->visualRect(call).center());
+  ASSERT_EQ(QApplication::focusWidget(), calls);
+  TypeHere("=", false);
   Drain();
   ASSERT_NE(crosstab->TradeDetail(), nullptr);
   EXPECT_EQ(crosstab->TradeDetail()->Transactions->Count(), 1);

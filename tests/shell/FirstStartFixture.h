@@ -9,6 +9,8 @@
 
 #include "app/ProgramInstallation.h"
 #include "online/MivoThread.h"
+#include "online/RemoteDataUnit.h"
+#include "shell/forms/RemoteDataHost.h"
 #include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "shell/SampleDatabase.h"
 #include "shell/forms/ApplicationInitialisation.h"
@@ -28,6 +30,15 @@ protected:
       return true;
     }();
     (void)installed;
+    // The router the program's start installs: quotes come from it as they come to a user.
+    if (ProgramRouter)
+      SetRemoteDataFactory([] {
+        TVersion host;
+        host.Name = "MivoDesk";
+        host.Units = DataProviderOwnVersion().Units;
+        return std::unique_ptr<TRemoteData>(
+            std::make_unique<TRemoteDataUnit>(BinaryDir() / "MivoDesk", host, MakeProgramRemoteDataHost(), nullptr));
+      });
     // The sample bars run to the weekday before this day (a Wednesday).
     SetTestClock(EncodeDateTime(2026, 12, 23, 12, 0, 0, 0));
     DataWindowsFixture::SetUp();
@@ -53,6 +64,10 @@ protected:
     SetSampleDataCountrySource(nullptr);
     DataWindowsFixture::TearDown();
     SetTestClock(0);
+    if (ProgramRouter) {
+      SetRemoteDataFactory(nullptr);
+      FreeRemoteData();
+    }
   }
   // The splash's database step, then the frame and its post-start routine;
   // the new user cancels the Startup Wizard on its first page.
@@ -63,12 +78,17 @@ protected:
     OpenFrame();
     frame->resize(1280, 900);
     InstallPostStartRoutine(*frame);
-    OnModalNamed("frmStartUpWizard", [](QDialog* d) {
+    OnModalNamed("frmStartUpWizard", [this](QDialog* d) {
+      // Through the program's router the data service's login ("MIVO Settings") is offered next: cancelled.
+      if (ProgramRouter) OnModalNamed("frmSettings", [](QDialog* settings) { settings->reject(); });
       if (auto* cancel = d->findChild<QPushButton*>("btnCancel")) cancel->click();
     });
     frame->PostStart();
     Drain();
   }
+  // Set by a test class's constructor: the program's own remote-data router
+  // in place of the empty one.
+  bool ProgramRouter = false;
   static void Drain() {
     for (int i = 0; i < 10; ++i) QApplication::processEvents();
   }

@@ -15,8 +15,10 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -357,8 +359,8 @@ TEST_F(ReportWindowTest, StockHoldingRunsTheHoldingAndShadesGroups) {
   EXPECT_EQ(holding, expected);
   const auto stock = Rows(form->mdStocks, {"Symbol", "Price", "HoldingValue"});
   EXPECT_EQ(stock, (std::vector<std::vector<std::string>>{{"BHP", "11.00", "1,320.00"}}));
-  const std::vector<TBandType> order = {rbPageHeader, rbGroupHeader, rbSubDetail, rbSubDetail, rbSubDetail,
-                                        rbGroupFooter, rbSummary, rbSummary, rbPageFooter};
+  const std::vector<TBandType> order = {rbPageHeader, rbGroupHeader, rbChildHeader, rbSubDetail, rbSubDetail,
+                                        rbSubDetail,  rbGroupFooter, rbSummary,    rbSummary,   rbPageFooter};
   EXPECT_EQ(form->Report()->BandOrder(), order);
   const auto texts = form->Report()->Pages()[0].Texts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "120"), texts.end());  // the footer's current holding
@@ -406,31 +408,37 @@ TEST_F(ReportWindowTest, StockHoldingRowsAndTotalsOfHoldingsSoldDown) {
       {"bought and held",
        {{ttBuy, 45002, 100, 25}},
        {"Stock | MSFT | First Held | 17/03/2023 | Last Price | 27.00",
+        "Date | Type | Quantity | Price | Costs | Total | Holding | Net Movement | Profit*",
         "17/03/2023 | Buy | 100 | 25.00 | 10.00 | 2,510.00 | 100 | (2,510.00) | *190.00",
-        "Current Holding | 100 | Total | 190.00 | *190.00"}},
+        "Current Holding | 100 | 2,700.00 | Total | 190.00 | *190.00"}},
       {"sold in part",
        {{ttBuy, 45002, 100, 25}, {ttSell, 45003, 50, 28}},
        {"Stock | MSFT | First Held | 17/03/2023 | Last Price | 27.00",
+        "Date | Type | Quantity | Price | Costs | Total | Holding | Net Movement | Profit*",
         "17/03/2023 | Buy | 100 | 25.00 | 10.00 | 2,510.00 | 100 | (2,510.00) | *95.00",
         "18/03/2023 | Sell | (50) | 28.00 | 10.00 | 1,390.00 | 50 | (1,120.00) | 135.00",
-        "Current Holding | 50 | Total | 230.00 | *95.00"}},
+        "Current Holding | 50 | 1,350.00 | Total | 230.00 | *95.00"}},
       {"sold out",
        {{ttBuy, 45002, 100, 25}, {ttSell, 45003, 50, 28}, {ttSell, 45004, 50, 28}},
        {"Stock | MSFT | First Held | 17/03/2023 | Last Price | 27.00",
+        "Date | Type | Quantity | Price | Costs | Total | Holding | Net Movement | Profit*",
         "17/03/2023 | Buy | 100 | 25.00 | 10.00 | 2,510.00 | 100 | (2,510.00) | -",
         "18/03/2023 | Sell | (50) | 28.00 | 10.00 | 1,390.00 | 50 | (1,120.00) | 135.00",
         "19/03/2023 | Sell | (50) | 28.00 | 10.00 | 1,390.00 | 0 | 270.00 | 135.00",
-        "Current Holding | 0 | Total | 270.00 | *0.00"}},
+        "Current Holding | 0 | 0.00 | Total | 270.00 | *0.00"}},
       {"sold out and bought again",
        {{ttBuy, 45002, 100, 25}, {ttSell, 45003, 100, 28}, {ttBuy, 45004, 50, 26}},
        {"Stock | MSFT | First Held | 17/03/2023 | Last Price | 27.00",
+        "Date | Type | Quantity | Price | Costs | Total | Holding | Net Movement | Profit*",
         "17/03/2023 | Buy | 100 | 25.00 | 10.00 | 2,510.00 | 100 | (2,510.00) | -",
         "18/03/2023 | Sell | (100) | 28.00 | 10.00 | 2,790.00 | 0 | 280.00 | 280.00",
         "19/03/2023 | Buy | 50 | 26.00 | 10.00 | 1,310.00 | 50 | (1,030.00) | *40.00",
-        "Current Holding | 50 | Total | 320.00 | *40.00"}},
+        "Current Holding | 50 | 1,350.00 | Total | 320.00 | *40.00"}},
   };
   const std::int32_t broker = SavedAccount("Broker One", "AUD");
   closes["MSFT"] = 27;
+  NoPrinterSession noPrinters;
+  FileDialogRecorder files;
   // Each portfolio twice: its sells marked as exits of the buy's trade, and
   // as Enter Transaction leaves them by default (an entry, each in a new trade).
   for (const TCase& c : cases)
@@ -475,6 +483,29 @@ TEST_F(ReportWindowTest, StockHoldingRowsAndTotalsOfHoldingsSoldDown) {
     ASSERT_FALSE(form->Report()->Pages().empty());
     EXPECT_EQ(PageLines(form->Report()->Pages()[0], "Stock |", "Current Holding"), c.Lines);
     Picture(w, "stock-holding-" + name);
+    // The printed file reads the same, line after line, as its reader sees it.
+    const std::string pdf = (program.Path() / (name + ".pdf")).string();
+    files.Answer({pdf});
+    w->findChild<QAction*>("btnPrint")->trigger();
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    std::string text = PdfText(pdf);
+    // The printed "fi" and "fl" come back as their ligatures.
+    for (const auto& [ligature, letters] : {std::pair<std::string, std::string>{"\xef\xac\x81", "fi"}, {"\xef\xac\x82", "fl"}})
+      for (std::size_t at; (at = text.find(ligature)) != std::string::npos;) text.replace(at, ligature.size(), letters);
+    std::size_t from = 0;
+    for (const std::string& line : c.Lines) {
+      std::string pattern;
+      for (std::size_t at = 0; at <= line.size();) {
+        const std::size_t bar = std::min(line.find(" | ", at), line.size());
+        if (!pattern.empty()) pattern += "\\s+";
+        for (char ch : line.substr(at, bar - at)) pattern += std::string(std::strchr("()*.+?[]^$\\|{}", ch) ? "\\" : "") + ch;
+        at = bar + 3;
+      }
+      std::smatch found;
+      const std::string rest = text.substr(from);
+      ASSERT_TRUE(std::regex_search(rest, found, std::regex(pattern))) << line << " is not in the PDF:\n" << text;
+      from += static_cast<std::size_t>(found.position(0) + found.length(0));
+    }
   }
 }
 
