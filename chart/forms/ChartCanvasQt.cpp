@@ -49,12 +49,21 @@ void BlendPixels(QImage& Image, const QRect& Area, int T, int AddRed, int AddGre
     green[static_cast<std::size_t>(c)] = static_cast<QRgb>((c * T + AddGreen) / 100) << 8;
     blue[static_cast<std::size_t>(c)] = static_cast<QRgb>((c * T + AddBlue) / 100);
   }
+  auto blend = [&](QRgb px) { return 0xFF000000u | red[(px >> 16) & 0xFF] | green[(px >> 8) & 0xFF] | blue[px & 0xFF]; };
   const QImage& image = Image;
+  // A band lies mostly over the pane's background: a pixel like the one
+  // before it takes that one's result.
+  QRgb before = reinterpret_cast<const QRgb*>(image.constScanLine(Area.top()))[Area.left()];
+  QRgb after = blend(before);
   for (int y = Area.top(); y <= Area.bottom(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constScanLine(y)));
     for (int x = Area.left(); x <= Area.right(); ++x) {
       const QRgb px = line[x];
-      line[x] = 0xFF000000u | red[(px >> 16) & 0xFF] | green[(px >> 8) & 0xFF] | blue[px & 0xFF];
+      if (px != before) {
+        before = px;
+        after = blend(px);
+      }
+      line[x] = after;
     }
   }
 }
