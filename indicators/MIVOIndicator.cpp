@@ -917,12 +917,14 @@ void TIndicator::DrawRange(IChartCanvas& Canvas, int FirstIndex, int LastIndex) 
   }
   // The segments of each line gathered and drawn together, one call per pen.
   Canvas.BeginBatch();
+  // Each bar's x is the next one's previous x (the chart finds an x by a walk).
+  int x2 = LastIndex >= FirstIndex ? chart->DateToX(dates[static_cast<std::size_t>(LastIndex)]) : 0;
   for (int i = LastIndex; i >= FirstIndex; --i) {
     const TDateTime date = dates[static_cast<std::size_t>(i)];
-    const int x2 = chart->DateToX(date);
     const TDateTime previous = i > 0 ? dates[static_cast<std::size_t>(i - 1)] : 0;
     const int x1 = (i > FirstIndex) ? chart->DateToX(previous) : x2 - chart->BarWidthInt();
     DrawRange(Canvas, x1, x2, previous, date);
+    x2 = x1;
   }
   Canvas.EndBatch();
   SignalDays_.clear();
