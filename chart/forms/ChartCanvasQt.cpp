@@ -53,11 +53,13 @@ void BlendPixels(QImage& Image, const QRect& Area, int T, int AddRed, int AddGre
   const QImage& image = Image;
   // A band lies mostly over the pane's background: a pixel like the one
   // before it takes that one's result.
-  QRgb before = reinterpret_cast<const QRgb*>(image.constScanLine(Area.top()))[Area.left()];
+  // The box's edges held apart from the pixels, which the loop writes.
+  const int left = Area.left(), right = Area.right(), top = Area.top(), bottom = Area.bottom();
+  QRgb before = reinterpret_cast<const QRgb*>(image.constScanLine(top))[left];
   QRgb after = blend(before);
-  for (int y = Area.top(); y <= Area.bottom(); ++y) {
+  for (int y = top; y <= bottom; ++y) {
     auto* line = reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constScanLine(y)));
-    for (int x = Area.left(); x <= Area.right(); ++x) {
+    for (int x = left; x <= right; ++x) {
       const QRgb px = line[x];
       if (px != before) {
         before = px;
