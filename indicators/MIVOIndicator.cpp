@@ -989,16 +989,32 @@ void TIndicator::DrawRange(IChartCanvas& Canvas, int FirstIndex, int LastIndex) 
   const int n = static_cast<int>(dates.size());
   FirstIndex = std::max(0, FirstIndex);
   LastIndex = std::min(n - 1, LastIndex);
+  // The markers read the signals of these bars only, worked out once here.
+  if (FirstIndex <= LastIndex && ShowSignals() && Signals.Signals.Count() > 0 && Plots.Count() > 0) {
+    SignalDaysFirst_ = static_cast<int>(dates[static_cast<std::size_t>(FirstIndex)]);
+    Signals.BitsOver(SignalDaysFirst_, static_cast<int>(dates[static_cast<std::size_t>(LastIndex)]), SignalDays_);
+  }
   // The segments of each line gathered and drawn together, one call per pen.
   Canvas.BeginBatch();
+  // Each bar's x is the next one's previous x (the chart finds an x by a walk).
+  int x2 = LastIndex >= FirstIndex ? chart->DateToX(dates[static_cast<std::size_t>(LastIndex)]) : 0;
   for (int i = LastIndex; i >= FirstIndex; --i) {
     const TDateTime date = dates[static_cast<std::size_t>(i)];
-    const int x2 = chart->DateToX(date);
     const TDateTime previous = i > 0 ? dates[static_cast<std::size_t>(i - 1)] : 0;
     const int x1 = (i > FirstIndex) ? chart->DateToX(previous) : x2 - chart->BarWidthInt();
     DrawRange(Canvas, x1, x2, previous, date);
+    x2 = x1;
   }
   Canvas.EndBatch();
+  SignalDays_.clear();
+}
+
+int TIndicator::SignalBitsAt(int Day) {
+  const int k = Day - SignalDaysFirst_;
+  if (k >= 0 && k < static_cast<int>(SignalDays_.size())) return SignalDays_[static_cast<std::size_t>(k)];
+  std::vector<int> one;
+  Signals.BitsOver(Day, Day, one);
+  return one[0];
 }
 
 void TIndicator::DrawBarAt(int X, TDateTime Date) {
@@ -1061,9 +1077,11 @@ void TIndicator::DrawRange(IChartCanvas& Canvas, int X1, int X2, TDateTime Previ
 void TIndicator::DrawPointSignals(IChartCanvas& Canvas, int X, TDateTime Date) {
   if (Signals.Signals.Count() == 0 || Plots.Count() == 0) return;
   const int day = static_cast<int>(Date);
-  if (day < Signals.GetFirstDate() || day > Signals.GetLastDate()) return;
+  int spanFirst = 0, spanLast = 0;
+  Signals.SpanOf(spanFirst, spanLast);
+  if (day < spanFirst || day > spanLast) return;
   if (!Plots.GetItem(0)->HasValue(Date)) return;
-  const int bits = Signals.GetBits(Date);
+  const int bits = SignalBitsAt(day);
   if (bits == 0) return;
   int height, top;
   TSeriesData* data = GetSeriesData();
@@ -1118,14 +1136,33 @@ void TIndicator::PaintSignalBands(IChartCanvas& Canvas) {
     if (r.Left > chart->Width() || r.Right > chart->Width()) return;
     signalCanvas->BlendRect(r, s.Color, s.Transparency);
   };
+  int from = 0, to = 0;
+  Signals.SpanOf(from, to);
+  // A band is painted only when both its ends are among the bars shown (a
+  // day before them has x -1, one after them -2), so the walk covers those
+  // bars and reaches one valued day out on either side: a run through that
+  // day is not painted whether or not it goes on beyond it.
+  const TDateArray& dates = chart->DateArray();
+  const int n = static_cast<int>(dates.size()), shownFirst = chart->FirstVisibleIndex(), shownLast = chart->RightIndex();
+  if (from <= to && n > 0 && shownFirst >= 0 && shownFirst < n && shownLast >= 0 && shownLast < n) {
+    const int spanFirst = from, spanLast = to;
+    from = std::clamp(static_cast<int>(std::ceil(dates[static_cast<std::size_t>(shownFirst)])), spanFirst, spanLast);
+    to = std::clamp(static_cast<int>(std::floor(dates[static_cast<std::size_t>(shownLast)])), spanFirst, spanLast);
+    while (from > spanFirst && !first.HasValue(--from)) {
+    }
+    while (to < spanLast && !first.HasValue(++to)) {
+    }
+  }
+  std::vector<int> bits;
+  Signals.BitsOver(from, to, bits);
   for (int i = 0; i < Signals.Signals.Count(); ++i) {
     const TSignal& s = *Signals.Signals.GetItem(i);
     if (!s.Visible || s.IsEvent()) continue;
     int runStart = 0, runEnd = 0;
     bool open = false;
-    for (int d = Signals.GetFirstDate(); d <= Signals.GetLastDate(); ++d) {
+    for (int d = from; d <= to; ++d) {
       if (!first.HasValue(d)) continue;
-      if (Signals.GetBits(d) & s.Bit) {
+      if (bits[static_cast<std::size_t>(d - from)] & s.Bit) {
         if (!open) runStart = d;
         runEnd = d;
         open = true;

@@ -409,6 +409,10 @@ private:
   std::uint64_t CalculationNumber_ = 0;
   void FillColumns(const TMIVOPriceDataRecordArray& Records, int Last, int Field);
   bool BandsInstalled_ = false;
+  // The signal bits of the bars one paint draws, from SignalDaysFirst_ on.
+  std::vector<int> SignalDays_;
+  int SignalDaysFirst_ = 0;
+  int SignalBitsAt(int Day);
 };
 
 template <typename T, typename TBase = TIndicator>

@@ -256,22 +256,60 @@ void TSignalGroup::Evaluate(const TMIVOPriceDataRecordArray& Records, int Last, 
 
 void TSignalGroup::EvaluateNow(const TPlotList& Plots) const {
   LastEventDate = 0;
-  const int plots = Plots.Count();
-  const int columns = plots + (IncludeClose ? 1 : 0);
-  const int rows = std::max(1, RowCount);
-  Rows_.Resize(rows, columns);
   const TPlot& first = *Plots.GetItem(0);
   FirstDate = static_cast<int>(first.GetStartDate());
   LastDate = static_cast<int>(first.GetEndDate());
   Bits.assign(static_cast<std::size_t>(std::max(0, LastDate - FirstDate + 1)), 0);
   if (FirstDate == 0) return;
+  EvaluateDays(Plots, FirstDate, LastDate, Bits.data(), LastEventDate, Rows_);
+}
+
+void TSignalGroup::SpanOf(int& First, int& Last) const {
+  if (const TPlotList* plots = Pending_) {
+    const TPlot& first = *plots->GetItem(0);
+    First = static_cast<int>(first.GetStartDate());
+    Last = static_cast<int>(first.GetEndDate());
+    return;
+  }
+  First = FirstDate;
+  Last = LastDate;
+}
+
+void TSignalGroup::BitsOver(int From, int To, std::vector<int>& Out) const {
+  Out.assign(static_cast<std::size_t>(std::max(0, To - From + 1)), 0);
+  int first = 0, last = 0;
+  SpanOf(first, last);
+  const int from = std::max(From, first), to = std::min(To, last);
+  if (from > to) return;
+  if (const TPlotList* plots = Pending_) {
+    // Not evaluated yet: those days alone, on rows of their own, so the
+    // group stays as it was.
+    if (first == 0) return;
+    TSignalRows rows;
+    TDateTime lastEvent = 0;
+    EvaluateDays(*plots, from, to, Out.data() + (from - From), lastEvent, rows);
+    return;
+  }
+  // What GetBits answers: 0 for a day without bits.
+  const int a = std::max(from, FirstDate), b = std::min(to, FirstDate + static_cast<int>(Bits.size()) - 1);
+  if (a <= b) std::copy(Bits.begin() + (a - FirstDate), Bits.begin() + (b - FirstDate + 1), Out.begin() + (a - From));
+}
+
+void TSignalGroup::EvaluateDays(const TPlotList& Plots, int From, int To, int* Out, TDateTime& LastEvent,
+                                TSignalRows& Rows) const {
+  const int plots = Plots.Count();
+  const int columns = plots + (IncludeClose ? 1 : 0);
+  const int rows = std::max(1, RowCount);
+  Rows.Resize(rows, columns);
+  const TPlot& first = *Plots.GetItem(0);
+  const int firstDate = static_cast<int>(first.GetStartDate());
 
   // The rows of day d are d itself when the first plot has a value there,
   // then the valued days before it, newest first: a valued day shifts the
   // rows down and fills row 0; a day without a value keeps the rows, and so
   // the bits, of the day before.
-  std::size_t recordCursor = 0;
   const auto& closes = PendingCloses_;
+  std::size_t recordCursor = 0;
   auto closeOf = [&](int day) {
     // The record dated exactly that day; days only grow, so a cursor does.
     while (recordCursor < closes.size() && closes[recordCursor].first < day) ++recordCursor;
@@ -302,6 +340,16 @@ void TSignalGroup::EvaluateNow(const TPlotList& Plots) const {
     const unsigned slot = static_cast<unsigned>(day - head.First);
     return slot < head.Count && first.SlotHasValue(static_cast<int>(slot));
   };
+  // Days from From on need only the rows of the valued days before it: the
+  // walk starts that many valued days back (or at the span's first day), so
+  // From and every later day get the rows and bits the whole walk gives them.
+  int start = From;
+  for (int found = 0; start > firstDate && found < rows;)
+    if (valued(--start)) ++found;
+  if (start > firstDate && IncludeClose)
+    recordCursor = static_cast<std::size_t>(
+        std::lower_bound(closes.begin(), closes.end(), start, [](const auto& c, int day) { return c.first < day; }) -
+        closes.begin());
   // Only the columns some signal reads are filled (twenty averages with
   // signals on two of them fill two); the others stay 0.
   std::vector<char> read(static_cast<std::size_t>(columns), 0);
@@ -310,10 +358,10 @@ void TSignalGroup::EvaluateNow(const TPlotList& Plots) const {
   for (int c = 0; c < plots; ++c)
     if (read[static_cast<std::size_t>(c)]) used.push_back(c);
   const bool closeRead = IncludeClose && read[static_cast<std::size_t>(plots)];
-  double* const row0 = Rows_.Values.data();
+  double* const row0 = Rows.Values.data();
   int valuedCount = 0, bits = 0;
   bool event = false;
-  for (int d = FirstDate; d <= LastDate; ++d) {
+  for (int d = start; d <= To; ++d) {
     if (valued(d)) {
       // Rows are a handful of values: a plain copy, last row first, beats a library call.
       for (int r = rows - 1; r > 0; --r) {
@@ -329,15 +377,15 @@ void TSignalGroup::EvaluateNow(const TPlotList& Plots) const {
         event = false;
         for (int i = 0; i < Signals.Count(); ++i) {
           const TSignal* s = Signals.GetItem(i);
-          if (!s->Evaluate(Rows_)) continue;
+          if (!s->Evaluate(Rows)) continue;
           bits |= s->Bit;
           event = event || s->IsEvent();
         }
       }
     }
-    if (valuedCount < rows) continue;
-    if (event) LastEventDate = std::max(LastEventDate, static_cast<TDateTime>(d));
-    Bits[static_cast<std::size_t>(d - FirstDate)] = bits;
+    if (valuedCount < rows || d < From) continue;
+    if (event) LastEvent = std::max(LastEvent, static_cast<TDateTime>(d));
+    Out[d - From] = bits;
   }
 }
 

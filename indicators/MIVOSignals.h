@@ -151,6 +151,13 @@ public:
   // is done when the bits are first read (the plots stay as they are until
   // then; the closes the signals read are kept).
   void Evaluate(const TMIVOPriceDataRecordArray& Records, int Last, const TPlotList& Plots);
+  // The first and last day the bits cover, known before the work is done.
+  void SpanOf(int& First, int& Last) const;
+  // The bit sets of days From to To (0 outside the span). Before the bits
+  // are first read this works out those days alone, from the valued days
+  // just before them, and leaves the group as it is: a chart's paint needs
+  // the few hundred days it shows, not every day of the series.
+  void BitsOver(int From, int To, std::vector<int>& Out) const;
 
   bool IncludeClose = false;
   bool SingleSelection = false;
@@ -174,6 +181,9 @@ private:
   std::vector<std::pair<TDateTime, double>> PendingCloses_;
   void Settle() const;
   void EvaluateNow(const TPlotList& Plots) const;
+  // Days From to To into Out[0 ..], on Rows; LastEvent becomes the later
+  // of itself and the last of those days an event held.
+  void EvaluateDays(const TPlotList& Plots, int From, int To, int* Out, TDateTime& LastEvent, TSignalRows& Rows) const;
   mutable TSignalRows Rows_;  // reused by every evaluation
 };
 

@@ -49,14 +49,47 @@ void BlendPixels(QImage& Image, const QRect& Area, int T, int AddRed, int AddGre
     green[static_cast<std::size_t>(c)] = static_cast<QRgb>((c * T + AddGreen) / 100) << 8;
     blue[static_cast<std::size_t>(c)] = static_cast<QRgb>((c * T + AddBlue) / 100);
   }
+  auto blend = [&](QRgb px) { return 0xFF000000u | red[(px >> 16) & 0xFF] | green[(px >> 8) & 0xFF] | blue[px & 0xFF]; };
   const QImage& image = Image;
-  for (int y = Area.top(); y <= Area.bottom(); ++y) {
+  // A band lies mostly over the pane's background: a pixel like the one
+  // before it takes that one's result.
+  // The box's edges held apart from the pixels, which the loop writes.
+  const int left = Area.left(), right = Area.right(), top = Area.top(), bottom = Area.bottom();
+  QRgb before = reinterpret_cast<const QRgb*>(image.constScanLine(top))[left];
+  QRgb after = blend(before);
+  for (int y = top; y <= bottom; ++y) {
     auto* line = reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constScanLine(y)));
-    for (int x = Area.left(); x <= Area.right(); ++x) {
+    for (int x = left; x <= right; ++x) {
       const QRgb px = line[x];
-      line[x] = 0xFF000000u | red[(px >> 16) & 0xFF] | green[(px >> 8) & 0xFF] | blue[px & 0xFF];
+      if (px != before) {
+        before = px;
+        after = blend(px);
+      }
+      line[x] = after;
     }
   }
+}
+
+// The signal markers: a green triangle pointing up, a red one pointing down,
+// framed, on nothing (the bitmaps' white is transparent).
+void PaintSignalMarker(QPainter& P, int X, int Y, bool Bullish) {
+  P.setPen(Bullish ? QColor(0, 96, 0) : QColor(128, 0, 0));
+  P.setBrush(Bullish ? QColor(0, 176, 0) : QColor(230, 0, 0));
+  const QPolygon mark = Bullish ? QPolygon({QPoint(X + 4, Y), QPoint(X + 8, Y + 8), QPoint(X, Y + 8)})
+                                : QPolygon({QPoint(X, Y), QPoint(X + 8, Y), QPoint(X + 4, Y + 8)});
+  P.drawPolygon(mark);
+}
+
+const QImage& SignalMarker(bool Bullish) {
+  auto make = [](bool bullish) {
+    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    PaintSignalMarker(p, 0, 0, bullish);
+    return image;
+  };
+  thread_local const QImage bullish = make(true), bearish = make(false);
+  return Bullish ? bullish : bearish;
 }
 
 // The picture a buffer left behind, for the next one of its size.
@@ -308,20 +341,24 @@ void TQtChartCanvas::PaintBitmap(int X, int Y, const std::string& Name) {
   if (!p) return;
   const bool signal = Name == "SIGNAL_BULLISH" || Name == "SIGNAL_BEARISH";
   if (!signal && Name != "TRIG_BUY" && Name != "TRIG_SELL") return;
-  p->save();
-  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (signal) {
-    // The signal markers: a green triangle pointing up, a red one pointing down,
-    // framed, on nothing (the bitmaps' white is transparent).
     const bool bullish = Name == "SIGNAL_BULLISH";
-    p->setPen(bullish ? QColor(0, 96, 0) : QColor(128, 0, 0));
-    p->setBrush(bullish ? QColor(0, 176, 0) : QColor(230, 0, 0));
-    const QPolygon mark = bullish ? QPolygon({QPoint(X + 4, Y), QPoint(X + 8, Y + 8), QPoint(X, Y + 8)})
-                                  : QPolygon({QPoint(X, Y), QPoint(X + 8, Y), QPoint(X + 4, Y + 8)});
-    p->drawPolygon(mark);
+    // On pixels at their own scale the marker is copied from one drawn once:
+    // drawn without smoothing at whole pixels, it has the same pixels
+    // wherever it goes, for a fraction of the work.
+    if (Canvas_.IsRaster() && p->transform().isIdentity() && !p->testRenderHint(QPainter::Antialiasing) &&
+        p->opacity() == 1.0 && p->compositionMode() == QPainter::CompositionMode_SourceOver) {
+      p->drawImage(X, Y, SignalMarker(bullish));
+      return;
+    }
+    p->save();
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    PaintSignalMarker(*p, X, Y, bullish);
     p->restore();
     return;
   }
+  p->save();
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
   const bool buy = Name == "TRIG_BUY";
   p->setPen(Qt::black);
   p->setBrush(buy ? QColor(0, 160, 0) : QColor(220, 0, 0));

@@ -42,6 +42,34 @@ TEST(SignalBandsOnTheQtCanvas, BlendFollowsTheBandFormulaAndBitmapsAreThere) {
   EXPECT_EQ(QColor(image.pixel(35, 7)).red(), 230);  // inside the red marker
 }
 
+// A marker on a plain painter is copied from one drawn once; under another
+// composition mode the painter draws it afresh. Both give the same pixels,
+// at odd and even places and cut by a clip.
+TEST(SignalBandsOnTheQtCanvas, CopiedMarkersHaveTheDrawnPixels) {
+  auto paint = [](QPainter::CompositionMode Mode) {
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(QColor(250, 240, 230));
+    QPainter painter(&image);
+    painter.setCompositionMode(Mode);
+    {
+      TQtChartCanvas canvas(&painter);
+      IChartSignalCanvas* marks = &canvas;
+      marks->DrawBitmap("SIGNAL_BULLISH", 3, 4);
+      marks->DrawBitmap("SIGNAL_BEARISH", 16, 7);
+      canvas.SetClipRect({30, 10, 50, 30});
+      marks->DrawBitmap("SIGNAL_BULLISH", 27, 6);
+      marks->DrawBitmap("SIGNAL_BEARISH", 45, 25);
+    }
+    painter.end();
+    return image;
+  };
+  const QImage copied = paint(QPainter::CompositionMode_SourceOver);
+  const QImage drawn = paint(QPainter::CompositionMode_DestinationOver);
+  EXPECT_EQ(copied, drawn);
+  EXPECT_EQ(QColor(copied.pixel(7, 10)), QColor(0, 176, 0));
+  EXPECT_EQ(QColor(drawn.pixel(20, 9)), QColor(230, 0, 0));
+}
+
 TEST(SignalBandsOnTheQtCanvas, ChartPictureShowsBandsAndMarkers) {
   const int count = 160;
   std::vector<double> closes;

@@ -2,6 +2,9 @@
 // scanner's selection queries, and drawing markers and blended bands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "indicators/MIVOIndicatorCalculations.h"
 #include "tests/indicators/IndicatorTestSupport.h"
 
@@ -193,6 +196,81 @@ TEST(SignalDrawing, EventMarkersAndMostRecentOnly) {
   EXPECT_EQ(markers(5), 2);
   s.ma->Signals.Signals.GetItem(1)->Visible = false;  // the bullish cross
   EXPECT_EQ(markers(5), 0);
+}
+
+// A long series scrolled into its middle, with bands running off both
+// edges: the paint works out the signals of the bars it shows only, and
+// draws what the whole day-by-day walk gives, before and after the bits
+// are read in full.
+TEST(SignalDrawing, ScrolledChartDrawsWhatTheWholeWalkGives) {
+  std::vector<double> closes;
+  for (int i = 0; i < 400; ++i) closes.push_back(50 + 10 * std::sin(i / 6.0));
+  TSignalChart s(closes);
+  TIndicatorSignalGroup& group = s.ma->Signals;
+  group.DrawMostRecentOnly = false;
+  for (int i = 0; i < group.Signals.Count(); ++i) group.Signals.GetItem(i)->Visible = true;
+  s.chart.SetRightDate(s.dates[300]);
+  s.chart.RecalculatePriceScales();
+  const int shownFirst = s.chart.FirstVisibleIndex(), shownLast = s.chart.RightIndex();
+  ASSERT_GT(shownFirst, 20);
+  ASSERT_LT(shownLast, 390);
+  auto paint = [&] {
+    test::TRecordingCanvas canvas(s.chart.Width(), s.chart.Height());
+    s.ma->DrawRange(canvas, shownFirst, shownLast);
+    s.ma->PaintSignalBands(canvas);
+    return canvas.Calls;
+  };
+  s.ma->Recalculate();  // the bits wait for their first read
+  const std::vector<std::string> pending = paint();
+  const std::vector<int>& bits = group.DayBits();
+  EXPECT_EQ(paint(), pending);
+
+  // The bands: the runs of valued days whose both ends are shown.
+  const TPlot& first = *s.ma->Plots.GetItem(0);
+  TChartWindow* pane = s.chart.GetChartWindows().GetWindow(0);
+  const TDateTime from = s.dates[static_cast<std::size_t>(shownFirst)], to = s.dates[static_cast<std::size_t>(shownLast)];
+  std::vector<std::string> expected;
+  int offEdge = 0;
+  for (int i = 0; i < group.Signals.Count(); ++i) {
+    const TSignal& signal = *group.Signals.GetItem(i);
+    if (signal.IsEvent()) continue;
+    std::vector<std::pair<int, int>> runs;
+    bool open = false;
+    for (int d = group.GetFirstDate(); d <= group.GetLastDate(); ++d) {
+      if (!first.HasValue(d)) continue;
+      const bool holds = bits[static_cast<std::size_t>(d - group.GetFirstDate())] & signal.Bit;
+      if (holds && open) runs.back().second = d;
+      if (holds && !open) runs.emplace_back(d, d);
+      open = holds;
+    }
+    for (const auto& [a, b] : runs) {
+      if (a >= from && b <= to)
+        expected.push_back("Blend " +
+                           test::TRecordingCanvas::Text({s.chart.DateToX(a), pane->ChartTop(), s.chart.DateToX(b),
+                                                         pane->ChartTop() + pane->ChartHeight()}) +
+                           " " + std::to_string(signal.Transparency));
+      else if (b >= from && a <= to)
+        ++offEdge;
+    }
+  }
+  EXPECT_EQ(offEdge, 2);
+  ASSERT_GE(expected.size(), 2u);
+  std::vector<std::string> blends;
+  for (const std::string& call : pending)
+    if (call.rfind("Blend", 0) == 0) blends.push_back(call);
+  EXPECT_EQ(blends, expected);
+
+  // The markers: the crosses of the shown bars, each a copy at the top and
+  // one at the bottom of the pane.
+  int crosses = 0;
+  for (int k = shownFirst; k <= shownLast; ++k)
+    for (int i = 0; i < group.Signals.Count(); ++i) {
+      const TSignal& signal = *group.Signals.GetItem(i);
+      crosses += signal.IsEvent() && (group.GetBits(s.dates[static_cast<std::size_t>(k)]) & signal.Bit);
+    }
+  EXPECT_GT(crosses, 2);
+  EXPECT_EQ(std::count_if(pending.begin(), pending.end(), [](const std::string& c) { return c.rfind("Bitmap", 0) == 0; }),
+            2 * crosses);
 }
 
 }  // namespace
