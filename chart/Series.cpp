@@ -521,8 +521,16 @@ double TSeries::GetStandardDeviation(int Field, TDateTime From, TDateTime To) co
   std::vector<double> values;
   WalkRange(*data, From, To, [&](TSeriesData& d) { values.push_back(d.GetValue(col)); });
   if (values.size() < 2) return 0;
-  const std::string first = FloatToStr(values.front());
-  if (std::all_of(values.begin(), values.end(), [&](double v) { return FloatToStr(v) == first; })) return 0;
+  // No spread when every value shows as the same text. The text rounds to 15
+  // digits, which keeps the order, so for finite values the lowest and the
+  // highest showing alike says it of all of them.
+  const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+  if (std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); })) {
+    if (*lo == *hi || FloatToStr(*lo) == FloatToStr(*hi)) return 0;
+  } else {
+    const std::string first = FloatToStr(values.front());
+    if (std::all_of(values.begin(), values.end(), [&](double v) { return FloatToStr(v) == first; })) return 0;
+  }
   double mean = 0;
   for (double v : values) mean += v;
   mean /= static_cast<double>(values.size());

@@ -110,28 +110,72 @@ void TElliottWave::TakeOwnerInputs() {
   TurningPointHiLite = Owner->GetTurningPointHiLite();
 }
 
+namespace {
+// The data's date limits off while it is read whole, back when it goes.
+struct TLimitsOff {
+  TSeriesData& Data;
+  double Start, End;
+  explicit TLimitsOff(TSeriesData& d) : Data(d), Start(d.StartLimit()), End(d.EndLimit()) { Data.SetDateLimits(0, 0); }
+  ~TLimitsOff() { Data.SetDateLimits(Start, End); }
+  TLimitsOff(const TLimitsOff&) = delete;
+  TLimitsOff& operator=(const TLimitsOff&) = delete;
+};
+}  // namespace
+
+TElliottWave::TBarReads& TElliottWave::BarReads() const {
+  TSeriesData& d = *SeriesData;
+  const TBarReads* r = BarReads_.get();
+  if (r && r->Of == &d && r->Count == d.RecordCount() && r->FirstDate == d.FirstDate() && r->LastDate == d.LastDate())
+    return *BarReads_;
+  auto reads = std::make_shared<TBarReads>();
+  {
+    TSeriesPositionKeeper keep(d);
+    TLimitsOff whole(d);
+    reads->Days.reserve(static_cast<std::size_t>(std::max(0, d.RecordCount())));
+    for (d.First(); !d.Eof(); d.Next()) reads->Days.push_back(std::trunc(d.CurrentDate()));
+  }
+  reads->Of = &d;
+  reads->Count = d.RecordCount();
+  reads->FirstDate = d.FirstDate();
+  reads->LastDate = d.LastDate();
+  // A new object: copies of the count may still read the old one.
+  BarReads_ = std::move(reads);
+  return *BarReads_;
+}
+
 double TElliottWave::DayBarsBefore(double Day, int Bars) const {
   if (!SeriesData) return -1;
-  TSeriesData& d = *SeriesData;
-  if (BarDaysOf_ != &d || BarDaysCount_ != d.RecordCount() || BarDaysLast_ != d.LastDate()) {
-    BarDays_.clear();
-    TSeriesPositionKeeper keep(d);
-    const double start = d.StartLimit(), end = d.EndLimit();
-    d.SetDateLimits(0, 0);
-    for (d.First(); !d.Eof(); d.Next()) BarDays_.push_back(std::trunc(d.CurrentDate()));
-    d.SetDateLimits(start, end);
-    BarDaysOf_ = &d;
-    BarDaysCount_ = d.RecordCount();
-    BarDaysLast_ = d.LastDate();
+  const std::vector<double>& days = BarReads().Days;
+  const auto it = std::lower_bound(days.begin(), days.end(), std::trunc(Day));
+  if (it == days.end() || *it != std::trunc(Day)) return -1;
+  const auto at = it - days.begin();
+  return at < Bars ? -1 : days[static_cast<std::size_t>(at - Bars)];
+}
+
+void TElliottWave::PriceChannelFit(double From, double To, double& First, double& Last, double& StdDev) const {
+  First = Last = StdDev = 0;
+  if (!Owner) return;
+  if (!SeriesData) {
+    Owner->PriceRegressionEnds(From, To, First, Last);
+    StdDev = Owner->PriceStdDev(From, To);
+    return;
   }
-  const auto it = std::lower_bound(BarDays_.begin(), BarDays_.end(), std::trunc(Day));
-  if (it == BarDays_.end() || *it != std::trunc(Day)) return -1;
-  const auto at = it - BarDays_.begin();
-  return at < Bars ? -1 : BarDays_[static_cast<std::size_t>(at - Bars)];
+  TBarReads& r = BarReads();
+  for (const TChannelFit& f : r.Fits)
+    if (f.Owner == Owner && f.From == From && f.To == To) {
+      First = f.First;
+      Last = f.Last;
+      StdDev = f.StdDev;
+      return;
+    }
+  Owner->PriceRegressionEnds(From, To, First, Last);
+  StdDev = Owner->PriceStdDev(From, To);
+  r.Fits[r.NextFit] = {From, To, First, Last, StdDev, Owner};
+  r.NextFit = (r.NextFit + 1) % r.Fits.size();
 }
 
 void TElliottWave::Reset(TSeriesData* Data) {
-  BarDaysOf_ = nullptr;
+  BarReads_.reset();
   OscillatorHigh = OscillatorLow = 0;
   Trend = 2;
   CompressedSwing = 0;
@@ -154,6 +198,7 @@ void TElliottWave::Assign(const TElliottWave* Source) {
   SeriesData = Source->SeriesData;
   DailyInfo.CopyFrom(Source->DailyInfo);
   Compressor.Assign(Source->Compressor);
+  BarReads_ = Source->BarReads_;
 }
 
 std::unique_ptr<TElliottWave> TElliottWave::Clone() const {
@@ -173,13 +218,17 @@ int TElliottWave::CountBars(double StartDate, double EndDate) const {
   TSeriesData* data = SeriesData;
   if (!data) return 0;
   const TSeriesPositionKeeper keeper(*data);
-  int count = 0;
-  if (!data->Locate(StartDate)) return 0;
-  while (!data->Eof() && CurrentDay(*data) < EndDate) {
-    ++count;
-    data->Next();
-  }
-  return count;
+  // Counted as a walk from the start bar would count: the start bar found as
+  // Locate finds it (within the limits, unless the data stands on it), then
+  // the bars before EndDate up to the end limit.
+  const double current = data->CurrentDate(), start = data->StartLimit(), end = data->EndLimit();
+  if (current != StartDate && (StartDate < start || (end != 0 && StartDate > end))) return 0;
+  const std::vector<double>& days = BarReads().Days;
+  const auto at = std::lower_bound(days.begin(), days.end(), StartDate);
+  if (at == days.end() || *at != StartDate || !(*at < EndDate)) return 0;
+  const auto stop =
+      std::partition_point(at + 1, days.end(), [&](double Day) { return Day < EndDate && (end == 0 || Day <= end); });
+  return static_cast<int>(stop - at);
 }
 
 namespace {

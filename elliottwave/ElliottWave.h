@@ -3,6 +3,7 @@
 // counting state kept beside them, its per-date EBOT band values, the lists
 // of alternative counts and the walk-backwards snapshots. A wave reaches the
 // inputs of its count through its owner (IElliottWaveOwner).
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -177,12 +178,30 @@ public:
   // The day Bars bars before the bar of Day in the data, -1 when there are
   // fewer bars before it or Day has no bar; the days are read once per data.
   double DayBarsBefore(double Day, int Bars) const;
+  // The owner's regression ends and standard deviation of the closes from
+  // From to To; the same stretch asked again (bar after bar while the points
+  // stand) is answered from the last few asked.
+  void PriceChannelFit(double From, double To, double& First, double& Last, double& StdDev) const;
+  // Forgets what was read of the data (its values may have changed).
+  void ForgetBarReads() const { BarReads_.reset(); }
 
 private:
-  mutable std::vector<double> BarDays_;
-  mutable const TSeriesData* BarDaysOf_ = nullptr;
-  mutable int BarDaysCount_ = -1;
-  mutable double BarDaysLast_ = 0;
+  struct TChannelFit {
+    double From = 0, To = 0, First = 0, Last = 0, StdDev = 0;
+    const IElliottWaveOwner* Owner = nullptr;
+  };
+  // What is read of one data set, shared by the copies of a count.
+  struct TBarReads {
+    const TSeriesData* Of = nullptr;
+    int Count = -1;
+    double FirstDate = 0, LastDate = 0;
+    std::vector<double> Days;  // the bars' days, all of them, in order
+    std::array<TChannelFit, 4> Fits;
+    std::size_t NextFit = 0;
+  };
+  mutable std::shared_ptr<TBarReads> BarReads_;
+  // The reads of the current data, read again when the data changed.
+  TBarReads& BarReads() const;
   void TakeOwnerInputs();
 };
 

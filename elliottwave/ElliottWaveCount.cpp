@@ -151,6 +151,8 @@ void TElliottWaveHiLite::RunCount() {
   if (!data || data->RecordCount() == 0) return;
   TSeriesData& d = *data;
   TBusyCursor busy(ShowBusyCursor);
+  // The bars are read afresh: their values may have changed since the last count.
+  WorkWave_->ForgetBarReads();
   CurrentWave = 0;
   LastCountEnd = LastCountStart = -1;
   TotalWavesFound_ = 0;

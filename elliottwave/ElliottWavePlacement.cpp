@@ -172,9 +172,8 @@ void SetChannel(TElliottWave& w, int A, int B, int WaveNumber) {
   // the channel stays unset rather than divided by zero.
   const int n = w.CountBars(pa.PointDate, pb.PointDate);
   if (n == 0) return;
-  double s = 0, e = 0;
-  w.Owner->PriceRegressionEnds(pa.PointDate, pb.PointDate, s, e);
-  const double sd = w.Owner->PriceStdDev(pa.PointDate, pb.PointDate);
+  double s = 0, e = 0, sd = 0;
+  w.PriceChannelFit(pa.PointDate, pb.PointDate, s, e, sd);
   const double h1 = w.Owner->DeviationLevel(WaveNumber, 1) / 2;
   const double h2 = w.Owner->DeviationLevel(WaveNumber, 2) / 2;
   pb.StdDevUpper1 = e + sd * h1;
