@@ -75,6 +75,7 @@ void TElliottWaveHiLite::BuildInputs() {
   Inputs_.BuildHigherTurningPoints(*d);
   Inputs_.BuildTurningPoints(*d);
   Inputs_.BuildOscillator(*d);
+  Corrective_.ForgetCollected();
   ++InputBuilds;
 }
 
@@ -153,6 +154,7 @@ void TElliottWaveHiLite::RunCount() {
   TBusyCursor busy(ShowBusyCursor);
   // The bars are read afresh: their values may have changed since the last count.
   WorkWave_->ForgetBarReads();
+  Corrective_.ForgetCollected();
   CurrentWave = 0;
   LastCountEnd = LastCountStart = -1;
   TotalWavesFound_ = 0;
