@@ -75,14 +75,24 @@ void TMajorPointsList::Add(const TMajorPoint& Point) {
     return a.ConfirmedDate != b.ConfirmedDate ? a.ConfirmedDate < b.ConfirmedDate : a.Date < b.Date;
   });
   Items_.insert(at, Point);
+  const auto e = std::lower_bound(Earliest_.begin(), Earliest_.end(), Point, [](const TEarliest& a, const TMajorPoint& b) {
+    return a.Date != b.Date ? a.Date < b.Date : a.IsHigh < b.IsHigh;
+  });
+  if (e != Earliest_.end() && e->Date == Point.Date && e->IsHigh == Point.IsHigh) {
+    // The first one known stands first in the list, whatever comes later.
+    if (Point.ConfirmedDate < e->ConfirmedDate) e->ConfirmedDate = Point.ConfirmedDate;
+  } else {
+    Earliest_.insert(e, {Point.Date, Point.IsHigh, Point.ConfirmedDate});
+  }
 }
 
 bool TMajorPointsList::ContainsAsOf(double Date, double AsOf, bool IsHigh) const {
-  for (const TMajorPoint& p : Items_) {
-    if (p.ConfirmedDate > AsOf) break;
-    if (p.Date == Date && p.IsHigh == IsHigh) return true;
-  }
-  return false;
+  // The list in force on AsOf is the run of points known by then.
+  const auto e = std::lower_bound(Earliest_.begin(), Earliest_.end(), std::make_pair(Date, IsHigh),
+                                  [](const TEarliest& a, const std::pair<double, bool>& b) {
+                                    return a.Date != b.first ? a.Date < b.first : a.IsHigh < b.second;
+                                  });
+  return e != Earliest_.end() && e->Date == Date && e->IsHigh == IsHigh && !(e->ConfirmedDate > AsOf);
 }
 
 TMajorPointHiLite6040::TMajorPointHiLite6040() { InitialiseHiLite(); }

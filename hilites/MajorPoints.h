@@ -85,7 +85,10 @@ struct TMajorPoint {
 // force on a date holds the points known on or before that date.
 class TMajorPointsList {
 public:
-  void Clear() { Items_.clear(); }
+  void Clear() {
+    Items_.clear();
+    Earliest_.clear();
+  }
   void Add(const TMajorPoint& Point);
   int Count() const { return static_cast<int>(Items_.size()); }
   const TMajorPoint& GetItem(int Index) const { return Items_.at(static_cast<std::size_t>(Index)); }
@@ -95,6 +98,14 @@ public:
 
 private:
   std::vector<TMajorPoint> Items_;  // by ConfirmedDate, then by Date
+  // Per date and kind the earliest date a point of them became known, by
+  // date then kind: the count asks at every bar.
+  struct TEarliest {
+    double Date = 0;
+    bool IsHigh = false;
+    double ConfirmedDate = 0;
+  };
+  std::vector<TEarliest> Earliest_;
 };
 
 // The major-point highlighter the Elliott-wave count reads; it draws nothing
