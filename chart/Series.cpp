@@ -518,15 +518,19 @@ double TSeries::GetStandardDeviation(int Field, TDateTime From, TDateTime To) co
   if (!data) return 0;
   if (From > To) std::swap(From, To);
   const int col = PriceColumn(*data, Field);
-  std::vector<double> values;
+  // Asked bar after bar by the Elliott-wave count: the buffer stays.
+  thread_local std::vector<double> values;
+  values.clear();
   WalkRange(*data, From, To, [&](TSeriesData& d) { values.push_back(d.GetValue(col)); });
   if (values.size() < 2) return 0;
   // No spread when every value shows as the same text. The text rounds to 15
   // digits, which keeps the order, so for finite values the lowest and the
-  // highest showing alike says it of all of them.
+  // highest showing alike says it of all of them; two values further apart
+  // than a few units of the 14th digit never show alike.
   const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
   if (std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); })) {
-    if (*lo == *hi || FloatToStr(*lo) == FloatToStr(*hi)) return 0;
+    const bool apart = *hi - *lo > 1e-12 * std::max(std::fabs(*lo), std::fabs(*hi));
+    if (*lo == *hi || (!apart && FloatToStr(*lo) == FloatToStr(*hi))) return 0;
   } else {
     const std::string first = FloatToStr(values.front());
     if (std::all_of(values.begin(), values.end(), [&](double v) { return FloatToStr(v) == first; })) return 0;

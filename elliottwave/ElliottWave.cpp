@@ -143,13 +143,22 @@ TElliottWave::TBarReads& TElliottWave::BarReads() const {
   return *BarReads_;
 }
 
+std::size_t TElliottWave::TBarReads::PositionOf(double Day, std::size_t& Hint) const {
+  const std::size_t n = Days.size();
+  if (Hint < n && Days[Hint] == Day) return Hint;
+  if (Hint + 1 < n && Days[Hint + 1] == Day) return ++Hint;
+  const auto it = std::lower_bound(Days.begin(), Days.end(), Day);
+  if (it == Days.end() || *it != Day) return n;
+  Hint = static_cast<std::size_t>(it - Days.begin());
+  return Hint;
+}
+
 double TElliottWave::DayBarsBefore(double Day, int Bars) const {
   if (!SeriesData) return -1;
-  const std::vector<double>& days = BarReads().Days;
-  const auto it = std::lower_bound(days.begin(), days.end(), std::trunc(Day));
-  if (it == days.end() || *it != std::trunc(Day)) return -1;
-  const auto at = it - days.begin();
-  return at < Bars ? -1 : days[static_cast<std::size_t>(at - Bars)];
+  TBarReads& r = BarReads();
+  const std::size_t at = r.PositionOf(std::trunc(Day), r.BarHint);
+  if (at == r.Days.size()) return -1;
+  return static_cast<std::ptrdiff_t>(at) < Bars ? -1 : r.Days[at - static_cast<std::size_t>(Bars)];
 }
 
 void TElliottWave::PriceChannelFit(double From, double To, double& First, double& Last, double& StdDev) const {
@@ -188,6 +197,12 @@ void TElliottWave::Reset(TSeriesData* Data) {
 
 void TElliottWave::Assign(const TElliottWave* Source) {
   if (!Source || Source == this) return;
+  AssignCount(Source);
+  Compressor.Assign(Source->Compressor);
+}
+
+void TElliottWave::AssignCount(const TElliottWave* Source) {
+  if (!Source || Source == this) return;
   Points.CopyFrom(Source->Points);
   Score = Source->Score;
   OscillatorHigh = Source->OscillatorHigh;
@@ -197,13 +212,18 @@ void TElliottWave::Assign(const TElliottWave* Source) {
   LostWave3Price = Source->LostWave3Price;
   SeriesData = Source->SeriesData;
   DailyInfo.CopyFrom(Source->DailyInfo);
-  Compressor.Assign(Source->Compressor);
   BarReads_ = Source->BarReads_;
 }
 
 std::unique_ptr<TElliottWave> TElliottWave::Clone() const {
   auto wave = std::make_unique<TElliottWave>(Owner);
   wave->Assign(this);
+  return wave;
+}
+
+std::unique_ptr<TElliottWave> TElliottWave::Snapshot() const {
+  auto wave = std::make_unique<TElliottWave>(Owner);
+  wave->AssignCount(this);
   return wave;
 }
 
@@ -223,9 +243,11 @@ int TElliottWave::CountBars(double StartDate, double EndDate) const {
   // the bars before EndDate up to the end limit.
   const double current = data->CurrentDate(), start = data->StartLimit(), end = data->EndLimit();
   if (current != StartDate && (StartDate < start || (end != 0 && StartDate > end))) return 0;
-  const std::vector<double>& days = BarReads().Days;
-  const auto at = std::lower_bound(days.begin(), days.end(), StartDate);
-  if (at == days.end() || *at != StartDate || !(*at < EndDate)) return 0;
+  TBarReads& r = BarReads();
+  const std::vector<double>& days = r.Days;
+  const std::size_t first = r.PositionOf(StartDate, r.StartHint);
+  if (first == days.size() || !(days[first] < EndDate)) return 0;
+  const auto at = days.begin() + static_cast<std::ptrdiff_t>(first);
   const auto stop =
       std::partition_point(at + 1, days.end(), [&](double Day) { return Day < EndDate && (end == 0 || Day <= end); });
   return static_cast<int>(stop - at);
@@ -290,7 +312,7 @@ void TElliottWaves::Sort() {
 
 // --- walk-backwards snapshots --------------------------------------------------------------
 
-TWalkBackwardsWave::TWalkBackwardsWave(const TElliottWave& Wave_, double Date_) : Date(Date_), Wave(Wave_.Clone()) {}
+TWalkBackwardsWave::TWalkBackwardsWave(const TElliottWave& Wave_, double Date_) : Date(Date_), Wave(Wave_.Snapshot()) {}
 TWalkBackwardsWave::TWalkBackwardsWave(std::shared_ptr<TElliottWave> Wave_, double Date_)
     : Date(Date_), Wave(std::move(Wave_)) {}
 
@@ -321,7 +343,13 @@ bool SameSnapshot(const TElliottWave& Snapshot, const TElliottWave& Wave) {
 
 int TWalkBackwardsList::IndexOfDate(double Date) const {
   // Dates never decrease along the list: the last entry not after the date.
-  int lo = 0, hi = Count();
+  // The count asks for the newest day, at the end of the list, most often.
+  const int n = Count();
+  if (n == 0) return -1;
+  const double newest = items_.back()->Date;
+  if (newest == Date) return n - 1;
+  if (newest < Date) return -1;
+  int lo = 0, hi = n;
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
     if (GetItem(mid)->Date <= Date)
@@ -348,9 +376,9 @@ void TWalkBackwardsList::UpdateSnapshot(const TElliottWave& Wave, double Date) {
   TWalkBackwardsWave* s = GetItem(at);
   if (!s->Wave) return;
   if (s->Wave.use_count() > 1)
-    s->Wave = Wave.Clone();
+    s->Wave = Wave.Snapshot();
   else
-    s->Wave->Assign(&Wave);
+    s->Wave->AssignCount(&Wave);
 }
 
 void TWalkBackwardsList::DeleteFrom(double Date) {

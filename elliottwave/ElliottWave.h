@@ -140,6 +140,10 @@ public:
   // source; the owner and its inputs stay. Nothing for none.
   void Assign(const TElliottWave* Source);
   std::unique_ptr<TElliottWave> Clone() const;
+  // As Assign and Clone without the compressor, which only the working count
+  // reads: what a walk-backwards snapshot keeps.
+  void AssignCount(const TElliottWave* Source);
+  std::unique_ptr<TElliottWave> Snapshot() const;
 
   // Point 0's date < Date < the last point's date.
   bool ContainsDate(double Date) const;
@@ -196,6 +200,12 @@ private:
     int Count = -1;
     double FirstDate = 0, LastDate = 0;
     std::vector<double> Days;  // the bars' days, all of them, in order
+    // Where the last day was found, for the bar being counted and for the
+    // starts of bar counts.
+    std::size_t BarHint = 0, StartHint = 0;
+    // The position of the day among Days, Days.size() when it has no bar;
+    // the same or the next day as the one found last is looked at first.
+    std::size_t PositionOf(double Day, std::size_t& Hint) const;
     std::array<TChannelFit, 4> Fits;
     std::size_t NextFit = 0;
   };

@@ -491,7 +491,7 @@ void TElliottWaveHiLite::ShowAtEvaluationDate() {
   double x = -1;
   if (s.Wave->PointCount() > 0) {
     if (HiLiteMode_ == hmScanner) {
-      ElliottWave_->Assign(s.Wave.get());
+      ElliottWave_->AssignCount(s.Wave.get());
       CurrentWave = ElliottWave_->PointCount() - 1;
       MeasureFinishedCount(*ElliottWave_);
       x = s.Wave->Point(0)->PointDate;

@@ -35,13 +35,14 @@ void TCompressor::TRolling::Measure() {
 
 void TCompressor::TRolling::Push(const THighLow& Bar, int Capacity) {
   Bars.push_back(Bar);
-  while (static_cast<int>(Bars.size()) > Capacity) Bars.pop_front();
+  if (static_cast<int>(Bars.size()) > Capacity)
+    Bars.erase(Bars.begin(), Bars.begin() + (static_cast<std::ptrdiff_t>(Bars.size()) - std::max(Capacity, 0)));
   Measure();
 }
 
 void TCompressor::Add(const THighLow& Bar) {
   if (!HasPoint3) {
-    if (!Previous_.Bars.empty() && Bar.Date - Previous_.Bars.front().Date >= Period_) Previous_.Bars.pop_front();
+    if (!Previous_.Bars.empty() && Bar.Date - Previous_.Bars.front().Date >= Period_) Previous_.Bars.erase(Previous_.Bars.begin());
     Previous_.Push(Bar, Capacity());
     return;
   }
