@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "elliottwave/ElliottWaveRules.h"
+#include "elliottwave/WaveData.h"
 
 namespace mivo {
 
@@ -159,6 +160,30 @@ double TElliottWave::DayBarsBefore(double Day, int Bars) const {
   const std::size_t at = r.PositionOf(std::trunc(Day), r.BarHint);
   if (at == r.Days.size()) return -1;
   return static_cast<std::ptrdiff_t>(at) < Bars ? -1 : r.Days[at - static_cast<std::size_t>(Bars)];
+}
+
+void TElliottWave::OscillatorExtremes(double After, double Upto, double& High, double& Low) const {
+  High = Low = 0;
+  if (!Oscillator || Oscillator->RecordCount() == 0) return;
+  TBarReads* r = SeriesData ? &BarReads() : nullptr;
+  if (r && r->Oscillator.Of == Oscillator && r->Oscillator.After == After && r->Oscillator.Upto == Upto) {
+    High = r->Oscillator.High;
+    Low = r->Oscillator.Low;
+    return;
+  }
+  TSeriesData& o = *Oscillator;
+  {
+    TSeriesPositionKeeper keep(o);
+    bool any = false;
+    if (LocateAfter(o, After))
+      for (; !o.Eof() && CurrentDay(o) <= Upto; o.Next()) {
+        const double v = wavedata::ByName<"OscillatorValue">(o);
+        if (!any || v > High) High = v;
+        if (!any || v < Low) Low = v;
+        any = true;
+      }
+  }
+  if (r) r->Oscillator = {Oscillator, After, Upto, High, Low};
 }
 
 void TElliottWave::PriceChannelFit(double From, double To, double& First, double& Last, double& StdDev) const {

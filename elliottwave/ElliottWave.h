@@ -186,7 +186,12 @@ public:
   // From to To; the same stretch asked again (bar after bar while the points
   // stand) is answered from the last few asked.
   void PriceChannelFit(double From, double To, double& First, double& Last, double& StdDev) const;
-  // Forgets what was read of the data (its values may have changed).
+  // The highest and lowest oscillator value after the day After up to the
+  // day Upto, both 0 without one; the oscillator's position is put back. The
+  // stretch asked last is answered again without a walk.
+  void OscillatorExtremes(double After, double Upto, double& High, double& Low) const;
+  // What is read of the data and the oscillator is kept until Reset or
+  // this, or until the price data gains or loses bars.
   void ForgetBarReads() const { BarReads_.reset(); }
 
 private:
@@ -208,6 +213,10 @@ private:
     std::size_t PositionOf(double Day, std::size_t& Hint) const;
     std::array<TChannelFit, 4> Fits;
     std::size_t NextFit = 0;
+    struct {
+      const TSeriesData* Of = nullptr;
+      double After = 0, Upto = 0, High = 0, Low = 0;
+    } Oscillator;
   };
   mutable std::shared_ptr<TBarReads> BarReads_;
   // The reads of the current data, read again when the data changed.
