@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "chart/Series.h"
 #include "elliottwave/ElliottWaveRules.h"
 #include "elliottwave/WaveData.h"
 
@@ -132,8 +133,14 @@ TElliottWave::TBarReads& TElliottWave::BarReads() const {
   {
     TSeriesPositionKeeper keep(d);
     TLimitsOff whole(d);
-    reads->Days.reserve(static_cast<std::size_t>(std::max(0, d.RecordCount())));
-    for (d.First(); !d.Eof(); d.Next()) reads->Days.push_back(std::trunc(d.CurrentDate()));
+    const auto n = static_cast<std::size_t>(std::max(0, d.RecordCount()));
+    reads->Days.reserve(n);
+    reads->Closes.reserve(n);
+    const int close = PriceColumn(d, 3);
+    for (d.First(); !d.Eof(); d.Next()) {
+      reads->Days.push_back(std::trunc(d.CurrentDate()));
+      reads->Closes.push_back(d.GetValue(close));
+    }
   }
   reads->Of = &d;
   reads->Count = d.RecordCount();
@@ -188,24 +195,31 @@ void TElliottWave::OscillatorExtremes(double After, double Upto, double& High, d
 
 void TElliottWave::PriceChannelFit(double From, double To, double& First, double& Last, double& StdDev) const {
   First = Last = StdDev = 0;
-  if (!Owner) return;
-  if (!SeriesData) {
-    Owner->PriceRegressionEnds(From, To, First, Last);
-    StdDev = Owner->PriceStdDev(From, To);
-    return;
-  }
+  if (!SeriesData) return;
+  const bool swapped = From > To;
+  if (swapped) std::swap(From, To);
   TBarReads& r = BarReads();
-  for (const TChannelFit& f : r.Fits)
-    if (f.Owner == Owner && f.From == From && f.To == To) {
-      First = f.First;
-      Last = f.Last;
-      StdDev = f.StdDev;
-      return;
-    }
-  Owner->PriceRegressionEnds(From, To, First, Last);
-  StdDev = Owner->PriceStdDev(From, To);
-  r.Fits[r.NextFit] = {From, To, First, Last, StdDev, Owner};
-  r.NextFit = (r.NextFit + 1) % r.Fits.size();
+  auto found = std::find_if(r.Fits.begin(), r.Fits.end(), [&](const TChannelFit& f) { return f.From == From && f.To == To; });
+  if (found == r.Fits.end()) {
+    // The closes of the bars dated From to To, within the data's limits.
+    const TSeriesData& d = *SeriesData;
+    auto lo = std::lower_bound(r.Days.begin(), r.Days.end(), std::max(From, d.StartLimit()));
+    auto hi = std::upper_bound(lo, r.Days.end(), To);
+    if (d.EndLimit() != 0) hi = std::upper_bound(lo, hi, d.EndLimit());
+    const double* closes = r.Closes.data() + (lo - r.Days.begin());
+    const auto n = static_cast<std::size_t>(hi - lo);
+    TChannelFit& f = r.Fits[r.NextFit];
+    r.NextFit = (r.NextFit + 1) % r.Fits.size();
+    f.From = From;
+    f.To = To;
+    RegressionEnds(closes, n, f.First, f.Last);
+    f.StdDev = StandardDeviation(closes, n);
+    found = r.Fits.begin() + (&f - r.Fits.data());
+  }
+  First = found->First;
+  Last = found->Last;
+  StdDev = found->StdDev;
+  if (swapped) std::swap(First, Last);
 }
 
 void TElliottWave::Reset(TSeriesData* Data) {

@@ -61,10 +61,6 @@ public:
   virtual double VolatilityValue(int Day) const = 0;
   // The deviation-channel width of wave 3, 4 or 5 at level 1 or 2.
   virtual double DeviationLevel(int Wave, int Level) const = 0;
-  // The least-squares line of the closes from From to To: its value at the
-  // first bar and one bar past the last; and their standard deviation.
-  virtual void PriceRegressionEnds(double From, double To, double& First, double& Last) const = 0;
-  virtual double PriceStdDev(double From, double To) const = 0;
   // The long-range count: never restarted at a major point, and point 4 kept
   // on the bar that meets its conditions when no higher-degree turn follows point 3.
   virtual bool LongRangeCount() const { return false; }
@@ -182,9 +178,11 @@ public:
   // The day Bars bars before the bar of Day in the data, -1 when there are
   // fewer bars before it or Day has no bar; the days are read once per data.
   double DayBarsBefore(double Day, int Bars) const;
-  // The owner's regression ends and standard deviation of the closes from
-  // From to To; the same stretch asked again (bar after bar while the points
-  // stand) is answered from the last few asked.
+  // The least-squares line of the closes of the bars from From to To (its
+  // value at the first bar and one bar past the last) and their standard
+  // deviation, as a chart series works them out; the same stretch asked
+  // again (bar after bar while the points stand) is answered from the last
+  // few asked.
   void PriceChannelFit(double From, double To, double& First, double& Last, double& StdDev) const;
   // The highest and lowest oscillator value after the day After up to the
   // day Upto, both 0 without one; the oscillator's position is put back. The
@@ -196,8 +194,7 @@ public:
 
 private:
   struct TChannelFit {
-    double From = 0, To = 0, First = 0, Last = 0, StdDev = 0;
-    const IElliottWaveOwner* Owner = nullptr;
+    double From = -1, To = -1, First = 0, Last = 0, StdDev = 0;
   };
   // What is read of one data set, shared by the copies of a count.
   struct TBarReads {
@@ -205,6 +202,7 @@ private:
     int Count = -1;
     double FirstDate = 0, LastDate = 0;
     std::vector<double> Days;  // the bars' days, all of them, in order
+    std::vector<double> Closes;  // and their closes
     // Where the last day was found, for the bar being counted and for the
     // starts of bar counts.
     std::size_t BarHint = 0, StartHint = 0;
