@@ -260,8 +260,8 @@ std::unique_ptr<TElliottWave> TElliottWave::Clone() const {
   return wave;
 }
 
-std::unique_ptr<TElliottWave> TElliottWave::Snapshot() const {
-  auto wave = std::make_unique<TElliottWave>(Owner);
+std::shared_ptr<TElliottWave> TElliottWave::Snapshot() const {
+  auto wave = std::make_shared<TElliottWave>(Owner);
   wave->AssignCount(this);
   return wave;
 }
@@ -381,27 +381,22 @@ bool SameSnapshot(const TElliottWave& Snapshot, const TElliottWave& Wave) {
 }  // namespace
 
 int TWalkBackwardsList::IndexOfDate(double Date) const {
-  // Dates never decrease along the list: the last entry not after the date.
-  // The count asks for the newest day, at the end of the list, most often.
+  // The last entry not after the date, found by halving over dates that
+  // mostly increase along the list; while they all do, the newest entry,
+  // which the count asks about most often, answers at once.
   const int n = Count();
   if (n == 0) return -1;
   const double newest = items_.back()->Date;
-  if (newest == Date) return n - 1;
-  if (newest < Date) return -1;
-  int lo = 0, hi = n;
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (GetItem(mid)->Date <= Date)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return lo > 0 && GetItem(lo - 1)->Date == Date ? lo - 1 : -1;
+  if (InOrder_ && newest == Date) return n - 1;
+  if (InOrder_ && newest < Date) return -1;
+  const auto at = std::partition_point(items_.begin(), items_.end(), [&](const auto& s) { return s->Date <= Date; });
+  return at != items_.begin() && (*(at - 1))->Date == Date ? static_cast<int>(at - items_.begin()) - 1 : -1;
 }
 
 int TWalkBackwardsList::AddSnapshot(const TElliottWave& Wave, double Date) {
   const int at = IndexOfDate(Date);
   if (at >= 0) return at;
+  if (Count() > 0 && !(items_.back()->Date <= Date)) InOrder_ = false;
   if (Count() > 0) {
     const std::shared_ptr<TElliottWave>& last = GetItem(Count() - 1)->Wave;
     if (last && SameSnapshot(*last, Wave)) return Add(std::make_unique<TWalkBackwardsWave>(last, Date));

@@ -139,7 +139,7 @@ public:
   // As Assign and Clone without the compressor, which only the working count
   // reads: what a walk-backwards snapshot keeps.
   void AssignCount(const TElliottWave* Source);
-  std::unique_ptr<TElliottWave> Snapshot() const;
+  std::shared_ptr<TElliottWave> Snapshot() const;
 
   // Point 0's date < Date < the last point's date.
   bool ContainsDate(double Date) const;
@@ -256,9 +256,19 @@ public:
   void DeleteFrom(double Date);
   // From the entry of the date down, the first settled one with six points.
   int LastSettledComplete(double Date) const;
+  void Clear() {
+    TOwnedList::Clear();
+    InOrder_ = true;
+  }
   // Whether Date lies outside every count shown before UpperDate (see the
   // corrective-pattern search): true when UpperDate is not above 0.
   bool IsDateUncovered(double UpperDate, double Date) const;
+
+private:
+  // No entry was appended with a date before the one ahead of it (a restart
+  // records its snapshot on the last day), so the newest entry ends the
+  // halving's search.
+  bool InOrder_ = true;
 };
 
 }  // namespace mivo
