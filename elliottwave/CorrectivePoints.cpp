@@ -296,9 +296,9 @@ void TCorrectiveSearch::CollectAbcPoints(const TWavePoints& Points, TABCPointDes
     c = {};
     if (!htp->LocateOnOrAfter(from)) return;
   }
-  const int type = htp->IndexOfField("Type");
   for (; !htp->Eof() && !(CurrentDay(*htp) > ScanDate); htp->Next()) {
-    if (type < 0 || htp->GetValue(type) != 1) continue;
+    // Data without the field read 0 there.
+    if (wavedata::ByName<"Type">(*htp) != 1) continue;
     const TTurnRecord r = ReadTurn(*htp);
     c.Descs.Add(TABCPointDesc(static_cast<std::int32_t>(std::trunc(r.Direction)), r.Date, c.Label.Next(), r.Value));
   }

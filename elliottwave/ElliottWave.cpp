@@ -384,24 +384,32 @@ int TWalkBackwardsList::IndexOfDate(double Date) const {
   // The last entry not after the date, found by halving over dates that
   // mostly increase along the list; while they all do, the newest entry,
   // which the count asks about most often, answers at once.
-  const int n = Count();
+  const int n = static_cast<int>(Dates_.size());
   if (n == 0) return -1;
-  const double newest = items_.back()->Date;
+  const double newest = Dates_.back();
   if (InOrder_ && newest == Date) return n - 1;
   if (InOrder_ && newest < Date) return -1;
-  const auto at = std::partition_point(items_.begin(), items_.end(), [&](const auto& s) { return s->Date <= Date; });
-  return at != items_.begin() && (*(at - 1))->Date == Date ? static_cast<int>(at - items_.begin()) - 1 : -1;
+  const auto at = std::partition_point(Dates_.begin(), Dates_.end(), [&](double d) { return d <= Date; });
+  return at != Dates_.begin() && *(at - 1) == Date ? static_cast<int>(at - Dates_.begin()) - 1 : -1;
 }
 
 int TWalkBackwardsList::AddSnapshot(const TElliottWave& Wave, double Date) {
   const int at = IndexOfDate(Date);
   if (at >= 0) return at;
-  if (Count() > 0 && !(items_.back()->Date <= Date)) InOrder_ = false;
   if (Count() > 0) {
     const std::shared_ptr<TElliottWave>& last = GetItem(Count() - 1)->Wave;
     if (last && SameSnapshot(*last, Wave)) return Add(std::make_unique<TWalkBackwardsWave>(last, Date));
   }
   return Add(std::make_unique<TWalkBackwardsWave>(Wave, Date));
+}
+
+int TWalkBackwardsList::Add(std::unique_ptr<TWalkBackwardsWave> Item) {
+  const double date = Item->Date;
+  Dates_.reserve(Dates_.size() + 1);
+  if (!Dates_.empty() && !(Dates_.back() <= date)) InOrder_ = false;
+  const int at = TOwnedList::Add(std::move(Item));
+  Dates_.push_back(date);
+  return at;
 }
 
 void TWalkBackwardsList::UpdateSnapshot(const TElliottWave& Wave, double Date) {

@@ -256,8 +256,14 @@ public:
   void DeleteFrom(double Date);
   // From the entry of the date down, the first settled one with six points.
   int LastSettledComplete(double Date) const;
+  int Add(std::unique_ptr<TWalkBackwardsWave> Item);
+  void Delete(int Index) {
+    TOwnedList::Delete(Index);
+    Dates_.erase(Dates_.begin() + Index);
+  }
   void Clear() {
     TOwnedList::Clear();
+    Dates_.clear();
     InOrder_ = true;
   }
   // Whether Date lies outside every count shown before UpperDate (see the
@@ -269,6 +275,8 @@ private:
   // records its snapshot on the last day), so the newest entry ends the
   // halving's search.
   bool InOrder_ = true;
+  // The entries' dates side by side, for the halving.
+  std::vector<double> Dates_;
 };
 
 }  // namespace mivo
