@@ -405,7 +405,6 @@ int TWalkBackwardsList::AddSnapshot(const TElliottWave& Wave, double Date) {
 
 int TWalkBackwardsList::Add(std::unique_ptr<TWalkBackwardsWave> Item) {
   const double date = Item->Date;
-  Dates_.reserve(Dates_.size() + 1);
   if (!Dates_.empty() && !(Dates_.back() <= date)) InOrder_ = false;
   const int at = TOwnedList::Add(std::move(Item));
   Dates_.push_back(date);
