@@ -51,8 +51,8 @@ void TWaveMeasures::UpdateEbotBands(TElliottWave& w, double Date) {
     if (price) price->Locate(barDate);
   };
   auto append = [&](const char* name, double r) {
-    if (!text.empty()) text += ",";
-    text += std::string(name) + "=" + FormatFloat("0.00", r);
+    if (!text.empty()) text += ',';
+    text.append(name).append(1, '=').append(FormatFloat("0.00", r));
   };
   auto store = [&](int index, double value) { w.DailyInfo.SetValue(index, value, Date); };
 
