@@ -260,10 +260,54 @@ std::unique_ptr<TElliottWave> TElliottWave::Clone() const {
   return wave;
 }
 
+namespace {
+// Snapshot waves given back, kept with their points for the next ones: a
+// count in an evaluation mode makes one for nearly every bar and frees them
+// all at once when it counts again or goes.
+constexpr std::size_t kPooledWaves = 1024;
+thread_local bool t_poolClosed = false;
+struct TWavePool {
+  std::vector<std::unique_ptr<TElliottWave>> Free;
+  ~TWavePool() { t_poolClosed = true; }
+};
+TWavePool& WavePool() {
+  thread_local TWavePool pool;
+  return pool;
+}
+}  // namespace
+
 std::shared_ptr<TElliottWave> TElliottWave::Snapshot() const {
-  auto wave = std::make_shared<TElliottWave>(Owner);
+  std::unique_ptr<TElliottWave> wave;
+  if (!t_poolClosed && !WavePool().Free.empty()) {
+    wave = std::move(WavePool().Free.back());
+    WavePool().Free.pop_back();
+    // As a new wave of the owner: what AssignCount does not copy.
+    wave->Owner = Owner;
+    wave->Compressor = TCompressor();
+    wave->MajorPoints = nullptr;
+    wave->Oscillator = wave->HigherTurningPoints = wave->TurningPoints = nullptr;
+    wave->TurningPointHiLite = nullptr;
+    wave->TakeOwnerInputs();
+  } else {
+    wave = std::make_unique<TElliottWave>(Owner);
+  }
   wave->AssignCount(this);
-  return wave;
+  return std::shared_ptr<TElliottWave>(wave.release(), [](TElliottWave* w) {
+    if (t_poolClosed || WavePool().Free.size() >= kPooledWaves) {
+      delete w;
+      return;
+    }
+    // The points stay for the next snapshot to write over; what they shared goes.
+    w->DailyInfo.Clear();
+    w->BarReads_.reset();
+    w->SeriesData = nullptr;
+    w->Owner = nullptr;
+    try {
+      WavePool().Free.emplace_back(w);
+    } catch (...) {
+      delete w;
+    }
+  });
 }
 
 bool TElliottWave::ContainsDate(double Date) const {
