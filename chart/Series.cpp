@@ -32,13 +32,6 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
-int PriceColumn(const TSeriesData& data, int field) {
-  static const char* const names[] = {"Open", "High", "Low", "Close"};
-  const char* name = (field >= 0 && field <= 2) ? names[field] : names[3];
-  const int col = data.IndexOfField(name);
-  return col < 0 ? 0 : col;
-}
-
 // Walks the records from the first on or after From up to and including To.
 template <typename F>
 void WalkRange(TSeriesData& data, TDateTime From, TDateTime To, F&& visit) {
@@ -49,6 +42,58 @@ void WalkRange(TSeriesData& data, TDateTime From, TDateTime To, F&& visit) {
   }
 }
 }  // namespace
+
+int PriceColumn(const TSeriesData& data, int field) {
+  static const char* const names[] = {"Open", "High", "Low", "Close"};
+  const char* name = (field >= 0 && field <= 2) ? names[field] : names[3];
+  const int col = data.IndexOfField(name);
+  return col < 0 ? 0 : col;
+}
+
+void RegressionEnds(const double* Values, std::size_t Count, double& First, double& Last) {
+  double sx = 0, sy = 0, sxx = 0, sxy = 0, last = 0;
+  int n = 0;
+  for (std::size_t i = 0; i < Count; ++i) {
+    const double v = Values[i];
+    sx += n;
+    sy += v;
+    sxx += static_cast<double>(n) * n;
+    sxy += n * v;
+    last = v;
+    ++n;
+  }
+  if (n < 2) {
+    First = Last = last;
+  } else {
+    const double slope = (sxy - sx * sy / n) / (sxx - sx * sx / n);
+    First = sy / n - slope * sx / n;
+    Last = First + slope * n;
+  }
+}
+
+double StandardDeviation(const double* Values, std::size_t Count) {
+  if (Count < 2) return 0;
+  const double* end = Values + Count;
+  // No spread when every value shows as the same text. The text rounds to 15
+  // digits, which keeps the order, so for finite values the lowest and the
+  // highest showing alike says it of all of them; two values further apart
+  // than a few units of the 14th digit never show alike.
+  const auto [lo, hi] = std::minmax_element(Values, end);
+  if (std::all_of(Values, end, [](double v) { return std::isfinite(v); })) {
+    const bool apart = *hi - *lo > 1e-12 * std::max(std::fabs(*lo), std::fabs(*hi));
+    if (*lo == *hi || (!apart && FloatToStr(*lo) == FloatToStr(*hi))) return 0;
+  } else {
+    const std::string first = FloatToStr(Values[0]);
+    if (std::all_of(Values, end, [&](double v) { return FloatToStr(v) == first; })) return 0;
+  }
+  double mean = 0;
+  for (const double* v = Values; v != end; ++v) mean += *v;
+  mean /= static_cast<double>(Count);
+  double ss = 0;
+  for (const double* v = Values; v != end; ++v) ss += (*v - mean) * (*v - mean);
+  const double sd = std::sqrt(ss / static_cast<double>(Count - 1));
+  return std::isfinite(sd) ? sd : 0;
+}
 
 const char* const ChartMenuBitmapNames[kChartMenuImageCount] = {
     "COPY_MENU_BITMAP",       "CUT_MENU_BITMAP",          "PASTE_MENU_BITMAP",
@@ -485,31 +530,26 @@ double TSeries::EstimateLabelUnit(double Range, int Capacity) const {
   return static_cast<double>(qi / half * half) / 10000;
 }
 
+namespace {
+// The field's values from the first record on or after From up to To, in a
+// buffer that stays: the Elliott-wave count asks bar after bar.
+const std::vector<double>& RangeValues(TSeriesData& Data, int Field, TDateTime From, TDateTime To) {
+  thread_local std::vector<double> values;
+  values.clear();
+  const int col = PriceColumn(Data, Field);
+  WalkRange(Data, From, To, [&](TSeriesData& d) { values.push_back(d.GetValue(col)); });
+  return values;
+}
+}  // namespace
+
 void TSeries::GetRegressionEnds(int Field, TDateTime From, TDateTime To, double& First, double& Last) const {
   First = Last = 0;
   TSeriesData* data = GetSeriesData();
   if (!data) return;
   const bool swapped = From > To;
   if (swapped) std::swap(From, To);
-  const int col = PriceColumn(*data, Field);
-  double sx = 0, sy = 0, sxx = 0, sxy = 0, last = 0;
-  int n = 0;
-  WalkRange(*data, From, To, [&](TSeriesData& d) {
-    const double v = d.GetValue(col);
-    sx += n;
-    sy += v;
-    sxx += static_cast<double>(n) * n;
-    sxy += n * v;
-    last = v;
-    ++n;
-  });
-  if (n < 2) {
-    First = Last = last;
-  } else {
-    const double slope = (sxy - sx * sy / n) / (sxx - sx * sx / n);
-    First = sy / n - slope * sx / n;
-    Last = First + slope * n;
-  }
+  const std::vector<double>& values = RangeValues(*data, Field, From, To);
+  RegressionEnds(values.data(), values.size(), First, Last);
   if (swapped) std::swap(First, Last);
 }
 
@@ -517,19 +557,8 @@ double TSeries::GetStandardDeviation(int Field, TDateTime From, TDateTime To) co
   TSeriesData* data = GetSeriesData();
   if (!data) return 0;
   if (From > To) std::swap(From, To);
-  const int col = PriceColumn(*data, Field);
-  std::vector<double> values;
-  WalkRange(*data, From, To, [&](TSeriesData& d) { values.push_back(d.GetValue(col)); });
-  if (values.size() < 2) return 0;
-  const std::string first = FloatToStr(values.front());
-  if (std::all_of(values.begin(), values.end(), [&](double v) { return FloatToStr(v) == first; })) return 0;
-  double mean = 0;
-  for (double v : values) mean += v;
-  mean /= static_cast<double>(values.size());
-  double ss = 0;
-  for (double v : values) ss += (v - mean) * (v - mean);
-  const double sd = std::sqrt(ss / static_cast<double>(values.size() - 1));
-  return std::isfinite(sd) ? sd : 0;
+  const std::vector<double>& values = RangeValues(*data, Field, From, To);
+  return StandardDeviation(values.data(), values.size());
 }
 
 void TSeries::SetSeriesData(TSeriesData* Data) {

@@ -140,6 +140,16 @@ private:
 using TSeriesDataSourceEvent =
     std::function<TSeriesData*(TCharter*, TSeries*, const std::string&, const std::string&, std::int32_t)>;
 
+// The column of a price field of the data: 0 Open, 1 High, 2 Low, any
+// other Close; column 0 when the data has no such field.
+int PriceColumn(const TSeriesData& Data, int Field);
+// The least-squares line through values taken at 0, 1, 2, ...: its value at
+// the first and one past the last (both the last value for fewer than two).
+void RegressionEnds(const double* Values, std::size_t Count, double& First, double& Last);
+// The sample standard deviation of the values; 0 for fewer than two and
+// when every value shows as the same text.
+double StandardDeviation(const double* Values, std::size_t Count);
+
 class TSeries : public TSimpleSubject {
 public:
   TSeries();

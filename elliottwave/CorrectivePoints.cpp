@@ -279,15 +279,33 @@ void TCorrectiveSearch::CollectAbcPoints(const TWavePoints& Points, TABCPointDes
   Descs.Clear();
   if (Points.Count() != 2 && Points.Count() != 3) return;
   TSeriesData* htp = Owner_.GetHigherTurningPoints();
-  if (!htp || htp->RecordCount() == 0 || !htp->LocateOnOrAfter(Points.GetItem(1)->PointDate)) return;
-  TAbcLabeller label;
-  const int type = htp->IndexOfField("Type");
-  for (; !htp->Eof() && !(CurrentDay(*htp) > ScanDate); htp->Next()) {
-    if (type < 0 || htp->GetValue(type) != 1) continue;
-    const TTurnRecord r = ReadTurn(*htp);
-    Descs.Add(std::make_unique<TABCPointDesc>(static_cast<std::int32_t>(std::trunc(r.Direction)), r.Date,
-                                              label.Next(), r.Value));
+  if (!htp || htp->RecordCount() == 0) return;
+  const double from = Points.GetItem(1)->PointDate;
+  TCollected& c = Collected_;
+  // Day after day the same stretch is asked for up to a later day: the
+  // points collected up to the last day go on from there, as the walk from
+  // point 1 would have found them.
+  const bool goOn = c.Of == htp && c.From == from && !(c.Upto < from) && !(ScanDate < c.Upto);
+  if (goOn) {
+    if (!LocateAfter(*htp, c.Upto)) {
+      // Where the whole walk would have ended.
+      htp->Last();
+      htp->Next();
+    }
+  } else {
+    c = {};
+    if (!htp->LocateOnOrAfter(from)) return;
   }
+  for (; !htp->Eof() && !(CurrentDay(*htp) > ScanDate); htp->Next()) {
+    // Data without the field read 0 there.
+    if (wavedata::ByName<"Type">(*htp) != 1) continue;
+    const TTurnRecord r = ReadTurn(*htp);
+    c.Descs.Add(TABCPointDesc(static_cast<std::int32_t>(std::trunc(r.Direction)), r.Date, c.Label.Next(), r.Value));
+  }
+  c.Of = htp;
+  c.From = from;
+  c.Upto = ScanDate;
+  Descs = c.Descs;
 }
 
 bool TCorrectiveSearch::IsComplexBetween(const TElliottWave& Wave, int Index) const {

@@ -36,6 +36,8 @@ public:
   void AddWorkPointDesc(TABCRange& Range, int Index, int Label) const;
   void FindAbcPoints(TABCRange& Range);
   void CollectAbcPoints(const TWavePoints& Points, TABCPointDescList& Descs) const;
+  // Forgets what CollectAbcPoints collected (the turning points were built again).
+  void ForgetCollected() { Collected_ = {}; }
   // A same-degree turning point strictly inside wave Index of at least ComplexLevel.
   bool IsComplexBetween(const TElliottWave& Wave, int Index) const;
   // The best complete impulse between the dates into Target (emptied when none).
@@ -65,6 +67,16 @@ private:
   bool LabelSecondPass(TABCRange& Range);
   void AddPoint(TABCRange& Range, const TElliottWavePoint& Point, int Label) const;
   int TurningPointCount() const { return Peaks + Troughs; }
+
+  // What CollectAbcPoints found last: the points after point 1 (dated
+  // From) up to the day Upto, and the label the next one takes.
+  struct TCollected {
+    const TSeriesData* Of = nullptr;
+    double From = 0, Upto = 0;
+    TABCPointDescList Descs;
+    TAbcLabeller Label;
+  };
+  mutable TCollected Collected_;
 
   IElliottWaveOwner& Owner_;
   TElliottWave Inputs_;  // the owner's inputs, for the oscillator and the split

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <tuple>
 
+#include "chart/Series.h"
 #include "elliottwave/ElliottWaveRules.h"
+#include "elliottwave/WaveData.h"
 
 namespace mivo {
 
@@ -110,28 +112,118 @@ void TElliottWave::TakeOwnerInputs() {
   TurningPointHiLite = Owner->GetTurningPointHiLite();
 }
 
+namespace {
+// The data's date limits off while it is read whole, back when it goes.
+struct TLimitsOff {
+  TSeriesData& Data;
+  double Start, End;
+  explicit TLimitsOff(TSeriesData& d) : Data(d), Start(d.StartLimit()), End(d.EndLimit()) { Data.SetDateLimits(0, 0); }
+  ~TLimitsOff() { Data.SetDateLimits(Start, End); }
+  TLimitsOff(const TLimitsOff&) = delete;
+  TLimitsOff& operator=(const TLimitsOff&) = delete;
+};
+}  // namespace
+
+TElliottWave::TBarReads& TElliottWave::BarReads() const {
+  TSeriesData& d = *SeriesData;
+  const TBarReads* r = BarReads_.get();
+  if (r && r->Of == &d && r->Count == d.RecordCount() && r->FirstDate == d.FirstDate() && r->LastDate == d.LastDate())
+    return *BarReads_;
+  auto reads = std::make_shared<TBarReads>();
+  {
+    TSeriesPositionKeeper keep(d);
+    TLimitsOff whole(d);
+    const auto n = static_cast<std::size_t>(std::max(0, d.RecordCount()));
+    reads->Days.reserve(n);
+    reads->Closes.reserve(n);
+    const int close = PriceColumn(d, 3);
+    for (d.First(); !d.Eof(); d.Next()) {
+      reads->Days.push_back(std::trunc(d.CurrentDate()));
+      reads->Closes.push_back(d.GetValue(close));
+    }
+  }
+  reads->Of = &d;
+  reads->Count = d.RecordCount();
+  reads->FirstDate = d.FirstDate();
+  reads->LastDate = d.LastDate();
+  // A new object: copies of the count may still read the old one.
+  BarReads_ = std::move(reads);
+  return *BarReads_;
+}
+
+std::size_t TElliottWave::TBarReads::PositionOf(double Day, std::size_t& Hint) const {
+  const std::size_t n = Days.size();
+  if (Hint < n && Days[Hint] == Day) return Hint;
+  if (Hint + 1 < n && Days[Hint + 1] == Day) return ++Hint;
+  const auto it = std::lower_bound(Days.begin(), Days.end(), Day);
+  if (it == Days.end() || *it != Day) return n;
+  Hint = static_cast<std::size_t>(it - Days.begin());
+  return Hint;
+}
+
 double TElliottWave::DayBarsBefore(double Day, int Bars) const {
   if (!SeriesData) return -1;
-  TSeriesData& d = *SeriesData;
-  if (BarDaysOf_ != &d || BarDaysCount_ != d.RecordCount() || BarDaysLast_ != d.LastDate()) {
-    BarDays_.clear();
-    TSeriesPositionKeeper keep(d);
-    const double start = d.StartLimit(), end = d.EndLimit();
-    d.SetDateLimits(0, 0);
-    for (d.First(); !d.Eof(); d.Next()) BarDays_.push_back(std::trunc(d.CurrentDate()));
-    d.SetDateLimits(start, end);
-    BarDaysOf_ = &d;
-    BarDaysCount_ = d.RecordCount();
-    BarDaysLast_ = d.LastDate();
+  TBarReads& r = BarReads();
+  const std::size_t at = r.PositionOf(std::trunc(Day), r.BarHint);
+  if (at == r.Days.size()) return -1;
+  return static_cast<std::ptrdiff_t>(at) < Bars ? -1 : r.Days[at - static_cast<std::size_t>(Bars)];
+}
+
+void TElliottWave::OscillatorExtremes(double After, double Upto, double& High, double& Low) const {
+  High = Low = 0;
+  if (!Oscillator || Oscillator->RecordCount() == 0) return;
+  TBarReads* r = SeriesData ? &BarReads() : nullptr;
+  if (r && r->Oscillator.Of == Oscillator && r->Oscillator.After == After && r->Oscillator.Upto == Upto) {
+    High = r->Oscillator.High;
+    Low = r->Oscillator.Low;
+    return;
   }
-  const auto it = std::lower_bound(BarDays_.begin(), BarDays_.end(), std::trunc(Day));
-  if (it == BarDays_.end() || *it != std::trunc(Day)) return -1;
-  const auto at = it - BarDays_.begin();
-  return at < Bars ? -1 : BarDays_[static_cast<std::size_t>(at - Bars)];
+  TSeriesData& o = *Oscillator;
+  {
+    TSeriesPositionKeeper keep(o);
+    bool any = false;
+    if (LocateAfter(o, After))
+      for (; !o.Eof() && CurrentDay(o) <= Upto; o.Next()) {
+        const double v = wavedata::ByName<"OscillatorValue">(o);
+        if (!any || v > High) High = v;
+        if (!any || v < Low) Low = v;
+        any = true;
+      }
+  }
+  if (r) r->Oscillator = {Oscillator, After, Upto, High, Low};
+}
+
+void TElliottWave::PriceChannelFit(double From, double To, double& First, double& Last, double& StdDev) const {
+  First = Last = StdDev = 0;
+  if (!SeriesData) return;
+  const bool swapped = From > To;
+  if (swapped) std::swap(From, To);
+  TBarReads& r = BarReads();
+  auto found = std::find_if(r.Fits.begin(), r.Fits.end(), [&](const TChannelFit& f) { return f.From == From && f.To == To; });
+  if (found == r.Fits.end()) {
+    // The closes of the bars dated From to To, within the data's limits.
+    const TSeriesData& d = *SeriesData;
+    auto lo = std::lower_bound(r.Days.begin(), r.Days.end(), std::max(From, d.StartLimit()));
+    auto hi = std::upper_bound(lo, r.Days.end(), To);
+    if (d.EndLimit() != 0) hi = std::upper_bound(lo, hi, d.EndLimit());
+    const double* closes = r.Closes.data() + (lo - r.Days.begin());
+    const auto n = static_cast<std::size_t>(hi - lo);
+    TChannelFit& f = r.Fits[r.NextFit];
+    r.NextFit = (r.NextFit + 1) % r.Fits.size();
+    f.From = From;
+    f.To = To;
+    RegressionEnds(closes, n, f.First, f.Last);
+    f.StdDev = StandardDeviation(closes, n);
+    found = r.Fits.begin() + (&f - r.Fits.data());
+  }
+  First = found->First;
+  Last = found->Last;
+  StdDev = found->StdDev;
+  if (swapped) std::swap(First, Last);
 }
 
 void TElliottWave::Reset(TSeriesData* Data) {
-  BarDaysOf_ = nullptr;
+  BarReads_.reset();
   OscillatorHigh = OscillatorLow = 0;
   Trend = 2;
   CompressedSwing = 0;
@@ -144,6 +236,12 @@ void TElliottWave::Reset(TSeriesData* Data) {
 
 void TElliottWave::Assign(const TElliottWave* Source) {
   if (!Source || Source == this) return;
+  AssignCount(Source);
+  Compressor.Assign(Source->Compressor);
+}
+
+void TElliottWave::AssignCount(const TElliottWave* Source) {
+  if (!Source || Source == this) return;
   Points.CopyFrom(Source->Points);
   Score = Source->Score;
   OscillatorHigh = Source->OscillatorHigh;
@@ -153,13 +251,63 @@ void TElliottWave::Assign(const TElliottWave* Source) {
   LostWave3Price = Source->LostWave3Price;
   SeriesData = Source->SeriesData;
   DailyInfo.CopyFrom(Source->DailyInfo);
-  Compressor.Assign(Source->Compressor);
+  BarReads_ = Source->BarReads_;
 }
 
 std::unique_ptr<TElliottWave> TElliottWave::Clone() const {
   auto wave = std::make_unique<TElliottWave>(Owner);
   wave->Assign(this);
   return wave;
+}
+
+namespace {
+// Snapshot waves given back, kept with their points for the next ones: a
+// count in an evaluation mode makes one for nearly every bar and frees them
+// all at once when it counts again or goes.
+constexpr std::size_t kPooledWaves = 1024;
+thread_local bool t_poolClosed = false;
+struct TWavePool {
+  std::vector<std::unique_ptr<TElliottWave>> Free;
+  ~TWavePool() { t_poolClosed = true; }
+};
+TWavePool& WavePool() {
+  thread_local TWavePool pool;
+  return pool;
+}
+}  // namespace
+
+std::shared_ptr<TElliottWave> TElliottWave::Snapshot() const {
+  std::unique_ptr<TElliottWave> wave;
+  if (!t_poolClosed && !WavePool().Free.empty()) {
+    wave = std::move(WavePool().Free.back());
+    WavePool().Free.pop_back();
+    // As a new wave of the owner: what AssignCount does not copy.
+    wave->Owner = Owner;
+    wave->Compressor = TCompressor();
+    wave->MajorPoints = nullptr;
+    wave->Oscillator = wave->HigherTurningPoints = wave->TurningPoints = nullptr;
+    wave->TurningPointHiLite = nullptr;
+    wave->TakeOwnerInputs();
+  } else {
+    wave = std::make_unique<TElliottWave>(Owner);
+  }
+  wave->AssignCount(this);
+  return std::shared_ptr<TElliottWave>(wave.release(), [](TElliottWave* w) {
+    if (t_poolClosed || WavePool().Free.size() >= kPooledWaves) {
+      delete w;
+      return;
+    }
+    // The points stay for the next snapshot to write over; what they shared goes.
+    w->DailyInfo.Clear();
+    w->BarReads_.reset();
+    w->SeriesData = nullptr;
+    w->Owner = nullptr;
+    try {
+      WavePool().Free.emplace_back(w);
+    } catch (...) {
+      delete w;
+    }
+  });
 }
 
 bool TElliottWave::ContainsDate(double Date) const {
@@ -173,13 +321,19 @@ int TElliottWave::CountBars(double StartDate, double EndDate) const {
   TSeriesData* data = SeriesData;
   if (!data) return 0;
   const TSeriesPositionKeeper keeper(*data);
-  int count = 0;
-  if (!data->Locate(StartDate)) return 0;
-  while (!data->Eof() && CurrentDay(*data) < EndDate) {
-    ++count;
-    data->Next();
-  }
-  return count;
+  // Counted as a walk from the start bar would count: the start bar found as
+  // Locate finds it (within the limits, unless the data stands on it), then
+  // the bars before EndDate up to the end limit.
+  const double current = data->CurrentDate(), start = data->StartLimit(), end = data->EndLimit();
+  if (current != StartDate && (StartDate < start || (end != 0 && StartDate > end))) return 0;
+  TBarReads& r = BarReads();
+  const std::vector<double>& days = r.Days;
+  const std::size_t first = r.PositionOf(StartDate, r.StartHint);
+  if (first == days.size() || !(days[first] < EndDate)) return 0;
+  const auto at = days.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto stop =
+      std::partition_point(at + 1, days.end(), [&](double Day) { return Day < EndDate && (end == 0 || Day <= end); });
+  return static_cast<int>(stop - at);
 }
 
 namespace {
@@ -241,7 +395,7 @@ void TElliottWaves::Sort() {
 
 // --- walk-backwards snapshots --------------------------------------------------------------
 
-TWalkBackwardsWave::TWalkBackwardsWave(const TElliottWave& Wave_, double Date_) : Date(Date_), Wave(Wave_.Clone()) {}
+TWalkBackwardsWave::TWalkBackwardsWave(const TElliottWave& Wave_, double Date_) : Date(Date_), Wave(Wave_.Snapshot()) {}
 TWalkBackwardsWave::TWalkBackwardsWave(std::shared_ptr<TElliottWave> Wave_, double Date_)
     : Date(Date_), Wave(std::move(Wave_)) {}
 
@@ -271,16 +425,16 @@ bool SameSnapshot(const TElliottWave& Snapshot, const TElliottWave& Wave) {
 }  // namespace
 
 int TWalkBackwardsList::IndexOfDate(double Date) const {
-  // Dates never decrease along the list: the last entry not after the date.
-  int lo = 0, hi = Count();
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (GetItem(mid)->Date <= Date)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return lo > 0 && GetItem(lo - 1)->Date == Date ? lo - 1 : -1;
+  // The last entry not after the date, found by halving over dates that
+  // mostly increase along the list; while they all do, the newest entry,
+  // which the count asks about most often, answers at once.
+  const int n = static_cast<int>(Dates_.size());
+  if (n == 0) return -1;
+  const double newest = Dates_.back();
+  if (InOrder_ && newest == Date) return n - 1;
+  if (InOrder_ && newest < Date) return -1;
+  const auto at = std::partition_point(Dates_.begin(), Dates_.end(), [&](double d) { return d <= Date; });
+  return at != Dates_.begin() && *(at - 1) == Date ? static_cast<int>(at - Dates_.begin()) - 1 : -1;
 }
 
 int TWalkBackwardsList::AddSnapshot(const TElliottWave& Wave, double Date) {
@@ -293,15 +447,23 @@ int TWalkBackwardsList::AddSnapshot(const TElliottWave& Wave, double Date) {
   return Add(std::make_unique<TWalkBackwardsWave>(Wave, Date));
 }
 
+int TWalkBackwardsList::Add(std::unique_ptr<TWalkBackwardsWave> Item) {
+  const double date = Item->Date;
+  if (!Dates_.empty() && !(Dates_.back() <= date)) InOrder_ = false;
+  const int at = TOwnedList::Add(std::move(Item));
+  Dates_.push_back(date);
+  return at;
+}
+
 void TWalkBackwardsList::UpdateSnapshot(const TElliottWave& Wave, double Date) {
   const int at = IndexOfDate(Date);
   if (at < 0) return;
   TWalkBackwardsWave* s = GetItem(at);
   if (!s->Wave) return;
   if (s->Wave.use_count() > 1)
-    s->Wave = Wave.Clone();
+    s->Wave = Wave.Snapshot();
   else
-    s->Wave->Assign(&Wave);
+    s->Wave->AssignCount(&Wave);
 }
 
 void TWalkBackwardsList::DeleteFrom(double Date) {

@@ -3,6 +3,7 @@
 // counting state kept beside them, its per-date EBOT band values, the lists
 // of alternative counts and the walk-backwards snapshots. A wave reaches the
 // inputs of its count through its owner (IElliottWaveOwner).
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -60,10 +61,6 @@ public:
   virtual double VolatilityValue(int Day) const = 0;
   // The deviation-channel width of wave 3, 4 or 5 at level 1 or 2.
   virtual double DeviationLevel(int Wave, int Level) const = 0;
-  // The least-squares line of the closes from From to To: its value at the
-  // first bar and one bar past the last; and their standard deviation.
-  virtual void PriceRegressionEnds(double From, double To, double& First, double& Last) const = 0;
-  virtual double PriceStdDev(double From, double To) const = 0;
   // The long-range count: never restarted at a major point, and point 4 kept
   // on the bar that meets its conditions when no higher-degree turn follows point 3.
   virtual bool LongRangeCount() const { return false; }
@@ -139,6 +136,10 @@ public:
   // source; the owner and its inputs stay. Nothing for none.
   void Assign(const TElliottWave* Source);
   std::unique_ptr<TElliottWave> Clone() const;
+  // As Assign and Clone without the compressor, which only the working count
+  // reads: what a walk-backwards snapshot keeps.
+  void AssignCount(const TElliottWave* Source);
+  std::shared_ptr<TElliottWave> Snapshot() const;
 
   // Point 0's date < Date < the last point's date.
   bool ContainsDate(double Date) const;
@@ -177,12 +178,47 @@ public:
   // The day Bars bars before the bar of Day in the data, -1 when there are
   // fewer bars before it or Day has no bar; the days are read once per data.
   double DayBarsBefore(double Day, int Bars) const;
+  // The least-squares line of the closes of the bars from From to To (its
+  // value at the first bar and one bar past the last) and their standard
+  // deviation, as a chart series works them out; the same stretch asked
+  // again (bar after bar while the points stand) is answered from the last
+  // few asked.
+  void PriceChannelFit(double From, double To, double& First, double& Last, double& StdDev) const;
+  // The highest and lowest oscillator value after the day After up to the
+  // day Upto, both 0 without one; the oscillator's position is put back. The
+  // stretch asked last is answered again without a walk.
+  void OscillatorExtremes(double After, double Upto, double& High, double& Low) const;
+  // What is read of the data and the oscillator is kept until Reset or
+  // this, or until the price data gains or loses bars.
+  void ForgetBarReads() const { BarReads_.reset(); }
 
 private:
-  mutable std::vector<double> BarDays_;
-  mutable const TSeriesData* BarDaysOf_ = nullptr;
-  mutable int BarDaysCount_ = -1;
-  mutable double BarDaysLast_ = 0;
+  struct TChannelFit {
+    double From = -1, To = -1, First = 0, Last = 0, StdDev = 0;
+  };
+  // What is read of one data set, shared by the copies of a count.
+  struct TBarReads {
+    const TSeriesData* Of = nullptr;
+    int Count = -1;
+    double FirstDate = 0, LastDate = 0;
+    std::vector<double> Days;  // the bars' days, all of them, in order
+    std::vector<double> Closes;  // and their closes
+    // Where the last day was found, for the bar being counted and for the
+    // starts of bar counts.
+    std::size_t BarHint = 0, StartHint = 0;
+    // The position of the day among Days, Days.size() when it has no bar;
+    // the same or the next day as the one found last is looked at first.
+    std::size_t PositionOf(double Day, std::size_t& Hint) const;
+    std::array<TChannelFit, 4> Fits;
+    std::size_t NextFit = 0;
+    struct {
+      const TSeriesData* Of = nullptr;
+      double After = 0, Upto = 0, High = 0, Low = 0;
+    } Oscillator;
+  };
+  mutable std::shared_ptr<TBarReads> BarReads_;
+  // The reads of the current data, read again when the data changed.
+  TBarReads& BarReads() const;
   void TakeOwnerInputs();
 };
 
@@ -220,9 +256,27 @@ public:
   void DeleteFrom(double Date);
   // From the entry of the date down, the first settled one with six points.
   int LastSettledComplete(double Date) const;
+  int Add(std::unique_ptr<TWalkBackwardsWave> Item);
+  void Delete(int Index) {
+    TOwnedList::Delete(Index);
+    Dates_.erase(Dates_.begin() + Index);
+  }
+  void Clear() {
+    TOwnedList::Clear();
+    Dates_.clear();
+    InOrder_ = true;
+  }
   // Whether Date lies outside every count shown before UpperDate (see the
   // corrective-pattern search): true when UpperDate is not above 0.
   bool IsDateUncovered(double UpperDate, double Date) const;
+
+private:
+  // No entry was appended with a date before the one ahead of it (a restart
+  // records its snapshot on the last day), so the newest entry ends the
+  // halving's search.
+  bool InOrder_ = true;
+  // The entries' dates side by side, for the halving.
+  std::vector<double> Dates_;
 };
 
 }  // namespace mivo

@@ -75,6 +75,7 @@ void TElliottWaveHiLite::BuildInputs() {
   Inputs_.BuildHigherTurningPoints(*d);
   Inputs_.BuildTurningPoints(*d);
   Inputs_.BuildOscillator(*d);
+  Corrective_.ForgetCollected();
   ++InputBuilds;
 }
 
@@ -151,6 +152,9 @@ void TElliottWaveHiLite::RunCount() {
   if (!data || data->RecordCount() == 0) return;
   TSeriesData& d = *data;
   TBusyCursor busy(ShowBusyCursor);
+  // The bars are read afresh: their values may have changed since the last count.
+  WorkWave_->ForgetBarReads();
+  Corrective_.ForgetCollected();
   CurrentWave = 0;
   LastCountEnd = LastCountStart = -1;
   TotalWavesFound_ = 0;
@@ -487,7 +491,7 @@ void TElliottWaveHiLite::ShowAtEvaluationDate() {
   double x = -1;
   if (s.Wave->PointCount() > 0) {
     if (HiLiteMode_ == hmScanner) {
-      ElliottWave_->Assign(s.Wave.get());
+      ElliottWave_->AssignCount(s.Wave.get());
       CurrentWave = ElliottWave_->PointCount() - 1;
       MeasureFinishedCount(*ElliottWave_);
       x = s.Wave->Point(0)->PointDate;

@@ -306,12 +306,6 @@ double TElliottWaveHiLite::DeviationLevel(int Wave, int Level) const {
   }
 }
 
-void TElliottWaveHiLite::PriceRegressionEnds(double From, double To, double& First, double& Last) const {
-  GetRegressionEnds(3, From, To, First, Last);
-}
-
-double TElliottWaveHiLite::PriceStdDev(double From, double To) const { return GetStandardDeviation(3, From, To); }
-
 THiLitemode TElliottWaveHiLite::GetHiLiteMode() const {
   // A chart's step-through counts as the evaluation it is; otherwise the
   // purpose the owner gave. The long-range kind runs none of the scanner's

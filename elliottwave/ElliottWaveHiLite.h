@@ -147,8 +147,6 @@ public:
   bool VolatilityHasValue(int Day) const override { return Inputs_.VolatilityHasValue(Day); }
   double VolatilityValue(int Day) const override { return Inputs_.VolatilityValue(Day); }
   double DeviationLevel(int Wave, int Level) const override;
-  void PriceRegressionEnds(double From, double To, double& First, double& Last) const override;
-  double PriceStdDev(double From, double To) const override;
   bool LongRangeCount() const override { return LongRange_; }
   // The "Elliott Wave (Long Range)" kind.
   bool IsLongRange() const { return LongRange_; }

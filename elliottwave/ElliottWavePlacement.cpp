@@ -46,15 +46,16 @@ bool IsUp(const TElliottWave& w) { return w.Trend == 1; }
 
 THiLitemode ModeOf(const TElliottWave& w) { return w.Owner ? w.Owner->GetHiLiteMode() : hmHiLite; }
 
-std::unique_ptr<TElliottWavePoint> NewPoint(const TElliottWave& w, double Date) {
-  auto p = std::make_unique<TElliottWavePoint>(Date);
-  p->OscillatorValue = CurrentOscillator(w);
+TElliottWavePoint NewPoint(const TElliottWave& w, double Date) {
+  TElliottWavePoint p(Date);
+  p.OscillatorValue = CurrentOscillator(w);
   return p;
 }
 
-bool Append(TElliottWave& w, std::unique_ptr<TElliottWavePoint> p) {
+// The point is allocated only when it is taken: most bars place none.
+bool Append(TElliottWave& w, TElliottWavePoint* p) {
   if (w.PointCount() > 0) p->Length = std::fabs(w.Points.Last()->Value - p->Value);
-  w.Points.Add(std::move(p));
+  w.Points.Add(std::make_unique<TElliottWavePoint>(*p));
   return true;
 }
 
@@ -172,9 +173,8 @@ void SetChannel(TElliottWave& w, int A, int B, int WaveNumber) {
   // the channel stays unset rather than divided by zero.
   const int n = w.CountBars(pa.PointDate, pb.PointDate);
   if (n == 0) return;
-  double s = 0, e = 0;
-  w.Owner->PriceRegressionEnds(pa.PointDate, pb.PointDate, s, e);
-  const double sd = w.Owner->PriceStdDev(pa.PointDate, pb.PointDate);
+  double s = 0, e = 0, sd = 0;
+  w.PriceChannelFit(pa.PointDate, pb.PointDate, s, e, sd);
   const double h1 = w.Owner->DeviationLevel(WaveNumber, 1) / 2;
   const double h2 = w.Owner->DeviationLevel(WaveNumber, 2) / 2;
   pb.StdDevUpper1 = e + sd * h1;
@@ -208,7 +208,8 @@ bool AddPoint(TElliottWave& w, int Index, double Date) {
   const TBar bar = CurrentBar(w);
   const double osc = CurrentOscillator(w);
   const bool up = IsUp(w);
-  auto p = NewPoint(w, Date);
+  TElliottWavePoint point = NewPoint(w, Date);
+  TElliottWavePoint* p = &point;
   TTurnRecord r;
   switch (Index) {
     case 0:
@@ -220,14 +221,14 @@ bool AddPoint(TElliottWave& w, int Index, double Date) {
         p->Value = bar.Low;
       }
       p->Status = 0;
-      return Append(w, std::move(p));
+      return Append(w, p);
     case 1:
     case 2:
       if (!TurnOn(w, Date, r) || r.Direction == w.Point(Index - 1)->Direction) return false;
       p->Direction = r.Direction;
       p->Value = r.Value;
       p->Status = r.Status;
-      return Append(w, std::move(p));
+      return Append(w, p);
     case 3: {
       const double v2 = w.Point(2)->Value, l1 = w.Point(1)->Length;
       if (up ? !(osc > 0 && std::fabs(v2 - bar.High) > l1) : !(osc < 0 && std::fabs(v2 - bar.Low) > l1)) return false;
@@ -241,7 +242,7 @@ bool AddPoint(TElliottWave& w, int Index, double Date) {
         p->Value = up ? bar.High : bar.Low;
       }
       p->OscillatorMax = p->OscillatorMin = osc;
-      return Append(w, std::move(p));
+      return Append(w, p);
     }
     case 4: {
       if (!w.CompressedSwing && ((up && w.Compressor.IsDownSwing()) || (!up && w.Compressor.IsUpSwing())))
@@ -263,7 +264,7 @@ bool AddPoint(TElliottWave& w, int Index, double Date) {
       } else {
         PlaceWave4Earlier(w, *p, Date);
       }
-      return Append(w, std::move(p));
+      return Append(w, p);
     }
     case 5: {
       const double v4 = w.Point(4)->Value, l4 = w.Point(4)->Length;
@@ -271,7 +272,7 @@ bool AddPoint(TElliottWave& w, int Index, double Date) {
       p->Direction = w.Point(3)->Direction;
       p->Value = up ? bar.High : bar.Low;
       p->Status = TurnOn(w, Date, r) && r.Direction == p->Direction ? r.Status : 0;
-      return Append(w, std::move(p));
+      return Append(w, p);
     }
     default:
       return false;
@@ -364,17 +365,8 @@ double MajorPointDate(TElliottWave& w, double Date) {
 
 bool Wave5OscillatorExceeds(TElliottWave& w, double Date) {
   if (w.PointCount() < 4 || !w.Oscillator || w.Oscillator->RecordCount() == 0) return false;
-  TSeriesData& o = *w.Oscillator;
-  TSeriesPositionKeeper keep(o);
   double high = 0, low = 0;
-  bool any = false;
-  if (LocateAfter(o, w.Point(2)->PointDate))
-    for (; !o.Eof() && CurrentDay(o) <= w.Point(3)->PointDate; o.Next()) {
-      const double v = wavedata::ByName<"OscillatorValue">(o);
-      if (!any || v > high) high = v;
-      if (!any || v < low) low = v;
-      any = true;
-    }
+  w.OscillatorExtremes(w.Point(2)->PointDate, w.Point(3)->PointDate, high, low);
   double now = 0;
   if (!OscillatorOn(w, Date, now)) return false;
   if (w.Trend == 1) return now > high + high * 0.1;

@@ -55,6 +55,17 @@ void TWavePoints::CopyFrom(const TWavePoints& Other) {
   }
 }
 
+int TABCPointDescList::Add(const TABCPointDesc& Item) {
+  if (!Store_) {
+    Store_ = std::make_shared<std::vector<TABCPointDesc>>();
+  } else if (static_cast<std::size_t>(Count_) != Store_->size()) {
+    // Another list went on from these points: this one goes on from its own copy.
+    Store_ = std::make_shared<std::vector<TABCPointDesc>>(Store_->begin(), Store_->begin() + Count_);
+  }
+  Store_->push_back(Item);
+  return Count_++;
+}
+
 int TWavePoints::IndexOfDate(double Date) const {
   for (int i = 0; i < Count(); ++i)
     if (GetItem(i)->PointDate == Date) return i;

@@ -5,6 +5,7 @@
 // doubles; lists own their items.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/OwnedList.h"
 
@@ -75,7 +76,29 @@ struct TABCPointDesc {
   double Price = 0;
 };
 
-class TABCPointDescList : public TOwnedList<TABCPointDesc> {};
+// Labelled points in order. A copy shares the points it was made from: the
+// snapshots of one corrective stretch each see a longer run of one store,
+// and a store is copied only when a list that does not end it is added to.
+class TABCPointDescList {
+public:
+  int Count() const { return Count_; }
+  // Raises EListError for a bad position; valid until a list sharing the
+  // points is added to.
+  const TABCPointDesc* GetItem(int Index) const {
+    CheckListIndex(Index, Count_);
+    return &(*Store_)[static_cast<std::size_t>(Index)];
+  }
+  int Add(const TABCPointDesc& Item);
+  int Add(std::unique_ptr<TABCPointDesc> Item) { return Add(*Item); }
+  void Clear() {
+    Store_.reset();
+    Count_ = 0;
+  }
+
+private:
+  std::shared_ptr<std::vector<TABCPointDesc>> Store_;
+  int Count_ = 0;
+};
 
 // A stretch of dates searched for a corrective pattern after a count.
 class TABCRange {

@@ -2,6 +2,7 @@
 // Reading a count's inputs: its oscillator on a day and the records of its
 // turning-point data ("Status", "Direction1", "Value1").
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,13 @@ template <TFieldName Name>
 double ByName(const TSeriesData& Data) {
   thread_local int index = -1;
   const std::vector<std::string>& names = Data.FieldNames();
-  if (!(static_cast<unsigned>(index) < names.size() && names[static_cast<std::size_t>(index)] == Name.View()))
+  // The name compared as bytes of a known length, which compiles to a few
+  // instructions: this runs several times a bar.
+  constexpr std::size_t length = Name.View().size();
+  auto same = [&](const std::string& Text) {
+    return Text.size() == length && std::memcmp(Text.data(), Name.Text, length) == 0;
+  };
+  if (!(static_cast<unsigned>(index) < names.size() && same(names[static_cast<std::size_t>(index)])))
     index = Data.IndexOfField(Name.View());
   return Data.GetValue(index);
 }

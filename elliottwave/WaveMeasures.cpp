@@ -51,15 +51,16 @@ void TWaveMeasures::UpdateEbotBands(TElliottWave& w, double Date) {
     if (price) price->Locate(barDate);
   };
   auto append = [&](const char* name, double r) {
-    if (!text.empty()) text += ",";
-    text += std::string(name) + "=" + FormatFloat("0.00", r);
+    if (!text.empty()) text += ',';
+    text.append(name).append(1, '=').append(FormatFloat("0.00", r));
   };
   auto store = [&](int index, double value) { w.DailyInfo.SetValue(index, value, Date); };
 
   // Waves 3 and 5: the band holds while the price stays on the trend's side.
   auto impulse = [&](int point, const char* name, int level1, int level2, int& breach) {
     measure(point);
-    const double r = w.Point(point)->ChannelValue1(t, point, bars(point));
+    const int n = bars(point);
+    const double r = w.Point(point)->ChannelValue1(t, point, n);
     if (r != -1) {
       append(name, r);
       const bool beyond = (t == 1 && low < r) || (t == 0 && high > r);
@@ -68,14 +69,15 @@ void TWaveMeasures::UpdateEbotBands(TElliottWave& w, double Date) {
     } else {
       breach = 0;
     }
-    const double r2 = w.Point(point)->ChannelValue2(t, point, bars(point));
+    const double r2 = w.Point(point)->ChannelValue2(t, point, n);
     if (r2 != -1 && ((t == 1 && low >= r2) || (t == 0 && high <= r2))) store(level2, r2);
   };
 
   if (n == 4 || n == 5 || (n >= 4 && scanner)) impulse(3, "W3|Ebot", 0, 3, W3BreachCount);
   if (n >= 5) {
     measure(4);
-    const double r = w.Point(4)->ChannelValue1(t, 4, bars(4));
+    const int n4 = bars(4);
+    const double r = w.Point(4)->ChannelValue1(t, 4, n4);
     if (r != -1) {
       append("W4|Ebot", r);
       if ((t == 1 && low <= r) || (t == 0 && high >= r) || W4BreachCount <= 0 || scanner) store(1, r);
@@ -84,7 +86,7 @@ void TWaveMeasures::UpdateEbotBands(TElliottWave& w, double Date) {
     } else {
       W4BreachCount = 0;
     }
-    const double r2 = w.Point(4)->ChannelValue2(t, 4, bars(4));
+    const double r2 = w.Point(4)->ChannelValue2(t, 4, n4);
     if (r2 != -1 && ((t == 1 && low <= r2) || (t == 0 && high >= r2))) store(4, r2);
   }
   if (n == 6) impulse(5, "W5|Ebot", 2, 5, W5BreachCount);

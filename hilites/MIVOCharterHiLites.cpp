@@ -100,13 +100,14 @@ bool THiLite::ExecutePropertiesDialog() {
 
 std::string THiLite::GetDataWindowText(int Day) const {
   if (Day < FirstDay_ || Day > LastDay_) return "";
-  auto it = DataWindowTexts_.find(Day);
-  return it == DataWindowTexts_.end() ? "" : it->second;
+  const std::size_t at = static_cast<std::size_t>(Day - FirstDay_);
+  return at < DataWindowTexts_.size() ? DataWindowTexts_[at] : "";
 }
 
 void THiLite::SetDataWindowText(int Day, const std::string& Text) {
   if (Day < FirstDay_ || Day > LastDay_) return;
-  DataWindowTexts_[Day] = Text;
+  if (DataWindowTexts_.empty()) DataWindowTexts_.resize(static_cast<std::size_t>(LastDay_ - FirstDay_ + 1));
+  DataWindowTexts_[static_cast<std::size_t>(Day - FirstDay_)] = Text;
 }
 
 std::vector<std::pair<std::string, double>> THiLite::DataWindowValues(TDateTime Day) const {

@@ -157,7 +157,8 @@ private:
   std::vector<THiLiteParameter> ColorParameters_;
   std::vector<THiLiteParameter> ValueParameters_;
   std::vector<THiLiteCalculatedValue> Calculated_;
-  std::map<int, std::string> DataWindowTexts_;
+  // Per day from FirstDay_, as the calculated values; sized when the first is set.
+  std::vector<std::string> DataWindowTexts_;
   int FirstDay_ = 0;
   int LastDay_ = -1;
   TCharter* HiLiteChart_ = nullptr;

@@ -35,13 +35,14 @@ void TCompressor::TRolling::Measure() {
 
 void TCompressor::TRolling::Push(const THighLow& Bar, int Capacity) {
   Bars.push_back(Bar);
-  while (static_cast<int>(Bars.size()) > Capacity) Bars.pop_front();
+  if (static_cast<int>(Bars.size()) > Capacity)
+    Bars.erase(Bars.begin(), Bars.begin() + (static_cast<std::ptrdiff_t>(Bars.size()) - std::max(Capacity, 0)));
   Measure();
 }
 
 void TCompressor::Add(const THighLow& Bar) {
   if (!HasPoint3) {
-    if (!Previous_.Bars.empty() && Bar.Date - Previous_.Bars.front().Date >= Period_) Previous_.Bars.pop_front();
+    if (!Previous_.Bars.empty() && Bar.Date - Previous_.Bars.front().Date >= Period_) Previous_.Bars.erase(Previous_.Bars.begin());
     Previous_.Push(Bar, Capacity());
     return;
   }
@@ -75,14 +76,24 @@ void TMajorPointsList::Add(const TMajorPoint& Point) {
     return a.ConfirmedDate != b.ConfirmedDate ? a.ConfirmedDate < b.ConfirmedDate : a.Date < b.Date;
   });
   Items_.insert(at, Point);
+  const auto e = std::lower_bound(Earliest_.begin(), Earliest_.end(), Point, [](const TEarliest& a, const TMajorPoint& b) {
+    return a.Date != b.Date ? a.Date < b.Date : a.IsHigh < b.IsHigh;
+  });
+  if (e != Earliest_.end() && e->Date == Point.Date && e->IsHigh == Point.IsHigh) {
+    // The first one known stands first in the list, whatever comes later.
+    if (Point.ConfirmedDate < e->ConfirmedDate) e->ConfirmedDate = Point.ConfirmedDate;
+  } else {
+    Earliest_.insert(e, {Point.Date, Point.IsHigh, Point.ConfirmedDate});
+  }
 }
 
 bool TMajorPointsList::ContainsAsOf(double Date, double AsOf, bool IsHigh) const {
-  for (const TMajorPoint& p : Items_) {
-    if (p.ConfirmedDate > AsOf) break;
-    if (p.Date == Date && p.IsHigh == IsHigh) return true;
-  }
-  return false;
+  // The list in force on AsOf is the run of points known by then.
+  const auto e = std::lower_bound(Earliest_.begin(), Earliest_.end(), std::make_pair(Date, IsHigh),
+                                  [](const TEarliest& a, const std::pair<double, bool>& b) {
+                                    return a.Date != b.first ? a.Date < b.first : a.IsHigh < b.second;
+                                  });
+  return e != Earliest_.end() && e->Date == Date && e->IsHigh == IsHigh && !(e->ConfirmedDate > AsOf);
 }
 
 TMajorPointHiLite6040::TMajorPointHiLite6040() { InitialiseHiLite(); }

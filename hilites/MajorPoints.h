@@ -3,7 +3,6 @@
 // sides, the lists of them in force as the data grows, and the compressor
 // that tells a count whether the bars of one period swing past the one before.
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,8 +44,8 @@ public:
 
   int Period() const { return Period_; }
   int Capacity() const { return Period_ == 31 ? 31 : 7; }
-  const std::deque<THighLow>& PreviousBars() const { return Previous_.Bars; }
-  const std::deque<THighLow>& CurrentBars() const { return Current_.Bars; }
+  const std::vector<THighLow>& PreviousBars() const { return Previous_.Bars; }
+  const std::vector<THighLow>& CurrentBars() const { return Current_.Bars; }
   double PreviousHigh() const { return Previous_.High; }
   double PreviousLow() const { return Previous_.Low; }
   double CurrentHigh() const { return Current_.High; }
@@ -56,11 +55,16 @@ public:
 
 private:
   struct TRolling {
-    std::deque<THighLow> Bars;
+    // At most 31 bars: a vector costs nothing until the first comes, and
+    // dropping the oldest moves only a few.
+    std::vector<THighLow> Bars;
     double High = 0;
     double Low = 0;
     void Push(const THighLow& Bar, int Capacity);
-    void Clear() { *this = TRolling{}; }
+    void Clear() {
+      Bars.clear();
+      High = Low = 0;
+    }
     void Measure();
   };
   int Period_ = 1;
@@ -85,7 +89,10 @@ struct TMajorPoint {
 // force on a date holds the points known on or before that date.
 class TMajorPointsList {
 public:
-  void Clear() { Items_.clear(); }
+  void Clear() {
+    Items_.clear();
+    Earliest_.clear();
+  }
   void Add(const TMajorPoint& Point);
   int Count() const { return static_cast<int>(Items_.size()); }
   const TMajorPoint& GetItem(int Index) const { return Items_.at(static_cast<std::size_t>(Index)); }
@@ -95,6 +102,14 @@ public:
 
 private:
   std::vector<TMajorPoint> Items_;  // by ConfirmedDate, then by Date
+  // Per date and kind the earliest date a point of them became known, by
+  // date then kind: the count asks at every bar.
+  struct TEarliest {
+    double Date = 0;
+    bool IsHigh = false;
+    double ConfirmedDate = 0;
+  };
+  std::vector<TEarliest> Earliest_;
 };
 
 // The major-point highlighter the Elliott-wave count reads; it draws nothing

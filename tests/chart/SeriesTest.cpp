@@ -2,6 +2,7 @@
 // conversions, names and stored settings.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "chart/ChartAxes.h"
@@ -310,6 +311,24 @@ TEST(SeriesRegression, OneBarGivesItsValueTwiceNoBarGivesZeros) {
   EXPECT_DOUBLE_EQ(first, 15);
   EXPECT_DOUBLE_EQ(last, 10);
   EXPECT_NEAR(s.GetStandardDeviation(3, kMonday, kMonday + 4), 1.5811388300841898, 1e-12);
+}
+
+TEST(SeriesRegression, NoDeviationWhenEveryValueShowsAlike) {
+  struct Case {
+    std::vector<double> values;
+    bool spread;
+  };
+  const double a = 12.345678901234;
+  for (const Case& c : {Case{{a, a, a}, false},
+                        Case{{a, std::nextafter(a, 20), a + 1e-14}, false},  // differ past the 15th digit
+                        Case{{a, a + 1e-12, a}, true},
+                        Case{{0.0, -0.0}, false},
+                        Case{{-1, 1}, true},
+                        Case{{1, std::numeric_limits<double>::infinity()}, false},  // not finite: no figure
+                        Case{{5, 5, std::nan("")}, false}}) {
+    const double sd = StandardDeviation(c.values.data(), c.values.size());
+    EXPECT_EQ(sd != 0, c.spread) << c.values[1];
+  }
 }
 
 TEST(SeriesFiler, TemplateWritesTemplateSymbolAndNoScale) {

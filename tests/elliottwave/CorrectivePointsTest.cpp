@@ -156,6 +156,50 @@ TEST(CollectAbcPoints, LabelsTheTypeOneTurningPointsAfterAShortCountUpToTheScanD
   EXPECT_EQ(descs.Count(), 0);
 }
 
+TEST(CollectAbcPoints, DayAfterDayTheSameAsCollectedAfreshAndEarlierListsKeepTheirs) {
+  auto higher = test::Table({"Status", "Direction1", "Value1", "Type"}, {{2, {1, 1, 120, 1}},
+                                                                         {4, {1, 0, 110, 0}},
+                                                                         {5, {2, 0, 105, 1}},
+                                                                         {7, {1, 1, 130, 1}},
+                                                                         {9, {1, 0, 100, 1}},
+                                                                         {12, {1, 1, 140, 1}}});
+  test::TFakeOwner owner;
+  owner.Higher = higher.get();
+  TCorrectiveSearch daily(owner);
+  TElliottWave wave;
+  test::SetPoints(wave, 1, {{0, 100}, {2, 120}});
+  std::vector<TABCPointDescList> kept;
+  for (int day = 2; day <= 13; ++day) {
+    daily.ScanDate = Day(day);
+    kept.emplace_back();
+    daily.CollectAbcPoints(wave.Points, kept.back());
+  }
+  // Each day's list as a search that never collected before finds it.
+  for (int day = 2; day <= 13; ++day) {
+    TCorrectiveSearch fresh(owner);
+    fresh.ScanDate = Day(day);
+    TABCPointDescList expected;
+    fresh.CollectAbcPoints(wave.Points, expected);
+    const TABCPointDescList& got = kept[static_cast<std::size_t>(day - 2)];
+    ASSERT_EQ(Labels(got), Labels(expected)) << day;
+    for (int i = 0; i < got.Count(); ++i) EXPECT_EQ(got.GetItem(i)->Date, expected.GetItem(i)->Date) << day;
+  }
+  EXPECT_EQ(Labels(kept.back()), (std::vector<int>{7, 8, 9, 7, 8}));
+  // A list that does not end the points it shares goes on from its own copy.
+  TABCPointDescList early = kept[3];
+  early.Add(TABCPointDesc(1, Day(6), 9, 1));
+  EXPECT_EQ(Labels(early), (std::vector<int>{7, 8, 9}));
+  EXPECT_EQ(Labels(kept[3]), (std::vector<int>{7, 8}));
+  EXPECT_EQ(Labels(kept.back()), (std::vector<int>{7, 8, 9, 7, 8}));
+  // A new start (point 1 moved) collects afresh.
+  test::SetPoints(wave, 1, {{0, 100}, {5, 105}});
+  daily.ScanDate = Day(13);
+  TABCPointDescList moved;
+  daily.CollectAbcPoints(wave.Points, moved);
+  EXPECT_EQ(Labels(moved), (std::vector<int>{7, 8, 9, 7}));
+  EXPECT_EQ(moved.GetItem(0)->Date, Day(5));
+}
+
 TEST(IsComplexBetween, ASameDegreeTurningPointOfTheComplexLevelInsideTheWave) {
   auto same = test::Turns({{3, 2, 1, 115}, {6, 3, 0, 112}, {8, 4, 1, 125}});
   test::TFakeOwner owner;

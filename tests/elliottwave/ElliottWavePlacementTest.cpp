@@ -221,8 +221,8 @@ TEST_F(Placement, ChannelsOfLevelTwoWidthZeroAndWithoutABarAtTheStart) {
   SetChannel(*Wave, 2, 3, 3);
   const TElliottWavePoint& p3 = *Wave->Point(3);
   double s = 0, e = 0;
-  Owner.PriceRegressionEnds(Day(10), Day(20), s, e);
-  const double sd = Owner.PriceStdDev(Day(10), Day(20));
+  Owner.PriceSeries().GetRegressionEnds(3, Day(10), Day(20), s, e);
+  const double sd = Owner.PriceSeries().GetStandardDeviation(3, Day(10), Day(20));
   EXPECT_NEAR(e, 121, 1e-9);
   EXPECT_NEAR(p3.StdDevUpper1, e + sd, 1e-9);
   EXPECT_NEAR(p3.StdDevLower1, e - sd, 1e-9);

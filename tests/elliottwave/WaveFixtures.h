@@ -113,11 +113,6 @@ public:
     auto it = Deviation.find({Wave, Level});
     return it == Deviation.end() ? 0 : it->second;
   }
-  // Through a chart series over the price data, as the highlighter does.
-  void PriceRegressionEnds(double From, double To, double& First, double& Last) const override {
-    PriceSeries().GetRegressionEnds(3, From, To, First, Last);
-  }
-  double PriceStdDev(double From, double To) const override { return PriceSeries().GetStandardDeviation(3, From, To); }
   bool LongRangeCount() const override { return LongRange; }
 
   bool LongRange = false;
@@ -133,12 +128,15 @@ public:
   std::map<int, std::string> Texts;
   std::map<std::pair<int, int>, double> Deviation;  // (wave, level) -> width
 
-private:
+  // A chart series over the price data: its regression and deviation are
+  // what the count's channels are checked against.
   TSeries& PriceSeries() const {
     if (!Series_) Series_ = std::make_unique<TLineSeries>();
     Series_->SetSeriesData(Price);
     return *Series_;
   }
+
+private:
   mutable std::unique_ptr<TLineSeries> Series_;
 };
 
