@@ -305,6 +305,7 @@ void TFrameKeyChart::LoadActiveTab() {
   const int active = sPageControl->currentIndex();
   if (active < 0 || active >= static_cast<int>(entries_.size())) {
     PriceChartFrame->ClearSeries();
+    PriceChartFrame->SetTitle("");
     if (entries_.empty()) PriceChartFrame->SetNoDataReason("Choose a security to chart it.");
     ClearKeyFigures();
     return;

@@ -163,6 +163,7 @@ TEST_F(DesktopStartPage, ANewUserGetsThePageAfterStartUpAndTheCommandKeepsOneWin
   EXPECT_EQ(page->FrameKeyChartStock->sPageControl->count(), 0);
   EXPECT_FALSE(page->FrameKeyChartStock->sPageControl->isVisible());
   EXPECT_FALSE(page->FrameKeyChartStock->PriceChartFrame->HasActiveSeries());
+  EXPECT_EQ(page->FrameKeyChartStock->PriceChartFrame->Title(), "");
   EXPECT_EQ(Text(page->FrameKeyChartStock->lblClose), "");
   EXPECT_FALSE(page->FrameKeyChart->pnlKeyFigures->isVisible());
   EXPECT_TRUE(page->FrameKeyChart->pnlMarketWrap->isVisible());
