@@ -349,6 +349,8 @@ void InstallProgram() {
     mivo::TfrmEditCurrencies d(QApplication::activeWindow());
     return d.exec() == QDialog::Accepted;
   };
+  // "&Help" of the window and of its database dialog goes to the frame's help.
+  mivo::ApplicationOptionsHooks().ShowHelp = mivo::ShowHelpContext;
   mivo::InstallDetailedSecurityDialogs();
   mivo::InstallBrokersDialog();
   // The broker manager loads the program folder's broker plug-ins; its trades

@@ -363,6 +363,10 @@ void TfrmChart::ShowToolWindow(std::int32_t Kind) {
 void TfrmChart::SetupDataWindow() {
   DataWindow_ = TGlobalForms::DataWindow();
   if (DataWindow_) DataWindow_->AddClient(this);
+  if (TfrmMain* main = TGlobalForms::MainForm(); main && !main->OnChartClosing)
+    main->OnChartClosing = [](TSubjectForm* Form) {
+      if (auto* chart = qobject_cast<TfrmChart*>(Form)) chart->LeaveFrame();
+    };
   TCharter& chart = Frame_->Chart();
   chart.OnOutputDataValues = [this](TCharter*, const std::vector<std::string>& Lines) { ShowDataValues(Lines); };
   chart.OnToggleDataWindow = [this](TCharter*) {
@@ -407,6 +411,12 @@ bool TfrmChart::event(QEvent* Event) {
       connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { RestoreFloatingTools(); });
     }
   return TSubjectForm::event(Event);
+}
+
+void TfrmChart::LeaveFrame() {
+  if (FullScreen_) LeaveFullScreen();
+  if (DataWindow_) DataWindow_->RemoveClient(this);
+  DataWindow_ = nullptr;
 }
 
 void TfrmChart::FormClose() {

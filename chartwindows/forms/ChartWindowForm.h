@@ -52,6 +52,9 @@ public:
   bool FullScreen() const { return FullScreen_; }
   // The same off, leaving the focus where it is: another page or the closing takes it.
   void LeaveFullScreen() { ApplyFullScreen(false); }
+  // The frame lets a closing chart go: out of its full screen, and the data
+  // window forgets it.
+  void LeaveFrame();
   // The window's palettes go with its page and come back with it.
   void PageHidden() override { HideFloatingTools(); }
   void PageShown() override { RestoreFloatingTools(); }

@@ -125,6 +125,8 @@ TFrameMivoChart::TFrameMivoChart(QWidget* Parent) : QWidget(Parent) {
                                                     : GlobalProperties()->ProductTitle);
   chart.OnSettingsChanged = [](TCharter* c) { c->SetModified(true); };
   chart.OnSeriesTypeChanging = [](TCharter* c, const std::string&, const std::string&) { c->SetModified(true); };
+  // A tool losing its selection leaves placing mode.
+  chart.OnDeselectDrawingTool = [this](TDrawingTool*) { Chart().BeginDrawingTool(nullptr); };
   chart.OnEndDrawingTool = [this](void* Sender) {
     TCharter& c = Chart();
     c.ZoomMode = false;

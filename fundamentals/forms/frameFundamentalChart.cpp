@@ -44,6 +44,24 @@ void TFundamentalChartFrame::AddSeries(const std::string& Name, const std::strin
   series_.push_back({Name, Title, Kind, Color, InLegend, false, {}});
 }
 
+void TFundamentalChartFrame::SetSeriesColor(const std::string& Name, TColor Color) {
+  for (TChartSeries& s : series_)
+    if (s.Name == Name) s.Color = Color;
+  update();
+}
+
+void TFundamentalChartFrame::SetColors(const QColor& Top, const QColor& Bottom, const QColor& Text,
+                                       const QColor& Grid) {
+  top_ = Top;
+  bottom_ = Bottom;
+  text_ = Text;
+  grid_ = Grid;
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Top);
+  setPalette(p);
+  update();
+}
+
 void TFundamentalChartFrame::SetLeftAxisAutomatic() {
   axisAutomatic_ = true;
   update();
@@ -69,6 +87,7 @@ void TFundamentalChartFrame::ClearSeries() {
     s.Points.clear();
     s.Active = false;
   }
+  reason_.clear();
   update();
 }
 
@@ -104,29 +123,58 @@ void TFundamentalChartFrame::SetValues(const TMIVOChartValueList& Values, const 
   update();
 }
 
+// The press reaches the chart because the pointer was over it; when the
+// press activates the chart's window, the window can be laid out anew before
+// the chart sees it, and the press then falls outside the moved chart. Such a
+// press is still the chart's, and its release completes the click wherever
+// the moved chart now lies.
+void TFundamentalChartFrame::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) {
+    QWidget::mousePressEvent(e);
+    return;
+  }
+  press_ = rect().contains(e->position().toPoint()) ? TPress::Inside : TPress::Moved;
+  e->accept();
+}
+
 void TFundamentalChartFrame::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->pos())) emit ChartClicked();
-  QWidget::mouseReleaseEvent(e);
+  if (e->button() != Qt::LeftButton) {
+    QWidget::mouseReleaseEvent(e);
+    return;
+  }
+  const TPress press = press_;
+  press_ = TPress::None;
+  if (press == TPress::Moved || (press == TPress::Inside && rect().contains(e->position().toPoint())))
+    emit ChartClicked();
 }
 
 void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  if (top_ != bottom_) {
+    QLinearGradient ground(0, 0, 0, height());
+    ground.setColorAt(0, top_);
+    ground.setColorAt(1, bottom_);
+    p.fillRect(rect(), ground);
+  }
   p.setRenderHint(QPainter::Antialiasing, true);
   const QFontMetrics fm(font());
+  drawnLabels_.clear();
   QRect area = rect().adjusted(4, 4, -4, -4);
   if (!title_.empty()) {
     QFont bold = font();
     bold.setBold(true);
     p.setFont(bold);
-    p.setPen(Qt::black);
+    p.setPen(titleColor_);
     p.drawText(QRect(area.left(), area.top(), area.width(), fm.height() + 2), Qt::AlignHCenter | Qt::AlignVCenter,
                QString::fromStdString(title_));
     p.setFont(font());
     area.setTop(area.top() + fm.height() + 4);
   }
   if (!HasActiveSeries()) {
-    p.setPen(Qt::black);
-    p.drawText(rect(), Qt::AlignCenter, kNoData);
+    p.setPen(text_);
+    QString notice = kNoData;
+    if (!reason_.empty()) notice += "\n" + QString::fromStdString(reason_);
+    p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignCenter | Qt::TextWordWrap, notice);
     return;
   }
 
@@ -178,7 +226,7 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
     const int w = fm.horizontalAdvance(t) + 18;
     legendX -= w;
     p.fillRect(QRect(legendX, area.top() + 3, 10, fm.height() - 6), Q(it->Color));
-    p.setPen(Qt::black);
+    p.setPen(text_);
     p.drawText(QPoint(legendX + 13, area.top() + fm.ascent()), t);
   }
   area.setTop(area.top() + fm.height() + 4);
@@ -191,8 +239,8 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
   for (double v : tickValues)
     axisWidth = std::max(axisWidth, fm.horizontalAdvance(QString::fromStdString(FormatFloat(kValueFormat, v))));
   const int depth = view3D_ ? std::max(4, area.width() / std::max<int>(1, labels.size()) / 8) : 0;
-  QRect plot(area.left() + axisWidth + 6, area.top() + depth, area.width() - axisWidth - 10 - depth,
-             area.height() - fm.height() - 6 - depth);
+  QRect plot(area.left() + (rightAxisOnly_ ? 2 : axisWidth + 6), area.top() + depth,
+             area.width() - axisWidth - 10 - depth, area.height() - fm.height() - 6 - depth);
   if (plot.width() < 10 || plot.height() < 10) return;
   geometry_ = {plot, lo, hi, view3D_, labels.size()};
   auto y = [&](double v) { return geometry_.ValueToY(v); };
@@ -207,11 +255,16 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
   p.drawRect(plot);
   for (double v : tickValues) {
     const int ty = static_cast<int>(std::lround(y(v)));
-    p.setPen(QColor(220, 220, 220));
+    p.setPen(grid_);
     p.drawLine(plot.left() + 1, ty, plot.right() - 1, ty);
-    p.setPen(Qt::black);
-    p.drawText(QRect(area.left(), ty - fm.height() / 2, axisWidth, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-               QString::fromStdString(FormatFloat(kValueFormat, v)));
+    p.setPen(text_);
+    const QString tick = QString::fromStdString(FormatFloat(kValueFormat, v));
+    if (rightAxisOnly_)
+      p.drawText(QRect(plot.right() + depth + 6, ty - fm.height() / 2, axisWidth, fm.height()),
+                 Qt::AlignLeft | Qt::AlignVCenter, tick);
+    else
+      p.drawText(QRect(area.left(), ty - fm.height() / 2, axisWidth, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                 tick);
   }
   if (lo < 0 && hi > 0) {
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -222,17 +275,22 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
   }
 
   const double slot = geometry_.SlotWidth();
-  p.setPen(Qt::black);
-  // A label that would run into the one before it is left out.
-  double labelEnd = -1e9;
-  for (std::size_t i = 0; i < labels.size(); ++i) {
+  p.setPen(text_);
+  // Labels from the right, each kept inside the chart: a label that would
+  // touch the one after it gives way (a month begun at the left edge, "Dec"
+  // a day before "26", gives way to the year), so no two ever overlap.
+  const double gap = fm.horizontalAdvance(' ');
+  double labelStart = width() + gap;
+  for (std::size_t i = labels.size(); i-- > 0;) {
     if (labels[i].empty()) continue;
     const QString text = QString::fromStdString(labels[i]);
-    const double centre = geometry_.SlotCentre(i), half = fm.horizontalAdvance(text) / 2.0;
-    if (centre - half < labelEnd + 2) continue;
-    p.drawText(QRectF(centre - half, plot.bottom() + 3, half * 2, fm.height()), Qt::AlignCenter | Qt::TextDontClip,
-               text);
-    labelEnd = centre + half;
+    const double w = fm.horizontalAdvance(text);
+    const double left = std::clamp(geometry_.SlotCentre(i) - w / 2, 0.0, std::max(0.0, width() - w));
+    const QRectF at(left, plot.bottom() + 3, w, fm.height());
+    if (at.right() + gap > labelStart) continue;
+    p.drawText(at, Qt::AlignCenter | Qt::TextDontClip, text);
+    drawnLabels_.insert(drawnLabels_.begin(), {labels[i], at});
+    labelStart = at.left();
   }
 
   p.save();

@@ -2,12 +2,15 @@
 // The small fundamental chart embedded by the calculators, frames and
 // windows: labelled values as bars ("Standard", "Average") or a line
 // ("Custom"), each entry going to the series it names.
+#include <QColor>
+#include <QRectF>
 #include <QWidget>
 
 #include <algorithm>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fundamentals/FundamentalDataClassUnit.h"
@@ -64,6 +67,23 @@ public:
   // current maximum. Repaints when the range changed.
   void StretchLeftAxis(double Low, double High);
   void SetLegendVisible(bool Value) { legend_ = Value; }
+  // The value axis on the right of the plot only (the key charts).
+  void SetRightAxisOnly(bool Value) { rightAxisOnly_ = Value; update(); }
+  bool RightAxisOnly() const { return rightAxisOnly_; }
+  void SetSeriesColor(const std::string& Name, TColor Color);
+  // The ground (top to bottom), the texts and the grid; white and black by default.
+  void SetColors(const QColor& Top, const QColor& Bottom, const QColor& Text, const QColor& Grid);
+  void SetTitle(const std::string& Title) { title_ = Title; update(); }
+  void SetTitleColor(const QColor& Color) { titleColor_ = Color; update(); }
+  // Why there is nothing to display, shown under the notice; SetValues and
+  // ClearSeries empty it.
+  void SetNoDataReason(const std::string& Reason) { reason_ = Reason; update(); }
+  const std::string& NoDataReason() const { return reason_; }
+  // The notice shown in place of the series: kNoData without an active one.
+  std::string Notice() const { return HasActiveSeries() ? std::string() : std::string(kNoData); }
+  // The x-axis labels the last paint drew, left to right, with their places:
+  // a label that would touch the one after it is left out.
+  const std::vector<std::pair<std::string, QRectF>>& DrawnLabels() const { return drawnLabels_; }
   // Above 0: the automatic axis spans the values exactly, in that many equal
   // steps (0: round steps around the values).
   void SetAxisDivisions(int Value) { divisions_ = Value; }
@@ -84,6 +104,7 @@ signals:
 
 protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
@@ -95,6 +116,15 @@ private:
   int divisions_ = 0;
   double axisMin_ = 0, axisMax_ = 1;
   TPlotGeometry geometry_;
+  bool rightAxisOnly_ = false;
+  QColor top_ = Qt::white, bottom_ = Qt::white, text_ = Qt::black, grid_ = QColor(220, 220, 220);
+  QColor titleColor_ = Qt::black;
+  std::string reason_;
+  std::vector<std::pair<std::string, QRectF>> drawnLabels_;
+  // A left press on the chart: none, inside it, or outside it because the
+  // chart moved while the press was delivered.
+  enum class TPress { None, Inside, Moved };
+  TPress press_ = TPress::None;
 };
 
 }  // namespace mivo

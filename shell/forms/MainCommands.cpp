@@ -509,8 +509,6 @@ void TMainCommands::FileSettings() {
   if (FrameCommandHooks().ShowDialog) {
     if (Dialog("TfrmApplicationOptions") != mrOk) return;
   } else {
-    // "&Help" of the window and of its database dialog goes to the frame's help.
-    ApplicationOptionsHooks().ShowHelp = ShowHelpContext;
     std::unique_ptr<QDialog> dialog = MakeDialog("TfrmApplicationOptions", &frame_);
     if (!dialog) return ShowFeatureNotAvailable();
     if (dialog->exec() != QDialog::Accepted) return;

@@ -17,6 +17,8 @@
 #include "core/RemoteData.h"
 #include "core/SeriesData.h"
 #include "core/VKTDataClasses.h"
+#include "fundamentals/forms/frameFundamentalChart.h"
+#include "platform/qt/SystemColors.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/GlobalForms.h"
@@ -27,7 +29,8 @@ namespace mivo {
 namespace {
 
 constexpr int kKeyFiguresHeight = 52, kMarketWrapHeight = 40;
-const QColor kTitleColour(78, 104, 175);
+constexpr TColor kTitleColour = 11495502;
+constexpr TColor kWhite = 0xFFFFFF;
 
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text = QString()) {
   auto* l = new QLabel(Text, Parent);
@@ -99,116 +102,6 @@ void ShowMovePicture(QLabel* Image, const std::string& Name) {
   Image->setProperty("picture", QString::fromStdString(Name));
 }
 
-// ---- The line chart
-
-TKeyChartPlot::TKeyChartPlot(QWidget* Parent) : QWidget(Parent) {
-  setObjectName("PriceChartFrame");
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setMinimumHeight(60);
-}
-
-void TKeyChartPlot::Clear(const std::string& Reason) {
-  points_.clear();
-  title_.clear();
-  reason_ = Reason;
-  update();
-}
-
-void TKeyChartPlot::SetValues(std::vector<TPoint> Points, const std::string& Title) {
-  points_ = std::move(Points);
-  title_ = Title;
-  reason_ = points_.empty() ? "No prices of the last year in the local database." : std::string();
-  update();
-}
-
-void TKeyChartPlot::paintEvent(QPaintEvent*) {
-  QPainter g(this);
-  QLinearGradient back(0, 0, 0, height());
-  back.setColorAt(0, QColor(28, 44, 78));
-  back.setColorAt(1, QColor(10, 18, 36));
-  g.fillRect(rect(), back);
-  g.setRenderHint(QPainter::Antialiasing);
-  const QFontMetrics fm(font());
-  const int titleH = title_.empty() ? 4 : fm.height() + 4;
-  if (!title_.empty()) {
-    g.setPen(kTitleColour.lighter(150));
-    g.drawText(QRect(0, 2, width(), fm.height()), Qt::AlignCenter, QString::fromStdString(title_));
-  }
-  if (points_.empty()) {
-    // No prices (yet): said in the chart's place, as the fundamental charts do.
-    g.setPen(QColor(200, 210, 230));
-    QString notice = kNoData;
-    if (!reason_.empty()) notice += "\n" + QString::fromStdString(reason_);
-    g.drawText(rect().adjusted(4, titleH, -4, 0), Qt::AlignCenter | Qt::TextWordWrap, notice);
-    return;
-  }
-  double lo = points_[0].Value, hi = lo;
-  for (const TPoint& p : points_) lo = std::min(lo, p.Value), hi = std::max(hi, p.Value);
-  if (hi - lo < 1e-9) lo -= 1, hi += 1;
-  const int axisW = fm.horizontalAdvance("00000.00") + 6;
-  const QRect plot(4, titleH, std::max(10, width() - axisW - 8), std::max(10, height() - titleH - fm.height() - 6));
-  auto yOf = [&](double v) { return plot.bottom() - (v - lo) / (hi - lo) * plot.height(); };
-  const int n = static_cast<int>(points_.size());
-  auto xOf = [&](int i) { return plot.left() + (n == 1 ? plot.width() / 2.0 : i * plot.width() / double(n - 1)); };
-  // The value axis on the right, four steps.
-  g.setPen(QColor(80, 96, 130));
-  for (int s = 0; s <= 4; ++s) {
-    const double v = lo + (hi - lo) * s / 4;
-    const double y = yOf(v);
-    g.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-    g.setPen(QColor(200, 210, 230));
-    g.drawText(QRectF(plot.right() + 6, y - fm.height() / 2.0, axisW, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               QString::fromStdString(FormatFloat("0.00", v)));
-    g.setPen(QColor(80, 96, 130));
-  }
-  // Labels from the right: a month begun at the left edge ("Dec" a day before
-  // "26") gives way to the next, so no two labels ever overlap.
-  g.setPen(QColor(200, 210, 230));
-  drawnLabels_.clear();
-  const double gap = fm.horizontalAdvance(' ');
-  double limit = width();
-  for (int i = n - 1; i >= 0; --i) {
-    const std::string& label = points_[static_cast<std::size_t>(i)].Label;
-    if (label.empty()) continue;
-    const QString text = QString::fromStdString(label);
-    const QRectF at(xOf(i), plot.bottom() + 3, fm.horizontalAdvance(text), fm.height());
-    if (at.right() + gap > limit) continue;
-    g.drawText(QPointF(at.left(), at.top() + fm.ascent()), text);
-    drawnLabels_.insert(drawnLabels_.begin(), {label, at});
-    limit = at.left();
-  }
-  QPainterPath line;
-  for (int i = 0; i < n; ++i) {
-    const QPointF at(xOf(i), yOf(points_[static_cast<std::size_t>(i)].Value));
-    if (i == 0) line.moveTo(at);
-    else line.lineTo(at);
-  }
-  g.setPen(QPen(Qt::white, 1.5));
-  g.drawPath(line);
-}
-
-// The press reaches the chart because the pointer was over it; when the
-// press activates the chart's window, the page can be laid out anew before
-// the chart sees it, and the press then falls outside the moved chart. Such a
-// press is still the chart's, and its release completes the click wherever
-// the moved chart now lies.
-void TKeyChartPlot::mousePressEvent(QMouseEvent* Event) {
-  if (Event->button() != Qt::LeftButton) {
-    QWidget::mousePressEvent(Event);
-    return;
-  }
-  press_ = rect().contains(Event->position().toPoint()) ? TPress::Inside : TPress::Moved;
-  Event->accept();
-}
-
-void TKeyChartPlot::mouseReleaseEvent(QMouseEvent* Event) {
-  if (Event->button() != Qt::LeftButton) return;
-  const TPress press = press_;
-  press_ = TPress::None;
-  if (press == TPress::Moved || (press == TPress::Inside && rect().contains(Event->position().toPoint())))
-    emit ChartClicked();
-}
-
 // ---- The frame
 
 TFrameKeyChart::TFrameKeyChart(QWidget* Parent) : TFrameKeyChart(Parent, false) {}
@@ -226,7 +119,15 @@ TFrameKeyChart::TFrameKeyChart(QWidget* Parent, bool Sorvane) : QWidget(Parent),
   sPageControl->setMouseTracking(true);
   sPageControl->installEventFilter(this);
   v->addWidget(sPageControl);
-  PriceChartFrame = new TKeyChartPlot(this);
+  PriceChartFrame = new TFundamentalChartFrame(this);
+  PriceChartFrame->setObjectName("PriceChartFrame");
+  PriceChartFrame->setMinimumSize(0, 60);
+  PriceChartFrame->SetRightAxisOnly(true);
+  PriceChartFrame->SetLegendVisible(false);
+  PriceChartFrame->SetSeriesColor("Custom", kWhite);
+  // A white line wants a dark ground.
+  PriceChartFrame->SetColors(QColor(28, 44, 78), QColor(10, 18, 36), QColor(200, 210, 230), QColor(80, 96, 130));
+  PriceChartFrame->SetTitleColor(platform::ToQColor(kTitleColour));
   v->addWidget(PriceChartFrame, 1);
   pnlBottom = new QWidget(this);
   pnlBottom->setObjectName("pnlBottom");
@@ -313,7 +214,7 @@ TFrameKeyChart::TFrameKeyChart(QWidget* Parent, bool Sorvane) : QWidget(Parent),
   b->addWidget(pnlNorvessaKeyFigures);
 
   connect(sPageControl, &QTabBar::currentChanged, this, [this] { TabChange(); });
-  connect(PriceChartFrame, &TKeyChartPlot::ChartClicked, this, [this] { ChartClicked(); });
+  connect(PriceChartFrame, &TFundamentalChartFrame::ChartClicked, this, [this] { ChartClicked(); });
 
   imgUp->hide();
   imgDown->hide();
@@ -403,7 +304,9 @@ void TFrameKeyChart::TabChange() {
 void TFrameKeyChart::LoadActiveTab() {
   const int active = sPageControl->currentIndex();
   if (active < 0 || active >= static_cast<int>(entries_.size())) {
-    PriceChartFrame->Clear(entries_.empty() ? "Choose a security to chart it." : "");
+    PriceChartFrame->ClearSeries();
+    PriceChartFrame->SetTitle("");
+    if (entries_.empty()) PriceChartFrame->SetNoDataReason("Choose a security to chart it.");
     ClearKeyFigures();
     return;
   }
@@ -419,11 +322,13 @@ void TFrameKeyChart::ClearKeyFigures() {
 }
 
 void TFrameKeyChart::LoadChart() {
-  PriceChartFrame->Clear();
+  PriceChartFrame->ClearSeries();
+  PriceChartFrame->SetLeftAxisAutomatic();
+  PriceChartFrame->SetTitle("");
   PriceChartFrame->setToolTip(QString());
   if (current_.Symbol.empty()) return;
   if (!TGlobalFunctions::SymbolExists(current_)) {
-    PriceChartFrame->Clear(current_.Symbol + " is not in the symbols database: download the data or add it.");
+    PriceChartFrame->SetNoDataReason(current_.Symbol + " is not in the symbols database: download the data or add it.");
     return;
   }
   bool requested = false;
@@ -432,27 +337,27 @@ void TFrameKeyChart::LoadChart() {
     const bool same = security_ && securitySymbol_.Symbol == current_.Symbol && securitySymbol_.Exchange == current_.Exchange;
     security_ = TGlobalFunctions::GetSecurity(current_, requested, same ? 1 : 0, kPeriodDaily);
     securitySymbol_ = current_;
-    if (!security_ && !requested) PriceChartFrame->Clear("No prices of " + current_.Symbol + " in the local database.");
+    if (!security_ && !requested) PriceChartFrame->SetNoDataReason("No prices of " + current_.Symbol + " in the local database.");
     if (!security_ || requested) return;
   } else if (!security_ || securitySymbol_.Symbol != current_.Symbol || securitySymbol_.Exchange != current_.Exchange) {
     security_ = TGlobalFunctions::GetSecurity(current_, requested, 0, kPeriodDaily);
     securitySymbol_ = current_;
   }
   if (!security_) {
-    if (!requested) PriceChartFrame->Clear("No prices of " + current_.Symbol + " in the local database.");
+    if (!requested) PriceChartFrame->SetNoDataReason("No prices of " + current_.Symbol + " in the local database.");
     return;
   }
   SetLoading(requested);
   if (requested) return;
   const TDateTime today = KeyChartToday();
   const std::vector<TKeyBar> bars = ReadKeyBars(security_, std::max(today - 365, security_->GetFirstDate()), today);
-  std::vector<TKeyChartPlot::TPoint> points;
+  TMIVOChartValueList points;
   std::string last;
   for (const TKeyBar& bar : bars) {
     std::string label = FormatDateTime(MonthOf(bar.Date) == 1 ? "yy" : "mmm", bar.Date);
     if (label == last) label.clear();
     else last = label;
-    points.push_back({label, bar.Close});
+    points.push_back({"Custom", label, bar.Close, kWhite, false});
   }
   ClearKeyFigures();
   if (sorvane_) {
@@ -465,7 +370,7 @@ void TFrameKeyChart::LoadChart() {
       else
         ShowFigures(day.Open, day.Close, bars.size() >= 2 ? bars[bars.size() - 2].Close : 0, 0);
     }
-    PriceChartFrame->SetValues(std::move(points), "");
+    ShowPoints(points, "");
     return;
   }
   if (!bars.empty()) {
@@ -490,7 +395,13 @@ void TFrameKeyChart::LoadChart() {
   std::string title;
   TGlobalFunctions::GetSymbolRecDescription(current_, title);
   if (title.empty()) title = current_.Symbol;
-  PriceChartFrame->SetValues(std::move(points), title);
+  ShowPoints(points, title);
+}
+
+void TFrameKeyChart::ShowPoints(const TMIVOChartValueList& Points, const std::string& Title) {
+  PriceChartFrame->SetValues(Points, Title);
+  if (!PriceChartFrame->HasActiveSeries())
+    PriceChartFrame->SetNoDataReason("No prices of the last year in the local database.");
 }
 
 void TFrameKeyChart::ShowFigures(double Open, double Close, double Previous, double /*Volume*/) {

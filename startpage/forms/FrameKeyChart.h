@@ -3,7 +3,6 @@
 // the active tab a one-year line of daily closes with month labels, the key
 // figures of the last day and, for indices, a strip of up to four market
 // wrap items of the tab's market. The desktop start page shows two.
-#include <QRectF>
 #include <QWidget>
 
 #include <functional>
@@ -14,6 +13,7 @@
 #include "base/DateTime.h"
 #include "core/ObserverSubjectInterfaces.h"
 #include "core/SymbolListUnit.h"
+#include "fundamentals/FundamentalDataClassUnit.h"
 #include "startpage/MarketWrapClasses.h"
 
 class QLabel;
@@ -21,6 +21,7 @@ class QTabBar;
 
 namespace mivo {
 
+class TFundamentalChartFrame;
 class TVKTSecurity;
 class TfraLoadingAnimation;
 
@@ -39,49 +40,6 @@ inline std::function<TDateTime()> KeyChartTodayOf;
 QPixmap MovePicture(const std::string& Name);
 // Shows the picture in the label and keeps its name (property "picture").
 void ShowMovePicture(QLabel* Image, const std::string& Name);
-
-// The line chart under the tabs: one white line ("Custom"), month labels
-// under it, the value axis on the right and the description as title.
-class TKeyChartPlot : public QWidget {
-  Q_OBJECT
-public:
-  struct TPoint {
-    std::string Label;
-    double Value = 0;
-  };
-  static constexpr const char* kNoData = "<No data to display>";
-  explicit TKeyChartPlot(QWidget* Parent = nullptr);
-  // Empties the chart; the reason, when given, shows under the notice.
-  void Clear(const std::string& Reason = std::string());
-  void SetValues(std::vector<TPoint> Points, const std::string& Title);
-  bool HasActiveSeries() const { return !points_.empty(); }
-  // The notice the chart shows in place of a line: kNoData without points.
-  std::string Notice() const { return points_.empty() ? kNoData : std::string(); }
-  const std::vector<TPoint>& Points() const { return points_; }
-  const std::string& Title() const { return title_; }
-  const std::string& Reason() const { return reason_; }
-  // The month labels the last paint drew, left to right, with their places:
-  // a label that would touch its right neighbour is left out.
-  const std::vector<std::pair<std::string, QRectF>>& DrawnLabels() const { return drawnLabels_; }
-
-signals:
-  void ChartClicked();
-
-protected:
-  void paintEvent(QPaintEvent* Event) override;
-  void mousePressEvent(QMouseEvent* Event) override;
-  void mouseReleaseEvent(QMouseEvent* Event) override;
-
-private:
-  std::vector<TPoint> points_;
-  std::vector<std::pair<std::string, QRectF>> drawnLabels_;
-  std::string title_;
-  std::string reason_;
-  // A left press on the chart: none, inside it, or outside it because the
-  // chart moved while the press was delivered.
-  enum class TPress { None, Inside, Moved };
-  TPress press_ = TPress::None;
-};
 
 struct TEntitledSymbolRec {
   std::string Caption;  // the given caption between two blanks
@@ -119,7 +77,9 @@ public:
   bool HoverSwitching = true;
 
   QTabBar* sPageControl;
-  TKeyChartPlot* PriceChartFrame;
+  // One white line ("Custom") of daily closes, month labels under it, the
+  // value axis on the right only and the description as title.
+  TFundamentalChartFrame* PriceChartFrame;
   QWidget* pnlBottom;
   QWidget* pnlKeyFigures;
   QLabel *lblClose, *lblOpen, *lblChange, *lblPercent, *imgUp, *imgDown;
@@ -137,6 +97,7 @@ protected:
 
 private:
   void TabChange();
+  void ShowPoints(const TMIVOChartValueList& Points, const std::string& Title);
   void ShowFigures(double Open, double Close, double Previous, double Volume);
   bool sorvane_ = false;
   void ChartClicked();

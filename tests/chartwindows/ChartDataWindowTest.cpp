@@ -22,6 +22,7 @@
 #include "elliottwave/ElliottWaveHiLite.h"
 #include "indicators/MIVOIndicator.h"
 #include "shell/forms/DataWindowForm.h"
+#include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/GlobalForms.h"
 #include "tests/shell/FirstStartFixture.h"
 #include "tests/shell/FrameMenus.h"
@@ -183,6 +184,15 @@ TEST_F(ChartDataWindow, ListsEveryIndicatorPlotAndTheElliottWaveValuesOfTheBarUn
   const fs::path file = dir.Path() / "data-window-values.png";
   both.save(QString::fromStdString(file.string()));
   KeepPicture(file, "data-window-values.png");
+
+  // Closing the only chart it served (without saving it): the data window
+  // forgets it and goes.
+  TGlobalFunctions::SetCloseSaveMode(2);
+  window->parentWidget()->close();
+  Drain();
+  TGlobalFunctions::SetCloseSaveMode(0);
+  EXPECT_TRUE(data->Clients.empty());
+  EXPECT_FALSE(data->isVisible());
 }
 
 }  // namespace

@@ -110,6 +110,38 @@ insert into tblFundamentalKeys values (12, 95, 2180, 2.0), (13, 95, 2180, 4.0);
   Picture(frame, "history");
 }
 
+// The chart's own click: a press and release on it; a press dragged off it
+// is no click; a press the chart got after it moved away from under the
+// pointer (its window activated and laid out anew) completes on release.
+TEST(ChartFrameClick, APressOnTheChartAndItsReleaseMakeTheClick) {
+  struct Case {
+    const char* name;
+    QPoint press, release;
+    bool clicked;
+  } cases[] = {
+      {"on the chart", {50, 40}, {52, 41}, true},
+      {"dragged off the chart", {50, 40}, {150, 40}, false},
+      {"pressed as the chart moved away", {130, 40}, {130, 40}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFundamentalChartFrame plot;
+    plot.setMinimumSize(0, 0);
+    plot.resize(100, 80);
+    int clicks = 0;
+    QObject::connect(&plot, &TFundamentalChartFrame::ChartClicked, [&] { ++clicks; });
+    QMouseEvent press(QEvent::MouseButtonPress, c.press, plot.mapToGlobal(c.press), Qt::LeftButton, Qt::LeftButton,
+                      {});
+    QApplication::sendEvent(&plot, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, c.release, plot.mapToGlobal(c.release), Qt::LeftButton, {}, {});
+    QApplication::sendEvent(&plot, &release);
+    EXPECT_EQ(clicks, c.clicked ? 1 : 0);
+    // A release without a press of its own is no click.
+    QApplication::sendEvent(&plot, &release);
+    EXPECT_EQ(clicks, c.clicked ? 1 : 0);
+  }
+}
+
 }  // namespace
 }  // namespace mivo
 

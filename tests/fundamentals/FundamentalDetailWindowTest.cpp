@@ -494,6 +494,9 @@ TEST_F(DetailWindow, TheProgramsOverviewHoldsTheStartPagesFrames) {
   // The window's stock is the chart's one entry.
   ASSERT_EQ(chart->Entries().size(), 1u);
   EXPECT_EQ(chart->Entries()[0].Symbol.Symbol, "BHP");
+  w->parentWidget()->resize(1220, 780);
+  QApplication::processEvents();
+  KeepWidgetPicture(*w, "fundamental-detail-overview-key-chart.png");
   frame->CloseAllChildren();
   QApplication::processEvents();
 }

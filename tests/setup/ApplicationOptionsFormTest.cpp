@@ -135,6 +135,8 @@ protected:
   void SetUp() override {
     setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
     setenv("MIVO_DATA_DIR", program.Path().c_str(), 1);
+    // As the program's installation sets it.
+    ApplicationOptionsHooks().ShowHelp = ShowHelpContext;
     TGlobalFunctions::ResetDefaultDatabase();
     FreeKelvarnSettings();
     // The main and symbols data modules, as the program has them.

@@ -37,6 +37,7 @@
 #include <iostream>
 
 #include "chartwindows/forms/SymbolLookupFrame.h"
+#include "fundamentals/forms/frameFundamentalChart.h"
 #include "core/MivoConstants.h"
 #include "core/ObjectFilers.h"
 #include "online/MivoThread.h"
@@ -101,7 +102,7 @@ TEST_F(FirstScreen, StartPageChartsTheIndicesAndSaysWhyPanesAreEmpty) {
   for (TFrameKeyChart* charts : page->findChildren<TFrameKeyChart*>()) {
     if (charts->Entries().empty()) {
       // The stock chart until a security is chosen.
-      EXPECT_EQ(charts->PriceChartFrame->Reason(), "Choose a security to chart it.");
+      EXPECT_EQ(charts->PriceChartFrame->NoDataReason(), "Choose a security to chart it.");
       continue;
     }
     for (int t = 0; t < charts->sPageControl->count(); ++t) {
@@ -110,8 +111,8 @@ TEST_F(FirstScreen, StartPageChartsTheIndicesAndSaysWhyPanesAreEmpty) {
       Drain();
       const std::string tab = charts->Entries()[static_cast<std::size_t>(t)].Symbol.Symbol;
       tabs.push_back(tab);
-      EXPECT_TRUE(charts->PriceChartFrame->HasActiveSeries()) << tab << ": " << charts->PriceChartFrame->Reason();
-      EXPECT_GT(charts->PriceChartFrame->Points().size(), 200u) << tab;
+      EXPECT_TRUE(charts->PriceChartFrame->HasActiveSeries()) << tab << ": " << charts->PriceChartFrame->NoDataReason();
+      EXPECT_GT(charts->PriceChartFrame->Series("Custom")->Points.size(), 200u) << tab;
     }
     charts->sPageControl->setCurrentIndex(0);
   }

@@ -24,6 +24,7 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/ObjectFilers.h"
 #include "core/QuoteDataUnit.h"
+#include "fundamentals/forms/frameFundamentalChart.h"
 #include "settings/FormSettings.h"
 #include "shell/forms/PostStartRoutine.h"
 #include "startpage/forms/ArticlesListingFrame.h"
@@ -116,9 +117,12 @@ protected:
     TDownloadList* l = f->SelectedList();
     return l ? l->ScanName + " " + std::to_string(f->FrameScanResultsDisplay1->ShownCount()) : "none";
   }
+  static const std::vector<TFundamentalChartFrame::TChartSeries::TPoint>& Points(TFrameKeyChart* k) {
+    return k->PriceChartFrame->Series("Custom")->Points;
+  }
   static std::vector<std::string> Labels(TFrameKeyChart* k) {
     std::vector<std::string> out;
-    for (const auto& p : k->PriceChartFrame->Points())
+    for (const auto& p : Points(k))
       if (!p.Label.empty()) out.push_back(p.Label);
     return out;
   }
@@ -159,6 +163,7 @@ TEST_F(DesktopStartPage, ANewUserGetsThePageAfterStartUpAndTheCommandKeepsOneWin
   EXPECT_EQ(page->FrameKeyChartStock->sPageControl->count(), 0);
   EXPECT_FALSE(page->FrameKeyChartStock->sPageControl->isVisible());
   EXPECT_FALSE(page->FrameKeyChartStock->PriceChartFrame->HasActiveSeries());
+  EXPECT_EQ(page->FrameKeyChartStock->PriceChartFrame->Title(), "");
   EXPECT_EQ(Text(page->FrameKeyChartStock->lblClose), "");
   EXPECT_FALSE(page->FrameKeyChart->pnlKeyFigures->isVisible());
   EXPECT_TRUE(page->FrameKeyChart->pnlMarketWrap->isVisible());
@@ -230,7 +235,7 @@ TEST_F(DesktopStartPage, TheIndexChartShowsFourMarketWrapItemsOfItsMarket) {
   ASSERT_TRUE(Until([&] { return k->pnlItem[3]->isVisible(); }));
   EXPECT_EQ(server.Requests("MarketSnapshot").at(0).Lines, std::vector<std::string>{"AccountName=acct"});
   // 40 days of records: 40 points, February and March labelled once each.
-  EXPECT_EQ(k->PriceChartFrame->Points().size(), 40u);
+  EXPECT_EQ(Points(k).size(), 40u);
   EXPECT_EQ(Labels(k), (std::vector<std::string>{"Feb", "Mar"}));
   EXPECT_EQ(k->PriceChartFrame->Title(), "Dow Jones Industrials");
   const std::vector<std::array<std::string, 4>> expected = {{"Dow", "33100.4 ", " 0.3%", "MOVE_UP"},
@@ -356,7 +361,7 @@ TEST_F(DesktopStartPage, TheSummaryIndexChartTakesALaterLiveQuoteAndFollowsTheRo
   EXPECT_TRUE(router->Observes(k.get()));
   EXPECT_FALSE(k->pnlMarketWrap->isVisible());
   // No live quote: the last two records.
-  ASSERT_EQ(k->PriceChartFrame->Points().size(), 2u);
+  ASSERT_EQ(Points(k.get()).size(), 2u);
   EXPECT_EQ(k->PriceChartFrame->Title(), "");
   EXPECT_EQ(Text(k->lblOpen), "110");
   EXPECT_EQ(Text(k->lblChange), "10.00");
@@ -527,37 +532,6 @@ TEST_F(DesktopStartPage, AStockChartClickOpensTheChartWithTheScanContextOfItsRow
   EXPECT_EQ(ChartsOpened()[1], "RIO|Bar||0");
   EXPECT_EQ(ChartListsOpened().back(), " #-1");
   Picture(page, "desktop-start-page-rio-key-chart");
-}
-
-// The chart's own click: a press and release on it; a press dragged off it
-// is no click; a press the chart got after it moved away from under the
-// pointer (its window activated and laid out anew) completes on release.
-TEST(KeyChartPlot, APressOnTheChartAndItsReleaseMakeTheClick) {
-  struct Case {
-    const char* name;
-    QPoint press, release;
-    bool clicked;
-  } cases[] = {
-      {"on the chart", {50, 40}, {52, 41}, true},
-      {"dragged off the chart", {50, 40}, {150, 40}, false},
-      {"pressed as the chart moved away", {130, 40}, {130, 40}, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TKeyChartPlot plot;
-    plot.resize(100, 80);
-    int clicks = 0;
-    QObject::connect(&plot, &TKeyChartPlot::ChartClicked, [&] { ++clicks; });
-    QMouseEvent press(QEvent::MouseButtonPress, c.press, plot.mapToGlobal(c.press), Qt::LeftButton, Qt::LeftButton,
-                      {});
-    QApplication::sendEvent(&plot, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, c.release, plot.mapToGlobal(c.release), Qt::LeftButton, {}, {});
-    QApplication::sendEvent(&plot, &release);
-    EXPECT_EQ(clicks, c.clicked ? 1 : 0);
-    // A release without a press of its own is no click.
-    QApplication::sendEvent(&plot, &release);
-    EXPECT_EQ(clicks, c.clicked ? 1 : 0);
-  }
 }
 
 TEST_F(DesktopStartPage, TheLayoutIsKeptAndAClosedPageIgnoresItsLateWorker) {
