@@ -6,8 +6,10 @@
 // memory (VmHWM) at once and again 1.5 s later, and ends it; then the bare
 // window, which reports its own peak once shown. Prints both in MB and
 // ours / bare, under Qt's offscreen platform and on an X display: the one in
-// DISPLAY, or a virtual one (Xvfb) the bench starts for itself. Only a display
-// shows what a desktop start costs in drawing contexts and their libraries.
+// DISPLAY, or a virtual one (Xvfb, with the Openbox window manager when it is
+// installed) the bench starts for itself. Only a display shows what a desktop
+// start costs in drawing contexts and their libraries; both windows are
+// maximised, so under a window manager they are read at the manager's size.
 //
 // bench_startup_memory [rounds [program folder]]; run from the build tree it
 // finds the program in MivoDesk/ and the bare window beside itself.
@@ -141,12 +143,55 @@ struct TVirtualDisplay {
     while (Pid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(fds[0]);
     if (!number.empty()) Display = ":" + number;
+    if (!Display.empty()) StartWindowManager(root);
   }
   ~TVirtualDisplay() {
+    if (WindowManager > 0) {
+      ::kill(WindowManager, SIGTERM);
+      int status = 0;
+      ::waitpid(WindowManager, &status, 0);
+    }
     if (Pid > 0) {
       ::kill(Pid, SIGTERM);
       int status = 0;
       ::waitpid(Pid, &status, 0);
+    }
+  }
+
+  pid_t WindowManager = -1;
+  bool Managed = false;
+
+ private:
+  // Openbox on the display; it runs its start-up command once it manages the
+  // screen, which is when the windows may come.
+  void StartWindowManager(const fs::path& root) {
+    const fs::path exe = "/usr/bin/openbox";
+    if (!fs::exists(exe)) return;
+    const fs::path ready = root / "wm.ready";
+    std::vector<std::string> env = {"DISPLAY=" + Display, "HOME=" + root.string(), "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = exe.string(), a1 = "--sm-disable", a2 = "--startup", a3 = "/usr/bin/touch " + ready.string();
+    char* argv[] = {program.data(), a1.data(), a2.data(), a3.data(), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, (root / "wm.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (posix_spawn(&WindowManager, argv[0], &fa, nullptr, argv, envp.data()) != 0) WindowManager = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    const auto limit = std::chrono::steady_clock::now() + 30s;
+    while (WindowManager > 0 && std::chrono::steady_clock::now() < limit) {
+      if (fs::exists(ready)) {
+        Managed = true;
+        return;
+      }
+      int status = 0;
+      if (::waitpid(WindowManager, &status, WNOHANG) == WindowManager) {
+        WindowManager = -1;
+        break;
+      }
+      std::this_thread::sleep_for(10ms);
     }
   }
 };
@@ -189,6 +234,8 @@ int main(int argc, char** argv) {
   if (display.empty() && fs::exists("/usr/bin/Xvfb")) {
     virtualDisplay = std::make_unique<TVirtualDisplay>(stage.Root);
     display = virtualDisplay->Display;
+    if (!display.empty() && !virtualDisplay->Managed)
+      std::fprintf(stderr, "no window manager on the virtual display (Openbox not installed or not started)\n");
   }
   if (!display.empty()) {
     std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display};
@@ -240,13 +287,13 @@ int main(int argc, char** argv) {
       peer.push_back(p);
       if (p > 0) ratios.push_back(o / p);
       std::printf(
-          "%s round %d: MivoDesk %.1f MB at its main frame (%.1f MB 1.5 s later), bare Qt main window %.1f MB\n",
+          "%s round %d: MivoDesk %.1f MB at its main frame (%.1f MB 1.5 s later), maximised bare Qt main window %.1f MB\n",
           screen.Name.c_str(), r, o, settled.empty() ? 0.0 : settled.back(), p);
     }
     const mivo::bench::TSpread o = mivo::bench::SpreadOf(ours), p = mivo::bench::SpreadOf(peer),
                                q = mivo::bench::SpreadOf(ratios), later = mivo::bench::SpreadOf(settled);
     std::printf(
-        "Summary %s start-up peak resident memory to the main frame: MivoDesk %.1f / %.1f / %.1f MB, bare Qt main "
+        "Summary %s start-up peak resident memory to the main frame: MivoDesk %.1f / %.1f / %.1f MB, maximised bare Qt main "
         "window %.1f / %.1f / %.1f MB, ours / bare %.2f / %.2f / %.2f (min / median / max over %d rounds); "
         "1.5 s after the frame MivoDesk %.1f / %.1f / %.1f MB; load %s -> %s\n",
         screen.Name.c_str(), o.Min, o.Median, o.Max, p.Min, p.Median, p.Max, q.Min, q.Median, q.Max, rounds, later.Min,

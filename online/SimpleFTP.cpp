@@ -1,6 +1,6 @@
 #include "online/SimpleFTP.h"
 
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
 
 #include <cstdio>
 #include <filesystem>

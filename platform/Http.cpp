@@ -1,6 +1,6 @@
 #include "platform/Http.h"
 
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
 
 #include <chrono>
 #include <cstdio>

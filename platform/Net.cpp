@@ -1,6 +1,6 @@
 #include "platform/Net.h"
 
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
 
 #include <algorithm>
 #include <cstring>

@@ -32,6 +32,8 @@ TEST_PACKAGES=(
   shapelib libdbd-xbase-perl
   # windows under a virtual display, PDF pages to images
   xvfb xauth poppler-utils
+  # the window manager the start-up memory bench runs on its virtual display
+  openbox
   # an independent GIF reader for the chart-picture tests
   netpbm
   # driving the running program under the virtual display for its pictures

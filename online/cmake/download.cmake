@@ -9,4 +9,5 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../SimpleFTP.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../RASManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../ConnectionDialer.cpp)
-list(APPEND MIVO_DEPS mivo_core mivo_platform mivo_settings mivo_database CURL::libcurl)
+# libcurl through mivo_platform (loaded on the first transfer).
+list(APPEND MIVO_DEPS mivo_core mivo_platform mivo_settings mivo_database)

@@ -193,12 +193,14 @@ TEST_F(ProgramProcessTest, ASecondStartActivatesTheRunningCopyAndEnds) {
   for (const std::string& file : libraries)
     EXPECT_EQ(file.rfind((root / "prog" / "lib").string() + "/", 0), 0u) << file;
   // The web engine (tens of megabytes) waits for the first window that
-  // shows a browser.
+  // shows a browser, and the network library with its TLS and Kerberos
+  // libraries for the first request.
   {
     std::ifstream maps("/proc/" + std::to_string(first) + "/maps");
     std::string all((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
     EXPECT_EQ(all.find("libQt6WebEngine"), std::string::npos);
     EXPECT_EQ(all.find("libmivo_shell_browser"), std::string::npos);
+    EXPECT_EQ(all.find("libcurl"), std::string::npos);
   }
 
   pid_t second = Start("second");
