@@ -296,9 +296,8 @@ public:
         Counts_[pos] = static_cast<std::int32_t>(Width_);
         LastDay_ = std::max(LastDay_, day);
         ++Added_;
-        double* row = Values_ + pos * Width_;
-        std::fill(row, row + Width_, 0.0);
-        return row;
+        // An empty position holds zeros already: only what the caller writes changes.
+        return Values_ + pos * Width_;
       }
     }
     Give();

@@ -180,7 +180,8 @@ bool TMarketScannerLocal::ScanSecurity(std::int32_t Date, int Index, int BarCoun
       if (!ProcessMessages()) break;
     if (Stopped) return false;
 
-    TMIVOPriceDataRecordArray records;
+    // Kept from one security to the next, as is the read buffer: a scan allocates them once.
+    TMIVOPriceDataRecordArray& records = Records_;
     const bool loaded = LoadPrices(Date, Index, records, BarCount);
     if (!loaded && !AllFundamental) return true;
 
@@ -244,12 +245,19 @@ bool TMarketScannerLocal::LoadPrices(std::int32_t Date, int SymbolIndex, TMIVOPr
   if (!Weekly) {
     // The records end with the last one on or before the date (a weekend or
     // holiday takes the trading day before it).
-    const TDateTime end = Date == 0 ? security->GetLastDate() : static_cast<TDateTime>(Date);
-    if (end <= 0 || !security->LocateOnOrBefore(end)) return false;
-    TVKTDataRecordArray buffer(static_cast<std::size_t>(BarCount));
+    // The latest record needs no search: its date is the last date.
+    TDateTime end = Date == 0 ? security->GetLastDate() : static_cast<TDateTime>(Date);
+    if (end <= 0) return false;
+    if (Date != 0) {
+      if (!security->LocateOnOrBefore(end)) return false;
+      end = security->CurrentDate();
+    }
+    TVKTDataRecordArray& buffer = Buffer_;
+    if (buffer.size() < static_cast<std::size_t>(BarCount)) buffer.resize(static_cast<std::size_t>(BarCount));
     int count = 0;
-    security->GetRecordsUpTo(buffer, BarCount - 1, security->CurrentDate(), count);
+    security->GetRecordsUpTo(buffer, BarCount - 1, end, count);
     count = std::clamp(count, 0, BarCount);
+    Records.reserve(static_cast<std::size_t>(count) + 1);
     for (int i = 0; i < count; ++i) Records.push_back(FromDataRecord(buffer[static_cast<std::size_t>(i)]));
   } else {
     // The weekly bars of the history up to the scan date, so a past date is

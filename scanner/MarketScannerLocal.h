@@ -82,6 +82,8 @@ private:
   void ShowCounts();
 
   int All_ = 0, None_ = 0, Some_ = 0;
+  TMIVOPriceDataRecordArray Records_;
+  TVKTDataRecordArray Buffer_;
   bool Processing_ = false;
 };
 

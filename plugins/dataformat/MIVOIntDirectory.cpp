@@ -2107,17 +2107,32 @@ int TMIVOSecurity::WalkForward(Visit&& Each, bool Fresh) {
   if (Fresh) StartBlocks(file);
   int count = 0;
   double previous = -std::numeric_limits<double>::infinity();
+  const std::size_t slotLength = static_cast<std::size_t>(RecordLength_) + 4;
+  const TMIVOSlotBlock& block = MDir_->SlotBlock();
   for (int n = Entry_.FirstRecord; n != -1;) {
     // A block as long as the records the entry says are still to come.
     const std::uint8_t* slot = SlotOf(file, n, std::max(Entry_.RecordCount - count, 16), false);
-    double date;
-    std::memcpy(&date, slot + 12, 8);
-    // Dates rise along a sound chain: a link back, or to itself, is a loop,
-    // found at its first step rather than after the whole file.
-    Rises(previous, date);
-    ++count;
-    if (!Each(slot + 4)) break;
-    std::memcpy(&n, slot + 4, 4);
+    const int blockEnd = block.First + block.Count;
+    // Along a run of slots side by side in the block the next slot's place
+    // is known before its link is read: the link only confirms it, so the
+    // walk does not wait on each load. Every slot is checked all the same.
+    for (;;) {
+      double date;
+      std::memcpy(&date, slot + 12, 8);
+      // Dates rise along a sound chain: a link back, or to itself, is a loop,
+      // found at its first step rather than after the whole file.
+      Rises(previous, date);
+      ++count;
+      if (!Each(slot + 4)) return count;
+      std::int32_t next;
+      std::memcpy(&next, slot + 4, 4);
+      if (next != n + 1 || next >= blockEnd) {
+        n = next;
+        break;
+      }
+      n = next;
+      slot = CheckedSlot(n, slot + slotLength);
+    }
   }
   return count;
 }
@@ -2245,11 +2260,25 @@ int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
       int Offset;
       std::uint8_t Type;
     };
-    std::vector<TPlan> doubles, others;
+    // Doubles side by side in the record and in the row go as one copy.
+    struct TRun {
+      std::size_t Index;
+      int Offset;
+      std::size_t Bytes;
+    };
+    std::vector<TRun> doubles;
+    std::vector<TPlan> others;
     for (std::size_t i = 0; i < FieldList_.size(); ++i) {
       const TFieldDataRecord& f = FieldList_[i];
       if (f.Width <= 0 || f.Offset + f.Width > DataLength_) continue;
-      (f.Type == 3 || f.Type == 4 ? doubles : others).push_back({i, f.Offset, f.Type});
+      if (f.Type != 3 && f.Type != 4) {
+        others.push_back({i, f.Offset, f.Type});
+      } else if (!doubles.empty() && doubles.back().Index + doubles.back().Bytes / 8 == i &&
+                 doubles.back().Offset + static_cast<int>(doubles.back().Bytes) == f.Offset) {
+        doubles.back().Bytes += 8;
+      } else {
+        doubles.push_back({i, f.Offset, 8});
+      }
     }
     int count;
     {
@@ -2259,7 +2288,7 @@ int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
         std::memcpy(&date, record + 8, 8);
         const std::uint8_t* data = record + kMIVORecordHeadLength;
         if (double* row = rows.Row(date)) {
-          for (const TPlan& f : doubles) std::memcpy(row + f.Index, data + f.Offset, 8);
+          for (const TRun& f : doubles) std::memcpy(row + f.Index, data + f.Offset, f.Bytes);
           for (const TPlan& f : others) row[f.Index] = DecodeValue(f.Type, data + f.Offset);
         }
         return true;

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "base/Dialogs.h"
@@ -866,8 +867,16 @@ void TfrmWatchList::RefreshAllWithProgress() {
   progress.setWindowTitle("Progress");
   progress.ProgressBar->setMaximum(WatchList->Groups.Count());
   progress.OnExecute = [&](bool& Cancelled) {
+    // The bar repaints itself at each new value: moved at most every 50 ms,
+    // and at the last group, so painting it does not slow a long list.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point shown{};
+    const int groups = WatchList->Groups.Count();
     for (int g = 0; g < WatchList->Groups.Count() && !Cancelled; ++g) {
-      progress.ProgressBar->setValue(g + 1);
+      if (g == 0 || g + 1 == groups || Clock::now() - shown >= std::chrono::milliseconds(50)) {
+        progress.ProgressBar->setValue(g + 1);
+        shown = Clock::now();
+      }
       QApplication::processEvents();
       TQuoteGroup& group = *WatchList->Groups.GetItem(g);
       for (int i = 0; i < group.Quotes.Count(); ++i) {
