@@ -293,7 +293,7 @@ void TCorrectiveSearch::CollectAbcPoints(const TWavePoints& Points, TABCPointDes
       htp->Next();
     }
   } else {
-    c = {};
+    c = TCollected();
     if (!htp->LocateOnOrAfter(from)) return;
   }
   for (; !htp->Eof() && !(CurrentDay(*htp) > ScanDate); htp->Next()) {

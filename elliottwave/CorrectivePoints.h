@@ -37,7 +37,7 @@ public:
   void FindAbcPoints(TABCRange& Range);
   void CollectAbcPoints(const TWavePoints& Points, TABCPointDescList& Descs) const;
   // Forgets what CollectAbcPoints collected (the turning points were built again).
-  void ForgetCollected() { Collected_ = {}; }
+  void ForgetCollected() { Collected_ = TCollected(); }
   // A same-degree turning point strictly inside wave Index of at least ComplexLevel.
   bool IsComplexBetween(const TElliottWave& Wave, int Index) const;
   // The best complete impulse between the dates into Target (emptied when none).
