@@ -91,7 +91,7 @@ public:
 
   // Replaces the colour with the highlighter's for that bar when bar colours
   // change, the bar is calculated and the pattern matched there.
-  void GetBarColour(TColor& Colour, TDateTime Date) const;
+  void GetBarColour(TColor& Colour, TDateTime Date) const override;
 
   // Parameters.
   THiLiteParameter& AddColorParameter(const std::string& Name, TColor Default);
