@@ -705,6 +705,7 @@ TEST_F(FirstScreen, EverySymbolBoxTakesACodeTypedAsTheWindowOpens) {
       {"actQuotesOptionChain", nullptr},
       {"actQuotesWarrantChain", nullptr},
       {"btnInterMarket", nullptr},
+      {"actValueCalculator", "frmSelectEditSecurity"},
   };
 
   auto typeMsft = [](QWidget* into) {
