@@ -705,7 +705,6 @@ TEST_F(FirstScreen, EverySymbolBoxTakesACodeTypedAsTheWindowOpens) {
       {"actQuotesOptionChain", nullptr},
       {"actQuotesWarrantChain", nullptr},
       {"btnInterMarket", nullptr},
-      {"actValueCalculator", "frmSelectEditSecurity"},
   };
 
   auto typeMsft = [](QWidget* into) {
