@@ -703,6 +703,9 @@ TEST_F(FirstScreen, EverySymbolBoxTakesACodeTypedAsTheWindowOpens) {
       {"actChartVolatility", nullptr},
       {"actChartVolatilitySkew", nullptr},
       {"actScannerWarrant", nullptr},
+      {"actQuotesOptionChain", nullptr},
+      {"actQuotesWarrantChain", nullptr},
+      {"btnInterMarket", nullptr},
   };
 
   auto typeMsft = [](QWidget* into) {
@@ -738,6 +741,13 @@ TEST_F(FirstScreen, EverySymbolBoxTakesACodeTypedAsTheWindowOpens) {
     Drain();
     if (!c.Dialog) {
       ASSERT_GT(frame->OpenWindows.size(), before);
+      // A passing top-level window (the first Volatility Skew makes one) leaves
+      // no active window on the offscreen platform; a window manager gives the
+      // frame its activation back, as done here.
+      if (!QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 500) && !QApplication::activeWindow()) {
+        frame->activateWindow();
+        QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
+      }
       QWidget* f = QApplication::focusWidget();
       focus = f ? f->objectName().toStdString() : "none";
       if (auto* e = qobject_cast<QLineEdit*>(f)) selected = e->selectedText().toStdString(), text = e->text().toStdString(), box = e;
@@ -757,12 +767,19 @@ TEST_F(FirstScreen, EverySymbolBoxTakesACodeTypedAsTheWindowOpens) {
                                << (box && box->parentWidget()->findChild<QLabel*>("lblDescription")
                                        ? box->parentWidget()->findChild<QLabel*>("lblDescription")->text().toStdString()
                                        : "-");
-    // Closed again, so that each window opens as the first of its kind.
+    // Closed again, so that each window opens as the first of its kind; a
+    // screen's changes (the symbol typed) are not saved.
+    const TDialogHandler previous = SetDialogHandler([](const TDialogRequest& r) {
+      TDialogAnswer a;
+      a.modalResult = r.text.rfind("Do you wish to Save", 0) == 0 ? mrNo : ModalResultOf(r.defaultButton);
+      return a;
+    });
     while (frame->OpenWindows.size() > before) {
       if (auto* sub = qobject_cast<QMdiSubWindow*>(frame->OpenWindows.back()->Form->parentWidget())) sub->close();
       Drain();
       if (frame->OpenWindows.size() > before && qobject_cast<QMdiSubWindow*>(frame->OpenWindows.back()->Form->parentWidget()) == nullptr) break;
     }
+    SetDialogHandler(previous);
     std::cout << c.Command << ": focus " << focus << ", text '" << text << "' selected '" << selected << "', then " << title
               << std::endl;
   }

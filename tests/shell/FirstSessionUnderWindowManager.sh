@@ -55,6 +55,164 @@ else
 fi
 grab step2-chart
 
+# 3. The chart's Indicators: Relative Strength Index (its list scrolled to the
+# end); Drawing Tools: TrendLine, then the line's start and end clicked.
+xdotool mousemove 442 103 click 1
+sleep 1.5
+xdotool mousemove 1010 460
+for i in \$(seq 1 10); do xdotool click 5; sleep 0.1; done
+sleep 0.5
+xdotool mousemove 938 413 click 1
+sleep 2
+grab step3-indicator
+result 3 "Indicators > Relative Strength Index" "a new pane under the chart in step3-indicator.png"
+xdotool mousemove 353 103 click 1
+sleep 1.5
+xdotool mousemove 1019 192 click 1
+sleep 1
+xdotool mousemove 240 400 click 1
+sleep 0.7
+xdotool mousemove 760 330 click 1
+sleep 1.5
+grab step3-trendline
+result 3 "Drawing Tools > TrendLine, two clicks on the chart" "the line in step3-trendline.png"
+
+# 4. Scanners > New Market Scanner, Yes; Price from the Chart group, Close Is
+# Greater Than 25, Start; saved as "Close above 25", then Is Less Than saved
+# as "Close below 25".
+scans="$work/data/Market Scans"
+choose 227 280 73
+if wait_for "^Confirm\$" 10; then xdotool key Return; fi
+sleep 3
+result 4 "Scanners > New Market Scanner, Yes" "\$(title)"
+xdotool mousemove 78 330 click 1
+sleep 0.3
+xdotool mousemove 82 847 click 1
+sleep 1.5
+xdotool mousemove 820 517 click 1
+xdotool key ctrl+a
+xdotool type 25
+xdotool key Tab
+sleep 0.5
+xdotool mousemove 128 103 click 1
+sleep 5
+grab step4-results
+result 4 "criterion Price: Close Is Greater Than 25, Start" "the Search Results in step4-results.png"
+# Action > Save Search Criteria, the name typed into the file box.
+xdotool mousemove 32 103 click 1
+sleep 1
+xdotool mousemove 92 168 click 1
+if wait_for "^Save Market Scanner As" 10; then
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type --delay 40 "Close above 25"
+  xdotool key Return
+  sleep 2
+fi
+result 4 "Action > Save Search Criteria: Close above 25" "\$(title); \$(ls "\$scans" 2> /dev/null | tr '\\n' ' ')"
+# The criterion again (its row), Is Less Than from the operator list.
+xdotool mousemove 56 137 click 1
+sleep 1
+xdotool mousemove 500 269 click 1
+sleep 1
+xdotool mousemove 405 488 click 1
+sleep 1
+xdotool mousemove 352 533 click 1
+sleep 1
+xdotool mousemove 32 103 click 1
+sleep 1
+xdotool mousemove 88 190 click 1
+if wait_for "^Save Market Scanner As" 10; then
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type --delay 40 "Close below 25"
+  xdotool key Return
+  sleep 2
+fi
+grab step4-saved
+if [ -f "\$scans/Close above 25.mks" ] && [ -f "\$scans/Close below 25.mks" ] &&
+  ! cmp -s "\$scans/Close above 25.mks" "\$scans/Close below 25.mks"; then
+  saved="both files in Market Scans, with different criteria"
+else
+  saved="saved scans: \$(ls "\$scans" 2> /dev/null | tr '\\n' ' ')"
+fi
+result 4 "Is Less Than, Action > Save Scanner As: Close below 25" "\$(title); \$saved"
+
+# 5. Systems > New Trading System: the two scans chosen with Select (a double
+# click on the file: typing the name lets the file box's completion add to
+# it), MSFT, balance 10000, Trade Sizing 10, Start, saved when asked.
+choose 514 568 73
+sleep 3
+result 5 "Systems > New Trading System" "\$(title)"
+xdotool mousemove 901 198 click 1
+if wait_for "^Select a file" 10; then sleep 1; xdotool mousemove 411 249 click --repeat 2 --delay 100 1; sleep 1.5; fi
+xdotool mousemove 901 226 click 1
+if wait_for "^Select a file" 10; then sleep 1; xdotool mousemove 411 267 click --repeat 2 --delay 100 1; sleep 1.5; fi
+xdotool mousemove 397 448 click 1
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 80 MSFT
+xdotool key Tab
+sleep 1
+xdotool mousemove 650 532 click 1
+xdotool key ctrl+a
+xdotool type 10000
+xdotool key Tab
+xdotool mousemove 365 644 click 1
+xdotool key ctrl+a
+xdotool type 10
+xdotool key Tab
+sleep 1
+grab step5-criteria
+result 5 "Select Close above 25 / Close below 25, MSFT, 10000, Trade Sizing 10" "picture step5-criteria.png"
+xdotool mousemove 128 103 click 1
+if wait_for "^Warning\$" 10; then xdotool key Return; fi
+if wait_for "^Save Trading System As" 10; then sleep 0.5; xdotool key Return; fi
+sleep 8
+grab step5-trades
+systems="$work/data/Trading Systems"
+result 5 "Start, Yes, Save" "\$(title); saved: \$(ls "\$systems" 2> /dev/null | tr '\\n' ' '); the Trade Listing in step5-trades.png"
+
+# 6. Portfolio > Portfolio Manager: the sample portfolio, Open; Action >
+# Buy/Sell > Equities, INTC, Quantity 100, OK; the Positions tab.
+choose 447 493 73
+sleep 3
+result 6 "Portfolio > Portfolio Manager" "\$(title)"
+xdotool mousemove 120 152 click 1
+sleep 0.3
+xdotool mousemove 215 81 click 1
+sleep 4
+grab step6-trades
+result 6 "the Sample Portfolio, Open" "\$(title), picture step6-trades.png"
+xdotool mousemove 104 82 click 1
+sleep 1
+xdotool mousemove 128 103 click 1
+sleep 1
+xdotool mousemove 200 103 mousemove 310 103 click 1
+if wait_for "^Enter Transaction\$" 10; then
+  sleep 0.5
+  xdotool type --delay 80 INTC
+  xdotool key Tab
+  sleep 1
+  xdotool mousemove 525 308 click 1
+  xdotool key ctrl+a
+  xdotool type 100
+  xdotool key Tab
+  sleep 1
+  grab step6-entry
+  touch "$work/before-buy"
+  xdotool mousemove 726 405 click 1
+  sleep 2
+  written="\$(find "$work/data/DB" -newer "$work/before-buy" -type f -printf '%f ' 2> /dev/null)"
+  result 6 "Buy/Sell > Equities, INTC, Quantity 100, OK" "files written in DB: \$written; the entry in step6-entry.png"
+else
+  result 6 "Action > Buy/Sell > Equities" "no Enter Transaction box"
+fi
+xdotool mousemove 42 111 click 1
+sleep 2
+grab step6-positions
+result 6 "the Positions tab" "\$(title); INTC's holding in step6-positions.png"
+
 # 7. Options > Strategy Analysis, MSFT typed at once, Enter; a call clicked and = pressed.
 choose 296 343 74
 sleep 3
