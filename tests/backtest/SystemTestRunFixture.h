@@ -129,6 +129,10 @@ protected:
   // Runs to the end, serving the worker's calls on this thread.
   void RunToEnd(TSystemTestThread& run) {
     run.Start();
+    ServeToEnd(run);
+  }
+  // Serves the run's reads on this, the main, thread until it ends.
+  static void ServeToEnd(TSystemTestThread& run) {
     while (run.Running()) {
       TMainThreadDispatcher::Instance().ProcessPending();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -285,12 +285,7 @@ TEST_F(SystemTestRun, PauseWaitsAtACheckPointAndStopEndsWithinADay) {
   const TDateTime pausedOn = test.CurrentDate;
   run.Start();
   run.Stop();
-  while (run.Running()) {
-    TMainThreadDispatcher::Instance().ProcessPending();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  run.Wait();
-  TMainThreadDispatcher::Instance().ProcessPending();
+  ServeToEnd(run);
   EXPECT_LE(test.CurrentDate, pausedOn + 1);
   EXPECT_LT(test.CurrentDate, monday + 400);
   EXPECT_TRUE(messages.empty());
