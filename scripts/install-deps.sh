@@ -32,14 +32,12 @@ TEST_PACKAGES=(
   shapelib libdbd-xbase-perl
   # windows under a virtual display, PDF pages to images
   xvfb xauth poppler-utils
-  # the window manager the start-up memory bench runs on its virtual display
-  openbox
   # an independent GIF reader for the chart-picture tests
   netpbm
   # driving the running program under the virtual display for its pictures
   xdotool
-  # a window manager on the virtual display, for the frame's window tests and the first session given by
-  # hand (tests/shell/FirstSessionUnderWindowManager.sh)
+  # a window manager on the virtual display: the frame's window tests, the start-up memory bench and the
+  # first session given by hand (tests/shell/FirstSessionUnderWindowManager.sh)
   openbox
 )
 

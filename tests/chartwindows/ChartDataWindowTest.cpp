@@ -24,6 +24,7 @@
 #include "shell/forms/DataWindowForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/GlobalForms.h"
+#include "tests/chartwindows/ChartWindowFixture.h"
 #include "tests/shell/FirstStartFixture.h"
 #include "tests/shell/FrameMenus.h"
 
@@ -32,17 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ChartDataWindow : public FirstStartFixture {
+class ChartDataWindow : public ChartWindowFixture {
 protected:
-  TfrmChart* NewChart(const QString& Symbol) {
-    AnswerNewChartDialog(Symbol);
-    ChooseFrameItem(*frame, "mitmNewPriceChart", true);
-    auto* chart = Window<TfrmChart>();
-    if (chart)
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(chart->parentWidget())) sub->showMaximized();
-    Drain();
-    return chart;
-  }
   static void Press(QWidget* Window, const char* Name) {
     auto* a = Window->findChild<QAction*>(Name);
     ASSERT_NE(a, nullptr) << Name;

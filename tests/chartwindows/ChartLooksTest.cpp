@@ -16,6 +16,7 @@
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "elliottwave/ElliottWaveHiLite.h"
 #include "shell/forms/AccessBar.h"
+#include "tests/chartwindows/ChartWindowFixture.h"
 #include "tests/shell/FirstStartFixture.h"
 #include "tests/shell/FrameMenus.h"
 
@@ -24,18 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ChartLooks : public FirstStartFixture {
+class ChartLooks : public ChartWindowFixture {
 protected:
-  // Charts > Price Chart, the symbol typed into the New Chart dialog.
-  TfrmChart* NewChart(const QString& Symbol) {
-    AnswerNewChartDialog(Symbol);
-    ChooseFrameItem(*frame, "mitmNewPriceChart", true);
-    auto* chart = Window<TfrmChart>();
-    if (chart)
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(chart->parentWidget())) sub->showMaximized();
-    Drain();
-    return chart;
-  }
   // A click on the named cell of an access-bar page.
   void ClickAccessCell(TAccessType Page, const std::string& Name) {
     frame->AccessBar()->ShowAccessPage(Page);

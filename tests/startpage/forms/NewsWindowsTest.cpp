@@ -642,6 +642,9 @@ TEST_F(NewsWindows, ANewCalendarStepsBackFiveDaysThenWarnsOrNamesTheLogin) {
        "The Economic Reports Calendar needs a login at the data service: enter it in File > Settings > Data "
        "Providers."},
   };
+  // A Wednesday, so the five days back cross a weekend.
+  const TDateTime today = EncodeDate(2026, 6, 17);
+  const ScopedTestClock clock(today + 0.5);
   const std::string login = KelvarnSettings()->GetLoginID(false);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.login ? "with a login" : "without a login");
@@ -654,7 +657,7 @@ TEST_F(NewsWindows, ANewCalendarStepsBackFiveDaysThenWarnsOrNamesTheLogin) {
     ASSERT_TRUE(Until([&] { return dialogs.shown.size() == 1; }));
     EXPECT_EQ(dialogs.shown[0].text, c.box);
     EXPECT_EQ(server.Requests("calendarentries").size() - asked, c.requests);
-    EXPECT_TRUE(SameDateTime(w->Source().SelectedDate, Today() - c.daysBack));
+    EXPECT_TRUE(SameDateTime(w->Source().SelectedDate, today - c.daysBack));
     w->close();
     Serve(30);
   }
