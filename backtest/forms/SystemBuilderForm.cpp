@@ -48,10 +48,10 @@
 #include "scanner/forms/ScannerWindow.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "settings/StringTreeHeadersUnit.h"
-#include "shell/forms/ConfigureViewForm.h"
+#include "shell/kit/ConfigureViewForm.h"
 #include "shell/forms/MainForm.h"
-#include "shell/forms/StringTreeView.h"
-#include "shell/forms/ViewMenus.h"
+#include "shell/kit/StringTreeView.h"
+#include "shell/kit/ViewMenus.h"
 
 namespace mivo {
 

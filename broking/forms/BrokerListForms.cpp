@@ -10,8 +10,8 @@
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "broking/forms/FormParts.h"
-#include "shell/forms/BrowserModule.h"
-#include "shell/forms/MIVOSkinPanel.h"
+#include "shell/kit/BrowserModule.h"
+#include "shell/kit/MIVOSkinPanel.h"
 
 namespace mivo::broking {
 

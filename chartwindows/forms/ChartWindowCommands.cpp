@@ -28,7 +28,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
-#include "shell/forms/OpenSaveDialogUnit.h"
+#include "shell/kit/OpenSaveDialogUnit.h"
 
 namespace mivo {
 

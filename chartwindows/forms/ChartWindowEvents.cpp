@@ -16,7 +16,7 @@
 #include "core/SymbolListUnit.h"
 #include "indicators/MIVOIndicator.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/Balloon.h"
+#include "shell/kit/Balloon.h"
 
 namespace mivo {
 

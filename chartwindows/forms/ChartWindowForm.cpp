@@ -31,12 +31,12 @@
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/Balloon.h"
+#include "shell/kit/Balloon.h"
 #include "shell/forms/DataWindowForm.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
-#include "shell/forms/OpenSaveDialogUnit.h"
+#include "shell/kit/OpenSaveDialogUnit.h"
 
 namespace mivo {
 

@@ -25,7 +25,7 @@
 #include "platform/dbase/DbfTypes.h"
 #include "platform/qt/SystemColors.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/MIVOTreeBar.h"
+#include "shell/kit/MIVOTreeBar.h"
 
 namespace mivo {
 

@@ -26,8 +26,8 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
-#include "shell/forms/OpenSaveDialogUnit.h"
-#include "shell/forms/ViewMenus.h"
+#include "shell/kit/OpenSaveDialogUnit.h"
+#include "shell/kit/ViewMenus.h"
 
 namespace mivo {
 

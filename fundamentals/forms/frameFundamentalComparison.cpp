@@ -21,7 +21,7 @@
 #include "fundamentals/forms/frameFundamentalCriteria.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/OpenSaveDialogUnit.h"
+#include "shell/kit/OpenSaveDialogUnit.h"
 
 namespace mivo {
 

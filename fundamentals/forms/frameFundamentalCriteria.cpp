@@ -27,7 +27,7 @@
 #include "platform/qt/SystemColors.h"
 #include "platform/qt/WindowUtils.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/OpenSaveDialogUnit.h"
+#include "shell/kit/OpenSaveDialogUnit.h"
 
 namespace mivo {
 

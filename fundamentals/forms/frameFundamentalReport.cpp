@@ -20,7 +20,7 @@
 #include "platform/qt/Canvas.h"
 #include "platform/qt/ExtPrinterDialogs.h"
 #include "platform/qt/ExtPrinters.h"
-#include "shell/forms/BrowserModule.h"
+#include "shell/kit/BrowserModule.h"
 
 namespace mivo {
 

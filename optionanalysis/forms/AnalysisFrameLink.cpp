@@ -16,7 +16,7 @@
 #include "optionanalysis/forms/TradeFrame.h"
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"
-#include "shell/forms/ConfigureViewForm.h"
+#include "shell/kit/ConfigureViewForm.h"
 
 namespace mivo {
 namespace {

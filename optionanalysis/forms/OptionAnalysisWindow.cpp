@@ -46,9 +46,9 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 #include "shell/forms/MainCommands.h"
-#include "shell/forms/ViewMenus.h"
+#include "shell/kit/ViewMenus.h"
 #include "optionquotes/OptionFilterEditing.h"
 
 namespace mivo {

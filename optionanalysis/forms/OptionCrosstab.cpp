@@ -32,9 +32,9 @@
 #include "portfolio/forms/AdjustTransForm.h"
 #include "settings/BrokingIntegrationLink.h"
 #include "settings/StringTreeHeadersUnit.h"
-#include "shell/forms/PropertyEditLink.h"
-#include "shell/forms/StringTreeView.h"
-#include "shell/forms/VirtualTreeUtils.h"
+#include "shell/kit/PropertyEditLink.h"
+#include "shell/kit/StringTreeView.h"
+#include "shell/kit/VirtualTreeUtils.h"
 
 namespace mivo {
 

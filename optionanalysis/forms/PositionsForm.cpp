@@ -37,8 +37,8 @@
 #include "portfolio/forms/DetailedSecurityForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/CustomiseColumnDialogForm.h"
-#include "shell/forms/RememberedDialogs.h"
+#include "shell/kit/CustomiseColumnDialogForm.h"
+#include "shell/kit/RememberedDialogs.h"
 
 namespace mivo {
 

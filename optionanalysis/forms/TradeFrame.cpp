@@ -22,8 +22,8 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "platform/qt/Canvas.h"
-#include "shell/forms/RememberedDialogs.h"
-#include "shell/forms/dmStyleControllerUnit.h"
+#include "shell/kit/RememberedDialogs.h"
+#include "shell/kit/dmStyleControllerUnit.h"
 
 #include <QPainter>
 

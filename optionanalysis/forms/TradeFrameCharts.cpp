@@ -20,7 +20,7 @@
 #include "platform/qt/ExtPrinters.h"
 #include "platform/qt/SystemColors.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 
 namespace mivo {
 using platform::LightenColor;

@@ -32,8 +32,8 @@
 #include "platform/qt/SystemColors.h"
 #include "portfolio/PortfolioInterface.h"
 #include "settings/StringTreeHeadersUnit.h"
-#include "shell/forms/PropertyEditLink.h"
-#include "shell/forms/StringTreeView.h"
+#include "shell/kit/PropertyEditLink.h"
+#include "shell/kit/StringTreeView.h"
 
 namespace mivo {
 using platform::LightenColor;

@@ -27,11 +27,11 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/ConfigureViewForm.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/ConfigureViewForm.h"
+#include "shell/kit/DataBar.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
-#include "shell/forms/StringTreeView.h"
+#include "shell/kit/StringTreeView.h"
 
 namespace mivo {
 

@@ -6,7 +6,7 @@
 
 #include "chart/MIVOCharter.h"
 #include "core/SeriesData.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 #include "shell/forms/DataWindowForm.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"

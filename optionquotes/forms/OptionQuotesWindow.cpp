@@ -41,11 +41,11 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/ConfigureViewForm.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/ConfigureViewForm.h"
+#include "shell/kit/DataBar.h"
 #include "shell/forms/MainCommands.h"
-#include "shell/forms/StringTreeView.h"
-#include "shell/forms/ViewMenus.h"
+#include "shell/kit/StringTreeView.h"
+#include "shell/kit/ViewMenus.h"
 
 namespace mivo {
 

@@ -30,7 +30,7 @@
 #include "settings/BrokingIntegrationLink.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/MainCommands.h"
-#include "shell/forms/ViewMenus.h"
+#include "shell/kit/ViewMenus.h"
 
 namespace mivo {
 

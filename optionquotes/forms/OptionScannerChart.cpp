@@ -30,7 +30,7 @@
 #include "settings/DefaultDatabaseEvents.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 #include "shell/forms/MainCommands.h"
 
 namespace mivo {

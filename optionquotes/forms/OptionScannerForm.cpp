@@ -46,9 +46,9 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "settings/StringTreeHeadersUnit.h"
 #include "shell/SecurityServices.h"
-#include "shell/forms/ImageHolder.h"
-#include "shell/forms/RememberedDialogs.h"
-#include "shell/forms/ViewMenus.h"
+#include "shell/kit/ImageHolder.h"
+#include "shell/kit/RememberedDialogs.h"
+#include "shell/kit/ViewMenus.h"
 #include "watchlists/WatchListUnit.h"
 
 namespace mivo {

@@ -37,7 +37,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "settings/StringTreeHeadersUnit.h"
-#include "shell/forms/RememberedDialogs.h"
+#include "shell/kit/RememberedDialogs.h"
 #include "watchlists/WatchListUnit.h"
 
 namespace mivo {

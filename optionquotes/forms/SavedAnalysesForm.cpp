@@ -30,10 +30,10 @@
 #include "core/ObjectFilers.h"
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/ImageHolder.h"
+#include "shell/kit/ImageHolder.h"
 #include "shell/forms/MainCommands.h"
-#include "shell/forms/StringTreeView.h"
-#include "shell/forms/VirtualTreeUtils.h"
+#include "shell/kit/StringTreeView.h"
+#include "shell/kit/VirtualTreeUtils.h"
 
 namespace mivo {
 

@@ -49,7 +49,7 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 #include "shell/forms/MainCommands.h"
 
 namespace mivo {

@@ -37,9 +37,9 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 #include "shell/forms/MainCommands.h"
-#include "shell/forms/VirtualTreeUtils.h"
+#include "shell/kit/VirtualTreeUtils.h"
 
 namespace mivo {
 

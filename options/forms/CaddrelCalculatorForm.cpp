@@ -19,7 +19,7 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "options/forms/WarrantFormHelpers.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 
 namespace mivo {
 

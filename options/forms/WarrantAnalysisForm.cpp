@@ -23,7 +23,7 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 
 namespace mivo {
 

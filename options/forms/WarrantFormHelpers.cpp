@@ -25,7 +25,7 @@
 #include "options/OptionProc.h"
 #include "options/Warrants.h"
 #include "options/UnderlyingAsset.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 
 namespace mivo {
 

@@ -12,7 +12,7 @@
 #include "portfolio/PortfolioInterface.h"
 #include "portfolio/forms/EntryDialogSupport.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/ViewMenus.h"
+#include "shell/kit/ViewMenus.h"
 
 namespace mivo {
 

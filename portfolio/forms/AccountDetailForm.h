@@ -14,7 +14,7 @@
 #include "portfolio/PortfolioClasses.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
-#include "shell/forms/StringTreeView.h"
+#include "shell/kit/StringTreeView.h"
 
 class QMenu;
 

@@ -20,7 +20,7 @@
 #include "options/UnderlyingAsset.h"
 #include "platform/qt/SystemColors.h"
 #include "portfolio/PortfolioInterface.h"
-#include "shell/forms/VirtualTreeUtils.h"
+#include "shell/kit/VirtualTreeUtils.h"
 
 namespace mivo {
 

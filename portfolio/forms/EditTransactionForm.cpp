@@ -32,7 +32,7 @@
 #include "portfolio/forms/TradeSelectionForm.h"
 #include "portfolio/forms/EntryDialogSupport.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/RememberedDialogs.h"
+#include "shell/kit/RememberedDialogs.h"
 
 namespace mivo {
 

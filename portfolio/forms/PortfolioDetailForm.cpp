@@ -19,8 +19,8 @@
 #include "portfolio/forms/AccountDetailForm.h"
 #include "portfolio/forms/EntryDialogSupport.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/ConfigureViewForm.h"
-#include "shell/forms/ViewMenus.h"
+#include "shell/kit/ConfigureViewForm.h"
+#include "shell/kit/ViewMenus.h"
 
 namespace mivo {
 

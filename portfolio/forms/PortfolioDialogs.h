@@ -9,7 +9,7 @@
 #include <string>
 
 #include "portfolio/PortfolioInterface.h"
-#include "shell/forms/StringTreeView.h"
+#include "shell/kit/StringTreeView.h"
 
 class QComboBox;
 class QLabel;

@@ -35,7 +35,7 @@
 #include "shell/forms/MainCommands.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/ImageHolder.h"
+#include "shell/kit/ImageHolder.h"
 #include "watchlists/WatchListUnit.h"
 
 namespace mivo {

@@ -31,7 +31,7 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/ImageHolder.h"
+#include "shell/kit/ImageHolder.h"
 
 namespace mivo {
 

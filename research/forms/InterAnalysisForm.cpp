@@ -37,9 +37,9 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/DataWindowForm.h"
-#include "shell/forms/OpenSaveDialogUnit.h"
-#include "shell/forms/RememberedDialogs.h"
-#include "shell/forms/ViewMenus.h"
+#include "shell/kit/OpenSaveDialogUnit.h"
+#include "shell/kit/RememberedDialogs.h"
+#include "shell/kit/ViewMenus.h"
 
 namespace mivo {
 

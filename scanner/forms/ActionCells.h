@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "shell/forms/ImageHolder.h"
+#include "shell/kit/ImageHolder.h"
 
 namespace mivo {
 

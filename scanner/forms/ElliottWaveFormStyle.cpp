@@ -4,7 +4,7 @@
 #include <QScrollArea>
 
 #include "scanner/forms/ElliottWaveScannerForms.h"
-#include "shell/forms/dmStyleControllerUnit.h"
+#include "shell/kit/dmStyleControllerUnit.h"
 
 namespace mivo {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "shell/forms/dmStyleControllerUnit.h"
+#include "shell/kit/dmStyleControllerUnit.h"
 
 namespace mivo {
 

@@ -43,8 +43,8 @@
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
-#include "shell/forms/ImageHolder.h"
-#include "shell/forms/OpenSaveDialogUnit.h"
+#include "shell/kit/ImageHolder.h"
+#include "shell/kit/OpenSaveDialogUnit.h"
 
 namespace mivo {
 

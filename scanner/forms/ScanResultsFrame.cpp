@@ -23,7 +23,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/GlobalForms.h"
-#include "shell/forms/ImageHolder.h"
+#include "shell/kit/ImageHolder.h"
 
 namespace mivo {
 

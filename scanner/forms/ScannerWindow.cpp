@@ -54,7 +54,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/MainForm.h"
-#include "shell/forms/RememberedDialogs.h"
+#include "shell/kit/RememberedDialogs.h"
 #include "watchlists/WatchListUnit.h"
 
 namespace fs = std::filesystem;

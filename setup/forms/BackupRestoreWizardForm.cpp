@@ -33,8 +33,8 @@
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
-#include "shell/forms/RememberedDialogs.h"
-#include "shell/forms/VirtualTreeUtils.h"
+#include "shell/kit/RememberedDialogs.h"
+#include "shell/kit/VirtualTreeUtils.h"
 #include "watchlists/SymbolTreeUnit.h"
 #include "watchlists/UserFileCatalogue.h"
 

@@ -24,9 +24,9 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/LogViewerModel.h"
-#include "shell/forms/BrowserModule.h"
+#include "shell/kit/BrowserModule.h"
 #include "shell/forms/MainCommands.h"
-#include "shell/forms/VersInfo.h"
+#include "shell/kit/VersInfo.h"
 
 namespace mivo {
 

@@ -22,7 +22,7 @@
 #include "base/Dialogs.h"
 #include "platform/Folders.h"
 #include "platform/qt/WindowUtils.h"
-#include "shell/forms/VersInfo.h"
+#include "shell/kit/VersInfo.h"
 
 namespace mivo {
 

@@ -33,7 +33,7 @@
 #include "core/RemoteData.h"
 #include "platform/qt/SystemColors.h"
 #include "shell/forms/GlobalForms.h"
-#include "shell/forms/MIVOControls.h"
+#include "shell/kit/MIVOControls.h"
 
 namespace mivo {
 

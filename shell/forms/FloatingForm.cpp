@@ -16,10 +16,10 @@
 #include "shell/forms/MainForm.h"
 #include "settings/FormSettings.h"
 #include "shell/forms/GlobalForms.h"
-#include "shell/forms/ImageHolder.h"
-#include "shell/forms/MIVOSkinPanel.h"
+#include "shell/kit/ImageHolder.h"
+#include "shell/kit/MIVOSkinPanel.h"
 #include "shell/forms/MainForm.h"
-#include "shell/forms/dmStyleControllerUnit.h"
+#include "shell/kit/dmStyleControllerUnit.h"
 
 namespace mivo {
 

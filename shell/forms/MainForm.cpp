@@ -40,7 +40,7 @@
 #include "shell/forms/ActionInProgressForm.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
-#include "shell/forms/dmStyleControllerUnit.h"
+#include "shell/kit/dmStyleControllerUnit.h"
 
 namespace mivo {
 

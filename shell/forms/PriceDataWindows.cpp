@@ -7,7 +7,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "setup/forms/InitialisingDefaultDatabaseForm.h"
 #include "shell/SecurityServices.h"
-#include "shell/forms/RememberedDialogs.h"
+#include "shell/kit/RememberedDialogs.h"
 
 namespace mivo {
 

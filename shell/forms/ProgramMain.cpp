@@ -44,9 +44,9 @@
 #include "shell/forms/MainForm.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/PostStartRoutine.h"
-#include "shell/forms/RememberedDialogs.h"
+#include "shell/kit/RememberedDialogs.h"
 #include "shell/forms/SplashForm.h"
-#include "shell/forms/dmStyleControllerUnit.h"
+#include "shell/kit/dmStyleControllerUnit.h"
 
 namespace mivo {
 

@@ -11,8 +11,8 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "settings/NeighbourServices.h"
 #include "shell/forms/MainForm.h"
-#include "shell/forms/RememberedDialogs.h"
-#include "shell/forms/VersInfo.h"
+#include "shell/kit/RememberedDialogs.h"
+#include "shell/kit/VersInfo.h"
 
 namespace mivo {
 

@@ -6,7 +6,7 @@
 
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/BrowserModule.h"
+#include "shell/kit/BrowserModule.h"
 
 namespace mivo {
 

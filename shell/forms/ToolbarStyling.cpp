@@ -11,8 +11,8 @@
 
 #include "platform/qt/SystemColors.h"
 #include "shell/forms/GlobalForms.h"
-#include "shell/forms/ImageHolder.h"
-#include "shell/forms/dmStyleControllerUnit.h"
+#include "shell/kit/ImageHolder.h"
+#include "shell/kit/dmStyleControllerUnit.h"
 
 namespace mivo {
 

@@ -29,8 +29,8 @@
 #include "settings/GlobalHousekeeping.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/ProgressForm.h"
-#include "shell/forms/VersInfo.h"
+#include "shell/kit/ProgressForm.h"
+#include "shell/kit/VersInfo.h"
 
 namespace mivo {
 

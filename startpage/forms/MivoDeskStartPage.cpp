@@ -27,7 +27,7 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/BrowserModule.h"
+#include "shell/kit/BrowserModule.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "startpage/forms/ArticlesListingFrame.h"

@@ -21,9 +21,9 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/BrowserModule.h"
+#include "shell/kit/BrowserModule.h"
 #include "shell/forms/LegalNoticeForm.h"
-#include "shell/forms/dmStyleControllerUnit.h"
+#include "shell/kit/dmStyleControllerUnit.h"
 
 namespace mivo {
 

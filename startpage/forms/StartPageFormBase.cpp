@@ -8,8 +8,8 @@
 #include <QItemSelectionModel>
 #include <QTreeWidget>
 
-#include "shell/forms/BrowserModule.h"
-#include "shell/forms/StringTreeView.h"
+#include "shell/kit/BrowserModule.h"
+#include "shell/kit/StringTreeView.h"
 
 namespace mivo {
 

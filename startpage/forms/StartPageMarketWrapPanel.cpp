@@ -21,7 +21,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/BrowserModule.h"
+#include "shell/kit/BrowserModule.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "startpage/forms/StartPageFolders.h"

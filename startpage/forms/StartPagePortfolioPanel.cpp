@@ -18,7 +18,7 @@
 #include "portfolio/PortfolioClasses.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
 #include "portfolio/PortfolioInterface.h"
-#include "shell/forms/ConfigureViewForm.h"
+#include "shell/kit/ConfigureViewForm.h"
 #include "shell/forms/MainCommands.h"
 
 namespace mivo {

@@ -15,7 +15,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/BrowserModule.h"
+#include "shell/kit/BrowserModule.h"
 #include "startpage/forms/StartPageMarketWrapPanel.h"
 
 namespace mivo {

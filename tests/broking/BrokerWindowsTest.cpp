@@ -20,7 +20,7 @@
 #include "broking/forms/AccountSettingsDialogs.h"
 #include "broking/forms/BrokerListForms.h"
 #include "settings/BrokingIntegrationLink.h"
-#include "shell/forms/MIVOSkinPanel.h"
+#include "shell/kit/MIVOSkinPanel.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/broking/ManagerFixture.h"

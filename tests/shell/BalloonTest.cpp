@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/forms/Balloon.h"
+#include "shell/kit/Balloon.h"
 
 namespace mivo::test {
 namespace {

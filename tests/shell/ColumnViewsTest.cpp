@@ -15,9 +15,9 @@
 #include "base/Exception.h"
 #include "settings/StringTreeHeadersUnit.h"
 #include "settings/ColumnStyles.h"
-#include "shell/forms/ConfigureViewForm.h"
-#include "shell/forms/CustomiseColumnDialogForm.h"
-#include "shell/forms/StringTreeView.h"
+#include "shell/kit/ConfigureViewForm.h"
+#include "shell/kit/CustomiseColumnDialogForm.h"
+#include "shell/kit/StringTreeView.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
 

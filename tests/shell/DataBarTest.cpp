@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 
 namespace mivo::test {
 namespace {

@@ -11,10 +11,10 @@
 #include <stdexcept>
 
 #include "base/Exception.h"
-#include "shell/forms/ExListBox.h"
-#include "shell/forms/OpenSaveDialogUnit.h"
-#include "shell/forms/PropertyEditLink.h"
-#include "shell/forms/StringTreeView.h"
+#include "shell/kit/ExListBox.h"
+#include "shell/kit/OpenSaveDialogUnit.h"
+#include "shell/kit/PropertyEditLink.h"
+#include "shell/kit/StringTreeView.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/TestSupport.h"
 

@@ -54,7 +54,7 @@
 #include "shell/SampleDatabase.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/ActionInProgressForm.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 #include "shell/forms/DataWindowForm.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"

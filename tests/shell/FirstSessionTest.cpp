@@ -48,7 +48,7 @@
 #include "scanner/forms/ScanResultsFrame.h"
 #include "scanner/forms/ScannerParameterForms.h"
 #include "scanner/forms/ScannerWindow.h"
-#include "shell/forms/StringTreeView.h"
+#include "shell/kit/StringTreeView.h"
 #include "tests/shell/FirstStartFixture.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/QtDispatcher.h"

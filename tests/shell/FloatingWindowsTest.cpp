@@ -15,7 +15,7 @@
 #include "shell/forms/DataWindowForm.h"
 #include "shell/forms/FloatingForm.h"
 #include "shell/forms/GlobalForms.h"
-#include "shell/forms/MIVOSkinPanel.h"
+#include "shell/kit/MIVOSkinPanel.h"
 #include "tests/shell/ShellFormsFixture.h"
 #include "tests/support/RecordingObserver.h"
 

@@ -42,7 +42,7 @@
 #include "shell/forms/ActionInProgressForm.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
-#include "shell/forms/MIVOControls.h"
+#include "shell/kit/MIVOControls.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/fundamentals/FundFixture.h"

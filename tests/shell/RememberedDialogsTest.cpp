@@ -13,8 +13,8 @@
 #include "platform/Registry.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/ProgressForm.h"
-#include "shell/forms/RememberedDialogs.h"
+#include "shell/kit/ProgressForm.h"
+#include "shell/kit/RememberedDialogs.h"
 #include "tests/support/DialogRecorder.h"
 
 namespace mivo {

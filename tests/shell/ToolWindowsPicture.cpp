@@ -16,11 +16,11 @@
 #include <cstdlib>
 
 #include "shell/forms/ActionInProgressForm.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 #include "shell/forms/DataWindowForm.h"
 #include "shell/forms/FloatingForm.h"
 #include "shell/forms/GlobalForms.h"
-#include "shell/forms/MIVOTreeBar.h"
+#include "shell/kit/MIVOTreeBar.h"
 #include "tests/shell/ShellFormsFixture.h"
 
 namespace mivo::test {

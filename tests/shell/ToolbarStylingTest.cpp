@@ -8,7 +8,7 @@
 
 #include "platform/qt/SystemColors.h"
 #include "shell/forms/GlobalForms.h"
-#include "shell/forms/dmStyleControllerUnit.h"
+#include "shell/kit/dmStyleControllerUnit.h"
 
 namespace mivo::test {
 namespace {

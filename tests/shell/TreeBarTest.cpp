@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/forms/MIVOTreeBar.h"
+#include "shell/kit/MIVOTreeBar.h"
 
 namespace mivo::test {
 namespace {

@@ -27,7 +27,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "settings/FormSettings.h"
 #include "shell/forms/MainCommands.h"
-#include "shell/forms/OpenSaveDialogUnit.h"
+#include "shell/kit/OpenSaveDialogUnit.h"
 
 namespace mivo {
 

@@ -19,7 +19,7 @@
 #include "online/ReferenceDataThreads.h"
 #include "platform/qt/DrawingUtils.h"
 #include "platform/qt/SystemColors.h"
-#include "shell/forms/VirtualTreeUtils.h"
+#include "shell/kit/VirtualTreeUtils.h"
 
 namespace mivo {
 

@@ -21,7 +21,7 @@
 #include "online/VireldoInterfaceUnit.h"
 #include "scanner/ScannerResults.h"
 #include "shell/forms/MainCommands.h"
-#include "shell/forms/OpenSaveDialogUnit.h"
+#include "shell/kit/OpenSaveDialogUnit.h"
 #include "base/Dialogs.h"
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnGlobal.h"

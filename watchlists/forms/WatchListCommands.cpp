@@ -14,7 +14,7 @@
 #include "chartwindows/forms/SymbolLookupForm.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/ProgressForm.h"
+#include "shell/kit/ProgressForm.h"
 #include "watchlists/forms/ImportExportForm.h"
 #include "watchlists/forms/WatchListForm.h"
 

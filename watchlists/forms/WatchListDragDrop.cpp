@@ -8,7 +8,7 @@
 #include <QTreeView>
 
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/RememberedDialogs.h"
+#include "shell/kit/RememberedDialogs.h"
 #include "watchlists/forms/WatchListForm.h"
 
 namespace mivo {

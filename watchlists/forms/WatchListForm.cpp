@@ -32,11 +32,11 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "database/MainDataModule.h"
-#include "shell/forms/OpenSaveDialogUnit.h"
-#include "shell/forms/ProgressForm.h"
-#include "shell/forms/StringTreeView.h"
-#include "shell/forms/ViewMenus.h"
-#include "shell/forms/VirtualTreeUtils.h"
+#include "shell/kit/OpenSaveDialogUnit.h"
+#include "shell/kit/ProgressForm.h"
+#include "shell/kit/StringTreeView.h"
+#include "shell/kit/ViewMenus.h"
+#include "shell/kit/VirtualTreeUtils.h"
 
 namespace mivo {
 

@@ -13,7 +13,7 @@
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "plugins/broker/Pendral.h"
-#include "shell/forms/MIVOControls.h"
+#include "shell/kit/MIVOControls.h"
 
 namespace mivo::pendral {
 

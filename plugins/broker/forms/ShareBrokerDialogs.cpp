@@ -12,7 +12,7 @@
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "plugins/broker/ShareBroker.h"
-#include "shell/forms/MIVOControls.h"
+#include "shell/kit/MIVOControls.h"
 
 namespace mivo::broking {
 

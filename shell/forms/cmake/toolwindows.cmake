@@ -1,16 +1,10 @@
 # The common look of tool bars and menus, the window openers, the floating
-# palettes with the remote-action and data windows, the group tree bar, the
-# data bar and the balloon hints.
+# palettes with the remote-action and data windows.
 set(MIVO_QT ON)
 list(APPEND MIVO_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/../ImageHolder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../ToolbarStyling.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../WindowOpeners.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../FloatingForm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../ActionInProgressForm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../DataWindowForm.cpp)
-list(APPEND MIVO_DEPS mivo_core_forms mivo_shell mivo_platform_qt Qt6::Widgets)
-list(APPEND MIVO_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/../MIVOTreeBar.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../DataBar.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../Balloon.cpp)
+list(APPEND MIVO_DEPS mivo_shell_kit mivo_core_forms mivo_shell mivo_platform_qt Qt6::Widgets)

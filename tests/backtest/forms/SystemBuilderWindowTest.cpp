@@ -18,9 +18,9 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "platform/qt/QtClock.h"
 #include "settings/StringTreeHeadersUnit.h"
-#include "shell/forms/ConfigureViewForm.h"
-#include "shell/forms/StringTreeView.h"
-#include "shell/forms/ViewMenus.h"
+#include "shell/kit/ConfigureViewForm.h"
+#include "shell/kit/StringTreeView.h"
+#include "shell/kit/ViewMenus.h"
 #include "tests/backtest/forms/BacktestFormsFixture.h"
 
 namespace mivo::test {

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
-#include "shell/forms/StringTreeView.h"
+#include "shell/kit/StringTreeView.h"
 #include "tests/backtest/forms/BacktestFormsFixture.h"
 #include "tests/chartwindows/forms/ChartListSteps.h"
 

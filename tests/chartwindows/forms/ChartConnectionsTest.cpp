@@ -52,7 +52,7 @@
 #include "settings/BrokingIntegrationLink.h"
 #include "settings/NeighbourServices.h"
 #include "shell/forms/ApplicationInitialisation.h"
-#include "shell/forms/Balloon.h"
+#include "shell/kit/Balloon.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/RemoteDataHost.h"

@@ -21,7 +21,7 @@
 #include "core/ObjectFilers.h"
 #include "platform/dbase/DbfTable.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/MIVOTreeBar.h"
+#include "shell/kit/MIVOTreeBar.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo {

@@ -37,7 +37,7 @@
 #include "platform/Registry.h"
 #include "tests/support/WhenModal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 #include "shell/forms/MainCommands.h"
 #include "tests/database/StoresFixture.h"
 #include "tests/optionanalysis/forms/CrosstabFixture.h"

@@ -21,7 +21,7 @@
 #include "optionanalysis/forms/OptionCrosstab.h"
 #include "settings/BrokingIntegrationLink.h"
 #include "settings/NeighbourServices.h"
-#include "shell/forms/StringTreeView.h"
+#include "shell/kit/StringTreeView.h"
 #include "tests/optionanalysis/forms/CrosstabFixture.h"
 #include "tests/support/WhenModal.h"
 

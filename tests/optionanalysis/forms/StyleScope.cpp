@@ -1,7 +1,7 @@
 // The program's style module installed for a test's scope.
 #include <memory>
 
-#include "shell/forms/dmStyleControllerUnit.h"
+#include "shell/kit/dmStyleControllerUnit.h"
 
 namespace mivo::test {
 

@@ -17,9 +17,9 @@
 #include "optionanalysis/forms/TradeChart.h"
 #include "platform/qt/ExtPrinters.h"
 #include "settings/StringTreeHeadersUnit.h"
-#include "shell/forms/DataBar.h"
-#include "shell/forms/PropertyEditLink.h"
-#include "shell/forms/StringTreeView.h"
+#include "shell/kit/DataBar.h"
+#include "shell/kit/PropertyEditLink.h"
+#include "shell/kit/StringTreeView.h"
 #include "tests/chart/PrintSupport.h"
 #include "tests/optionanalysis/forms/TradeFrameFixture.h"
 

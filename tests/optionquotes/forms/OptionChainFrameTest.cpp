@@ -23,7 +23,7 @@
 #include "optionquotes/forms/OptionSelectionForm.h"
 #include "platform/qt/SystemColors.h"
 #include "settings/FormSettings.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/optionquotes/forms/OptionChainWindowFixture.h"
 

@@ -28,7 +28,7 @@
 #include "portfolio/PortfolioClasses.h"
 #include "portfolio/forms/FrameTransactions.h"
 #include "settings/FormSettings.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/optionquotes/forms/OptionChainWindowFixture.h"
 #include "tests/support/WhenModal.h"

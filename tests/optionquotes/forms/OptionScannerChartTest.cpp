@@ -25,7 +25,7 @@
 #include "optionquotes/forms/OptionScannerForm.h"
 #include "options/UnderlyingAssets.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/optionquotes/forms/ScannerWindowOpener.h"

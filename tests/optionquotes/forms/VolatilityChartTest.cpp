@@ -41,7 +41,7 @@
 #include "options/Decile.h"
 #include "platform/qt/SystemColors.h"
 #include "settings/BrokerTrading.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 #include "shell/forms/DataWindowForm.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"

@@ -16,7 +16,7 @@
 #include "core/ObjectFilers.h"
 #include "optionquotes/forms/VolatilitySkewForm.h"
 #include "platform/qt/SystemColors.h"
-#include "shell/forms/VirtualTreeUtils.h"
+#include "shell/kit/VirtualTreeUtils.h"
 #include "settings/FormSettings.h"
 #include "tests/options/ChainFixture.h"
 #include "tests/options/forms/WarrantFormsFixture.h"

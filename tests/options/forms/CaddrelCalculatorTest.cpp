@@ -18,7 +18,7 @@
 #include "options/forms/WarrantFormHelpers.h"
 #include "options/forms/WarrantForms.h"
 #include "platform/Modules.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 #include "portfolio/PortfolioInterface.h"
 #include "tests/options/forms/WarrantFormsFixture.h"
 #include "tests/options/forms/FakeCaddrel.h"

@@ -18,7 +18,7 @@
 #include "options/forms/WarrantForms.h"
 #include "portfolio/PortfolioInterface.h"
 #include "settings/FormSettings.h"
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 #include "tests/options/forms/WarrantFormsFixture.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
 #include "tests/support/DialogRecorder.h"

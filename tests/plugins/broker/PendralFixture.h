@@ -24,7 +24,7 @@
 #include "tests/plugins/shim/TolvaneFixture.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/RecordingObserver.h"
-#include "shell/forms/MIVOControls.h"
+#include "shell/kit/MIVOControls.h"
 #include "tests/support/WhenModal.h"
 
 namespace mivo::test {

@@ -20,7 +20,7 @@
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioListForm.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/ConfigureViewForm.h"
+#include "shell/kit/ConfigureViewForm.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
 #include "tests/database/StoresFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"

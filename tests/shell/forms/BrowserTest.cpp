@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/qt/WindowUtils.h"
-#include "shell/forms/FrameBrowser.h"
+#include "shell/kit/FrameBrowser.h"
 #include "tests/support/TestSupport.h"
 
 using namespace mivo;

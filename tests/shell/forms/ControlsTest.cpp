@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/qt/SystemColors.h"
-#include "shell/forms/MIVOControls.h"
+#include "shell/kit/MIVOControls.h"
 #include "tests/support/DialogRecorder.h"
 
 using namespace mivo;

@@ -4,7 +4,7 @@
 
 #include "base/Exception.h"
 #include "platform/qt/SystemColors.h"
-#include "shell/forms/MIVOSkinPanel.h"
+#include "shell/kit/MIVOSkinPanel.h"
 
 using namespace mivo;
 using namespace mivo::platform;

@@ -10,8 +10,8 @@
 #include "platform/Zip.h"
 #include "platform/qt/Resources.h"
 #include "platform/qt/SystemColors.h"
-#include "shell/forms/MIVOSkinPanel.h"
-#include "shell/forms/dmStyleControllerUnit.h"
+#include "shell/kit/MIVOSkinPanel.h"
+#include "shell/kit/dmStyleControllerUnit.h"
 #include "tests/support/TestSupport.h"
 
 using namespace mivo;
@@ -64,7 +64,7 @@ TEST_F(SkinTest, BuiltInSkinLoadsFromItsZippedResource) {
   EXPECT_EQ(ctl.Setters()[0]->GetSectionName(), "MIVOSkinPanel");
   EXPECT_EQ(ctl.Setters()[4]->GetSectionName(), "Settings");
 
-  EXPECT_EQ(ctl.SkinSetter()->SkinFile(), test::ReadFileBytes(test::SourceDir() / "shell/forms/skin/Skin.skn"));
+  EXPECT_EQ(ctl.SkinSetter()->SkinFile(), test::ReadFileBytes(test::SourceDir() / "shell/kit/skin/Skin.skn"));
   EXPECT_TRUE(ctl.SkinSetter()->SkinBorders());
   EXPECT_TRUE(ctl.SkinSetter()->SkinScrollbars());
   EXPECT_TRUE(ctl.SkinSetter()->SkinButtons());

@@ -8,9 +8,9 @@
 
 #include "platform/FileVersion.h"
 #include "platform/qt/SystemColors.h"
-#include "shell/forms/VersInfo.h"
-#include "shell/forms/VirtualTreeUtils.h"
-#include "shell/forms/dmStyleControllerUnit.h"
+#include "shell/kit/VersInfo.h"
+#include "shell/kit/VirtualTreeUtils.h"
+#include "shell/kit/dmStyleControllerUnit.h"
 #include "tests/support/TestSupport.h"
 
 using namespace mivo;

@@ -26,7 +26,7 @@
 #include "shell/forms/MainForm.h"
 #include "startpage/forms/EconomicCalendarWindow.h"
 #include "startpage/forms/NewsWindow.h"
-#include "shell/forms/dmStyleControllerUnit.h"
+#include "shell/kit/dmStyleControllerUnit.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/startpage/NewsFixture.h"
 #include "tests/support/DemandServer.h"

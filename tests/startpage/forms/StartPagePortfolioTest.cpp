@@ -17,7 +17,7 @@
 
 #include "settings/FormSettings.h"
 #include "settings/StringTreeHeadersUnit.h"
-#include "shell/forms/ConfigureViewForm.h"
+#include "shell/kit/ConfigureViewForm.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"

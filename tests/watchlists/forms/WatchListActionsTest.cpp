@@ -30,7 +30,7 @@
 #include "core/ObjectFilers.h"
 #include "database/MainDataModule.h"
 #include "settings/FormSettings.h"
-#include "shell/forms/ConfigureViewForm.h"
+#include "shell/kit/ConfigureViewForm.h"
 #include "watchlists/forms/DataOnDemandSettingsForm.h"
 #include "watchlists/UserFileCatalogue.h"
 #include "watchlists/forms/NotesForm.h"

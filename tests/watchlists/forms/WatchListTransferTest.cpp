@@ -21,7 +21,7 @@
 #include "platform/Registry.h"
 #include "platform/qt/ExtPrinterDialogs.h"
 #include "platform/qt/SystemColors.h"
-#include "shell/forms/VirtualTreeUtils.h"
+#include "shell/kit/VirtualTreeUtils.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "tests/support/NoPrinterSession.h"
 #include "tests/support/TestSupport.h"

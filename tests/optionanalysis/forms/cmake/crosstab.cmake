@@ -7,5 +7,5 @@ mivo_test(test_optionanalysis_crosstab QT
 # tree, and the key's move must not reach the freed node.
 mivo_test(test_optionanalysis_crosstab_asan QT SANITIZE address
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp OptionCrosstabTest.cpp
-  SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/shell/forms/PropertyEditLink.cpp ${PROJECT_SOURCE_DIR}/shell/forms/StringTreeView.cpp
+  SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/shell/kit/PropertyEditLink.cpp ${PROJECT_SOURCE_DIR}/shell/kit/StringTreeView.cpp
   LIBS mivo_optionanalysis_forms mivo_options Qt6::Test)

@@ -1,4 +1,4 @@
-#include "shell/forms/MIVOTreeBar.h"
+#include "shell/kit/MIVOTreeBar.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

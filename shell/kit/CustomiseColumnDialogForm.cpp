@@ -1,4 +1,4 @@
-#include "shell/forms/CustomiseColumnDialogForm.h"
+#include "shell/kit/CustomiseColumnDialogForm.h"
 
 #include <QColorDialog>
 #include <QComboBox>

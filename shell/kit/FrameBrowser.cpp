@@ -1,4 +1,4 @@
-#include "shell/forms/FrameBrowser.h"
+#include "shell/kit/FrameBrowser.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,12 +1,3 @@
-# The shell's small controls, version information and tree styling.
-set(MIVO_QT ON)
-list(APPEND MIVO_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/../BrowserModule.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../MIVOControls.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../VersInfo.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../VirtualTreeUtils.cpp)
-list(APPEND MIVO_DEPS mivo_platform_qt mivo_base)
-
 # The embedded browser (Qt WebEngine) in a library of its own, loaded when
 # the first window showing a browser opens: loading the web engine costs
 # tens of megabytes, which a start-up without a browser window need not pay.

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/forms/FramelessWebBrowserUnit.h"
+#include "shell/kit/FramelessWebBrowserUnit.h"
 
 namespace mivo {
 

@@ -1,4 +1,4 @@
-#include "shell/forms/ProgressForm.h"
+#include "shell/kit/ProgressForm.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "shell/forms/ConfigureViewForm.h"
+#include "shell/kit/ConfigureViewForm.h"
 
 #include <QActionGroup>
 #include <QComboBox>

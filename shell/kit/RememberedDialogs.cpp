@@ -1,4 +1,4 @@
-#include "shell/forms/RememberedDialogs.h"
+#include "shell/kit/RememberedDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

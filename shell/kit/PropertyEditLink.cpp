@@ -1,4 +1,4 @@
-#include "shell/forms/PropertyEditLink.h"
+#include "shell/kit/PropertyEditLink.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "shell/forms/StringTreeView.h"
+#include "shell/kit/StringTreeView.h"
 
 namespace mivo {
 

@@ -1,11 +1,11 @@
-#include "shell/forms/VirtualTreeUtils.h"
+#include "shell/kit/VirtualTreeUtils.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTreeView>
 
 #include "platform/qt/SystemColors.h"
-#include "shell/forms/dmStyleControllerUnit.h"
+#include "shell/kit/dmStyleControllerUnit.h"
 
 namespace mivo {
 

@@ -1,4 +1,4 @@
-#include "shell/forms/MIVOControls.h"
+#include "shell/kit/MIVOControls.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>

@@ -1,4 +1,4 @@
-#include "shell/forms/BrowserModule.h"
+#include "shell/kit/BrowserModule.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

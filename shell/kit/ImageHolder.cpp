@@ -1,4 +1,4 @@
-#include "shell/forms/ImageHolder.h"
+#include "shell/kit/ImageHolder.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "shell/forms/MIVOSkinPanel.h"
+#include "shell/kit/MIVOSkinPanel.h"
 
 #include <QMouseEvent>
 #include <QPainter>

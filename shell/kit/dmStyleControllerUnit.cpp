@@ -1,4 +1,4 @@
-#include "shell/forms/dmStyleControllerUnit.h"
+#include "shell/kit/dmStyleControllerUnit.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -15,7 +15,7 @@
 #include "platform/qt/Resources.h"
 #include "platform/qt/SystemColors.h"
 #include "platform/xml/XmlParser.h"
-#include "shell/forms/MIVOSkinPanel.h"
+#include "shell/kit/MIVOSkinPanel.h"
 
 namespace mivo {
 

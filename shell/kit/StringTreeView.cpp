@@ -1,4 +1,4 @@
-#include "shell/forms/StringTreeView.h"
+#include "shell/kit/StringTreeView.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -6,7 +6,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 
-#include "shell/forms/VirtualTreeUtils.h"
+#include "shell/kit/VirtualTreeUtils.h"
 
 namespace mivo {
 

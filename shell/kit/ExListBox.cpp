@@ -1,4 +1,4 @@
-#include "shell/forms/ExListBox.h"
+#include "shell/kit/ExListBox.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

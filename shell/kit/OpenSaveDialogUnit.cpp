@@ -1,4 +1,4 @@
-#include "shell/forms/OpenSaveDialogUnit.h"
+#include "shell/kit/OpenSaveDialogUnit.h"
 
 #include <filesystem>
 

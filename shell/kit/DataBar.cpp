@@ -1,4 +1,4 @@
-#include "shell/forms/DataBar.h"
+#include "shell/kit/DataBar.h"
 
 #include <algorithm>
 

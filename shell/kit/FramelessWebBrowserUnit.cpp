@@ -1,4 +1,4 @@
-#include "shell/forms/FramelessWebBrowserUnit.h"
+#include "shell/kit/FramelessWebBrowserUnit.h"
 
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "settings/StringTreeHeadersUnit.h"
-#include "shell/forms/ViewMenus.h"
+#include "shell/kit/ViewMenus.h"
 
 class QComboBox;
 class QLabel;

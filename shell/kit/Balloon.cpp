@@ -1,4 +1,4 @@
-#include "shell/forms/Balloon.h"
+#include "shell/kit/Balloon.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-#include "shell/forms/ImageHolder.h"
+#include "shell/kit/ImageHolder.h"
 
 namespace mivo {
 namespace {

@@ -1,9 +1,9 @@
-# Column views on Qt's tree views, the "Configure View" dialog, the view menus
-# and the "Customize Column" dialog.
+# The column views: the string tree, its configure and customise dialogs, and
+# the view menus (the currencies menu among them).
 set(MIVO_QT ON)
 list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../StringTreeView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../ConfigureViewForm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../CustomiseColumnDialogForm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../CurrencyMenu.cpp)
-list(APPEND MIVO_DEPS mivo_shell mivo_database Qt6::Widgets)
+list(APPEND MIVO_DEPS mivo_database mivo_settings Qt6::Widgets)

@@ -6,7 +6,7 @@
 
 #include "database/SymbolsDataModule.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/ViewMenus.h"
+#include "shell/kit/ViewMenus.h"
 
 namespace mivo {
 

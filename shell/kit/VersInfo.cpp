@@ -1,4 +1,4 @@
-#include "shell/forms/VersInfo.h"
+#include "shell/kit/VersInfo.h"
 
 #include <QVariant>
 #include <QWidget>
