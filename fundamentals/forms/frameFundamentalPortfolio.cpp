@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "fundamentals/forms/FundamentalExpertInfoForm.h"
-#include "fundamentals/forms/FundamentalPriceChart.h"
+#include "fundamentals/FundamentalPriceChart.h"
 #include "fundamentals/forms/frameFundamentalChart.h"
 #include "fundamentals/forms/frameFundamentalKeyFigure.h"
 #include "fundamentals/forms/frameFundamentalRating.h"

@@ -1,4 +1,4 @@
-#include "fundamentals/forms/FundamentalPriceChart.h"
+#include "fundamentals/FundamentalPriceChart.h"
 
 #include <cmath>
 
