@@ -1,0 +1,6 @@
+# The texts shown for stored values, the financial statements' pages and the
+# key-figure box.
+list(APPEND MIVO_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/../FundamentalFieldText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../FundamentalStatements.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../FundamentalKeyFigureBox.cpp)
