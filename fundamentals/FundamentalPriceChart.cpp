@@ -34,4 +34,22 @@ int PriceRequestYears(int Number, const std::string& Type) {
   return static_cast<int>(std::nearbyint(months / 12.0));
 }
 
+TDateTime FundamentalPriceChartStart(TDateTime Today, int Years, TDateTime FirstDate) {
+  const TDateTime today = std::floor(Today);
+  TDateTime start = today - Years * 365;
+  if (start <= 0) return 365;
+  const TDateTime first = std::floor(FirstDate);
+  return first >= start ? first : start;
+}
+
+const char* const kConsensusLabels[kConsensusSegments] = {"Sell", "Underperform", "Hold", "Buy", "Strong Buy"};
+
+int ConsensusSegment(double Consensus) {
+  // The consensus ranges of the segments, as the scale gives them.
+  static const double ranges[kConsensusSegments][2] = {{4.5, 5}, {3.5, 4.49}, {2.5, 3.49}, {1.5, 2.49}, {1, 1.49}};
+  for (int i = 0; i < kConsensusSegments; ++i)
+    if (Consensus >= ranges[i][0] && Consensus <= ranges[i][1]) return i;
+  return -1;
+}
+
 }  // namespace mivo
