@@ -1,0 +1,287 @@
+// What the fundamental frames show, worked out without a window: the chart's
+// series and axis, the statements, the key-figure box, the value calculator's
+// chart values and boxes, and the start page's price chart start.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fundamentals/FundamentalChartSeries.h"
+#include "fundamentals/FundamentalDataClassUnit.h"
+#include "fundamentals/FundamentalKeyFigureBox.h"
+#include "fundamentals/FundamentalPriceChart.h"
+#include "fundamentals/FundamentalStatements.h"
+#include "fundamentals/ValueCalculatorCharts.h"
+#include "tests/fundamentals/FundFixture.h"
+
+namespace mivo::test {
+namespace {
+
+TMIVOChartValue Value(const char* Series, const char* Label, double V, bool Null = false) {
+  TMIVOChartValue v;
+  v.SeriesName = Series;
+  v.Label = Label;
+  v.Value = V;
+  v.NullPoint = Null;
+  return v;
+}
+
+TEST(FundamentalChartSeries, EntriesGoToTheSeriesTheyNameAndZeroSeriesStayHidden) {
+  const TMIVOChartValueList values = {Value("Standard", "2022", 3),    Value("Average", "2022", 2),
+                                      Value("Standard", "2023", 0, true), Value("Average", "2023", 4),
+                                      Value("Unknown", "2023", 9),      Value("Standard", "2024", 5)};
+  TFundamentalChartSeriesList flat;
+  flat.Assign(values, false);
+  // In 2-D the averages draw as the line; a name no series has is dropped.
+  EXPECT_FALSE(flat.Find("Average")->Active);
+  ASSERT_TRUE(flat.Find("Custom")->Active);
+  EXPECT_EQ(flat.Find("Custom")->Points.size(), 2u);
+  ASSERT_EQ(flat.Find("Standard")->Points.size(), 3u);
+  EXPECT_TRUE(flat.Find("Standard")->Points[1].Null);
+  EXPECT_EQ(flat.Find("Unknown"), nullptr);
+  EXPECT_EQ(flat.SlotLabels(), (std::vector<std::string>{"2022", "2023", "2024"}));
+  double low = 0, high = 0;
+  flat.ValueRange(low, high);
+  EXPECT_EQ(low, 0);  // the bars reach from zero
+  EXPECT_EQ(high, 5);
+
+  TFundamentalChartSeriesList deep;
+  deep.Assign(values, true);
+  EXPECT_TRUE(deep.Find("Average")->Active);
+  EXPECT_FALSE(deep.Find("Custom")->Active);
+
+  // Zeros and gaps only: nothing to show. A line alone spans its own values.
+  TFundamentalChartSeriesList none;
+  none.Assign({Value("Standard", "a", 0), Value("Standard", "b", 7, true)}, false);
+  EXPECT_FALSE(none.HasActive());
+  TFundamentalChartSeriesList line;
+  line.Assign({Value("Custom", "", 3), Value("Custom", "Mar", 2.5), Value("Custom", "", 6, true), Value("Custom", "", 4)},
+              false);
+  line.ValueRange(low, high);
+  EXPECT_EQ(low, 2.5);
+  EXPECT_EQ(high, 4);
+  // A slot takes the first label given for it.
+  EXPECT_EQ(line.SlotLabels(), (std::vector<std::string>{"", "Mar", "", ""}));
+}
+
+TEST(FundamentalChartSeries, AxisStepsAndStretching) {
+  struct Case {
+    double Low, High;
+    bool Automatic;
+    int Divisions;
+    double Min, Max, Step;
+    std::vector<double> Ticks;
+  };
+  const Case cases[] = {
+      {1, 9.3, true, 0, 0, 10, 2.5, {0, 2.5, 5, 7.5, 10}},
+      {-3, 7, true, 0, -5, 7.5, 2.5, {-5, -2.5, 0, 2.5, 5, 7.5}},
+      {2, 12, true, 5, 2, 12, 2, {2, 4, 6, 8, 10, 12}},
+      {1.3, 8.7, false, 0, 1.3, 8.7, 2, {2, 4, 6, 8}},
+      {0.2, 0.2, true, 0, 0, 1.25, 0.25, {0, 0.25, 0.5, 0.75, 1, 1.25}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Low) + ".." + std::to_string(c.High));
+    const TFundamentalChartScale s = FundamentalChartScale(c.Low, c.High, c.Automatic, c.Divisions);
+    EXPECT_NEAR(s.Min, c.Min, 1e-9);
+    EXPECT_NEAR(s.Max, c.Max, 1e-9);
+    EXPECT_NEAR(s.Step, c.Step, 1e-9);
+    ASSERT_EQ(s.Ticks.size(), c.Ticks.size());
+    for (std::size_t i = 0; i < c.Ticks.size(); ++i) EXPECT_NEAR(s.Ticks[i], c.Ticks[i], 1e-9) << i;
+  }
+
+  struct Stretch {
+    double Low, High;
+    bool Moved;
+    double Min, Max;
+  };
+  // From 2..10: the lower end only to a positive value below it.
+  for (const Stretch& c : {Stretch{1, 12, true, 1, 12}, Stretch{-1, 5, false, 2, 10}, Stretch{0, 11, true, 2, 11},
+                           Stretch{3, 9, false, 2, 10}}) {
+    double min = 2, max = 10;
+    EXPECT_EQ(StretchFundamentalChartRange(min, max, c.Low, c.High), c.Moved) << c.Low << ".." << c.High;
+    EXPECT_EQ(min, c.Min);
+    EXPECT_EQ(max, c.Max);
+  }
+}
+
+TEST(FundamentalKeyFigureBox, FigureTextsByKind) {
+  struct Case {
+    TKeyFigureKind Kind;
+    const char* Stored;
+    const char* Value;
+    const char* Unit;
+  };
+  for (const Case& c : {Case{fkMoney, "2500000000", "$2.500", " b."}, Case{fkMoney, "750000", "$750000.000", ""},
+                        Case{fkMoney, "n/a", "", ""}, Case{fkPercent, "21.456", "21.46", "%"},
+                        Case{fkPlain, "16.5", "16.50", ""}, Case{fkDollarPlain, "1.25", "$1.25", ""},
+                        Case{fkPercent, "x", "", ""}}) {
+    const TKeyFigureText t = KeyFigureText(c.Kind, c.Stored);
+    EXPECT_EQ(t.Value, c.Value) << c.Stored;
+    EXPECT_EQ(t.Unit, c.Unit) << c.Stored;
+  }
+  EXPECT_EQ(KeyFigureInfo(2060)->Kind, fkMoney);
+  EXPECT_EQ(KeyFigureInfo(9999), nullptr);
+}
+
+// Key figures of the newest annual report (13), an older one (12), the
+// newest quarter (15) and the current values (10); the ranking score.
+constexpr const char* kKeyFigures = R"(
+insert into tblFundamentalKeys values (13, 95, 2100, 750000.0), (12, 95, 2100, 999.0), (15, 95, 2410, 61.5),
+  (10, 95, 2060, 2500000000.0);
+insert into tblAnalysisScores values (10, 46000.0, 13, 72, 1, null);
+)";
+
+// Balance sheets of 2006 and 2007 for issuer 10: cash (1011) both years,
+// total assets (4990) only in 2007.
+constexpr const char* kStatements = R"(
+insert into tblFundamentalPeriods values (52, 1, 1, 2006, 1, 38718.0, 39082.0), (53, 1, 1, 2007, 1, 39083.0, 39447.0);
+insert into tblFundamentalReports values (62, 10, 52, 39100.0, 1, null), (63, 10, 53, 39500.0, 1, null);
+insert into tblFundamentalData values (62, 11, 1011, -1234567.0), (63, 11, 1011, 2000000.0),
+  (63, 11, 4990, 12500000.0);
+)";
+
+class FundamentalFigures : public FundFixture {
+protected:
+  void SetUp() override {
+    FundFixture::SetUp();
+    Run(kBhpFigures);
+  }
+  TFundamentalData data;
+};
+
+TEST_F(FundamentalFigures, KeyFigureBoxFromTheNewestReports) {
+  Run(kKeyFigures);
+  data.SetSymbol(Bhp());
+  const TKeyFigureBox box = LoadKeyFigureBox(data, data.Info.IssuerId, data.Info.AnnualType, 13);
+  EXPECT_EQ(box.Score, 72);
+  EXPECT_EQ(box.RankText, "7.2");
+  ASSERT_EQ(box.Figures.count(2100), 1u);
+  EXPECT_EQ(box.Figures.at(2100).Value, "$750000.000");  // the newest annual report, not 999
+  EXPECT_EQ(box.Figures.at(2060).Value, "$2.500");
+  EXPECT_EQ(box.Figures.at(2060).Unit, " b.");
+  EXPECT_EQ(box.Figures.at(2410).Value, "61.50");
+  EXPECT_EQ(box.Figures.at(2130).Value, "$0.80");
+  EXPECT_EQ(box.Figures.count(2400), 0u);
+
+  const TKeyFigureBox unranked = LoadKeyFigureBox(data, data.Info.IssuerId, data.Info.AnnualType, 14);
+  EXPECT_EQ(unranked.Score, -1);
+  EXPECT_EQ(unranked.RankText, "");
+  EXPECT_TRUE(LoadKeyFigureBox(data, 0, 1, 13).Figures.empty());
+}
+
+TEST_F(FundamentalFigures, StatementFromTheStoredReports) {
+  Run(kStatements);
+  data.SetSymbol(Bhp());
+  const TStatementData s = LoadStatement(data, 11, {"2006", "2007) or (1=1", "2007"}, false);
+  ASSERT_NE(s.Layout, nullptr);
+  EXPECT_EQ(s.Years, (std::vector<std::string>{"2007", "2006"}));
+  EXPECT_EQ(s.Values.at("2006").at(1011), "(1.235)");
+  EXPECT_EQ(s.Values.at("2007").at(4990), "12.500");
+  EXPECT_EQ(s.PeriodText.at("2007"), FormatDateTime("ddddd", 39447.0));
+
+  const std::string page = StatementPage(s);
+  EXPECT_NE(page.find(">(1.235)<"), std::string::npos);
+  // An item without a row for the year shows "-", no place-holder is left.
+  EXPECT_EQ(page.find("%4990%"), std::string::npos);
+  EXPECT_EQ(page.find("%MARGIN%"), std::string::npos);
+  const std::string print = StatementPrintPage(s);
+  EXPECT_NE(print.find("<h3>BALANCE SHEET</h3>"), std::string::npos);
+  EXPECT_NE(print.find("Cash And Cash Equivalents"), std::string::npos);
+  EXPECT_NE(print.find(">12.500<"), std::string::npos);
+
+  // An unknown statement or no year at all: the empty page.
+  const std::string empty = StatementPage(TStatementData{});
+  EXPECT_EQ(StatementPage(LoadStatement(data, 13, {"2007"}, false)), empty);
+  EXPECT_EQ(StatementPage(LoadStatement(data, 11, {}, false)), empty);
+  EXPECT_EQ(StatementPrintPage(TStatementData{}), "<p>No data to display...</p>");
+}
+
+TVKTDataRecord Close(TDateTime Date, double Value) {
+  TVKTDataRecord r;
+  r.Date = Date;
+  r.Close = Value;
+  return r;
+}
+
+TEST(ValueCalculatorCharts, TheLastYearsClosesLabelledByMonth) {
+  const TDateTime today = EncodeDate(2026, 3, 10) + 0.5;
+  const TVKTDataRecordArray records = {Close(EncodeDate(2025, 3, 9), 1),  Close(EncodeDate(2025, 3, 20), 2),
+                                       Close(EncodeDate(2025, 3, 21), 3), Close(EncodeDate(2025, 12, 31), 4),
+                                       Close(EncodeDate(2026, 1, 2), 5),  Close(EncodeDate(2026, 1, 5), 6),
+                                       Close(EncodeDate(2026, 3, 10), 7), Close(EncodeDate(2026, 3, 11), 8)};
+  double last = 0;
+  TMIVOChartValueList values = ValueCalculatorPriceValues(records, today, records.front().Date, last);
+  std::vector<std::string> labels;
+  for (const TMIVOChartValue& v : values) {
+    EXPECT_EQ(v.SeriesName, "Custom");
+    labels.push_back(v.Label);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"Mar", "", "Dec", "26", "", "Mar"}));
+  EXPECT_EQ(last, 7);
+  // A later first day shortens the chart; nothing shown leaves the close.
+  values = ValueCalculatorPriceValues(records, today, EncodeDate(2025, 12, 1), last);
+  EXPECT_EQ(values.size(), 4u);
+  last = 42;
+  EXPECT_TRUE(ValueCalculatorPriceValues(records, EncodeDate(2030, 1, 1), 0, last).empty());
+  EXPECT_EQ(last, 42);
+
+  TForecastEarningsRowItemList rows;
+  rows.Add({false, 2024, 1, 0.5, 0, 0, 0, 0, 0});
+  rows.Add({true, 2025, 0, 0, 1.1, 0.6, 1.0, 0.55, 0});
+  rows.Add({true, 2026, 0, 0, 1.2, 0.7, 1.05, 0.6, 0});
+  TMIVOChartValueList eps, dps;
+  ForecastChartValues(rows, eps, dps);
+  ASSERT_EQ(eps.size(), 4u);
+  ASSERT_EQ(dps.size(), 4u);
+  EXPECT_EQ(eps[0].SeriesName, "EPS(PV)");
+  EXPECT_EQ(eps[0].Label, "2025");
+  EXPECT_EQ(eps[0].Value, 1.0);
+  EXPECT_EQ(eps[3].SeriesName, "EPS(FV)");
+  EXPECT_EQ(eps[3].Value, 1.2);
+  EXPECT_EQ(dps[2].Label, "2026");
+  EXPECT_EQ(dps[2].Value, 0.6);
+}
+
+TEST(ValueCalculatorCharts, ValueZoneReachAndBoxTexts) {
+  struct Reach {
+    double Average, Shown, Lowest, Highest, Low, High;
+  };
+  for (const Reach& c : {Reach{10, 0, 0, 0, 9, 11}, Reach{10, 20, 0, 0, 9, 22}, Reach{10, 0, 5, 30, 4.5, 33},
+                         Reach{0, 0, 5, 30, 4.5, 33}, Reach{10, 20, 0, 30, 9, 22}, Reach{0, 0, 0, 0, 0, 0}}) {
+    const TValueZoneReach r = ValueZoneReach(c.Average, c.Shown, c.Lowest, c.Highest);
+    EXPECT_NEAR(r.Low, c.Low, 1e-9) << c.Average << " " << c.Shown << " " << c.Lowest << " " << c.Highest;
+    EXPECT_NEAR(r.High, c.High, 1e-9) << c.Average << " " << c.Shown << " " << c.Lowest << " " << c.Highest;
+  }
+
+  EXPECT_EQ(ValueBoxText('$', 3), "$3.00");
+  EXPECT_EQ(ValueBoxText('%', 2.5), "2.50%");
+  EXPECT_EQ(ValueBoxText(' ', 1), "1.00");
+  struct Read {
+    const char* Text;
+    bool Ok;
+    double Value;
+  };
+  for (const Read& c : {Read{"$1,234.50", true, 1234.5}, Read{"12.5 %", true, 12.5}, Read{"nan", true, 0},
+                        Read{"", true, 0}, Read{"12p", true, 12}, Read{"abc", false, 0}, Read{"1e999", false, 0}}) {
+    double v = -1;
+    EXPECT_EQ(ReadValueBoxNumber(c.Text, v), c.Ok) << c.Text;
+    EXPECT_EQ(v, c.Value) << c.Text;
+  }
+}
+
+TEST(FundamentalPriceChart, StartOfTheStartPagesPriceChart) {
+  struct Case {
+    TDateTime Today;
+    int Years;
+    TDateTime First, Start;
+  };
+  for (const Case& c : {Case{46000.5, 2, 45000, 45270}, Case{46000.5, 2, 45500.7, 45500}, Case{100, 1, 0, 365}})
+    EXPECT_EQ(FundamentalPriceChartStart(c.Today, c.Years, c.First), c.Start) << c.Today << " " << c.First;
+  EXPECT_EQ(ConsensusSegment(1.2), 4);
+  EXPECT_EQ(ConsensusSegment(1.495), -1);
+  EXPECT_STREQ(kConsensusLabels[ConsensusSegment(4.7)], "Sell");
+}
+
+}  // namespace
+}  // namespace mivo::test
