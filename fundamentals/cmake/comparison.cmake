@@ -1,0 +1,3 @@
+# The company comparison: the query's id lists, the sheet of companies
+# against items and the bars of one item.
+list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../FundamentalComparison.cpp)
