@@ -20,6 +20,7 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/RemoteData.h"
 #include "core/SymbolListUnit.h"
+#include "fundamentals/FundamentalExpertGroups.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "fundamentals/forms/frameFundamentalPortfolio.h"
 #include "fundamentals/forms/frameFundamentalRating.h"
@@ -44,14 +45,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string Upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
   return s;
-}
-
-// The expert group of a top-level list's name: 1 growth, 2 value, 3 income, 0 none.
-int ExpertGroupOf(const std::string& Name) {
-  if (SameText(Name, "Growth Investor")) return 1;
-  if (SameText(Name, "Value Investor")) return 2;
-  if (SameText(Name, "Income Investor")) return 3;
-  return 0;
 }
 
 bool HasExpertGroups(const TDownloadListGroupList& Country) {
