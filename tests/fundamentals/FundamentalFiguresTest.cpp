@@ -1,14 +1,23 @@
 // What the fundamental frames show, worked out without a window: the chart's
-// series and axis, the statements, the key-figure box, the value calculator's
-// chart values and boxes, and the start page's price chart start.
+// series and axis, the statements, the key-figure box, the comparison sheet,
+// the event types, the data editor's rows, the expert gauges, the value
+// calculator's chart values and boxes, and the database maintenance.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "fundamentals/FundamentalChartSeries.h"
+#include "fundamentals/FundamentalComparison.h"
 #include "fundamentals/FundamentalDataClassUnit.h"
+#include "fundamentals/FundamentalDataRows.h"
+#include "fundamentals/FundamentalDataUnit.h"
+#include "fundamentals/FundamentalEvents.h"
+#include "fundamentals/FundamentalExpertGroups.h"
 #include "fundamentals/FundamentalKeyFigureBox.h"
 #include "fundamentals/FundamentalPriceChart.h"
 #include "fundamentals/FundamentalStatements.h"
@@ -281,6 +290,168 @@ TEST(FundamentalPriceChart, StartOfTheStartPagesPriceChart) {
   EXPECT_EQ(ConsensusSegment(1.2), 4);
   EXPECT_EQ(ConsensusSegment(1.495), -1);
   EXPECT_STREQ(kConsensusLabels[ConsensusSegment(4.7)], "Sell");
+}
+
+TEST(FundamentalComparison, SheetOfCompaniesAgainstItems) {
+  const std::vector<TComparisonSymbol> symbols{{"Big Miner", 10, "BHP"}, {"Rio", 20, "RIO"}};
+  const std::vector<TComparisonItem> items{
+      {true, "Market Cap", 2060, 0}, {false, "Debt", 2400, 1}, {true, "P/E", 2290, 1}};
+  const TComparisonRequest request = ComparisonRequest(symbols, items);
+  EXPECT_EQ(request.Issuers, (std::vector<int>{10, 20}));
+  EXPECT_EQ(request.Items, (std::vector<int>{2060, 2290}));
+  EXPECT_EQ(request.Highlighted, std::vector<std::string>{"P/E"});
+  const TComparisonRequest nothing = ComparisonRequest(symbols, {{false, "Debt", 2400, 0}});
+  EXPECT_EQ(nothing.Issuers, std::vector<int>{-1});
+  EXPECT_EQ(nothing.Items, std::vector<int>{-1});
+
+  // The query's rows: issuer 30 is in no symbol, RIO has no market cap.
+  TMemoryData rows;
+  rows.AddField({"IssuerId", "", TFieldKind::fkInteger, 0, ""});
+  rows.AddField({"ReportItemId", "", TFieldKind::fkInteger, 0, ""});
+  rows.AddField({"ItemName", "", TFieldKind::fkString, 50, ""});
+  rows.AddField({"Value", "", TFieldKind::fkFloat, 0, ""});
+  auto add = [&rows](int Issuer, int Item, const char* Name, TFieldValue Value) {
+    const int r = rows.Append();
+    rows.SetValue(r, 0, Issuer);
+    rows.SetValue(r, 1, Item);
+    rows.SetValue(r, 2, std::string(Name));
+    rows.SetValue(r, 3, std::move(Value));
+  };
+  add(10, 2060, "Market Cap", 2.5e9);
+  add(20, 2060, "Market Cap", std::monostate{});
+  add(10, 2290, "P/E", 16.5);
+  add(30, 2290, "P/E", 7.0);
+  const TMemoryData sheet = ComparisonSheet(rows, symbols);
+  ASSERT_EQ(sheet.FieldCount(), 4);
+  EXPECT_EQ(sheet.Field(2).DisplayLabel, "Market Cap");
+  EXPECT_EQ(sheet.Field(3).DisplayLabel, "P/E");
+  ASSERT_EQ(sheet.RecordCount(), 3);
+  EXPECT_EQ(sheet.AsString(0, "IssuerName"), "Big Miner (BHP)");
+  EXPECT_EQ(sheet.AsString(2, "IssuerName"), "");
+  EXPECT_EQ(sheet.AsFloat(0, "Value1"), 2.5e9);
+  EXPECT_TRUE(sheet.IsNull(1, "Value1"));
+  EXPECT_EQ(sheet.AsFloat(2, "Value2"), 7.0);
+
+  const TMIVOChartValueList bars = ComparisonChartValues(sheet, 3, symbols, 15262169);
+  ASSERT_EQ(bars.size(), 3u);
+  EXPECT_EQ(bars[0].Label, "Big Miner (BHP)");
+  EXPECT_EQ(bars[0].Value, 16.5);
+  EXPECT_EQ(bars[0].Color, 15262169u);
+  EXPECT_TRUE(bars[1].NullPoint);  // no value
+  EXPECT_TRUE(bars[2].NullPoint);  // no label
+  EXPECT_TRUE(ComparisonChartValues(sheet, 1, symbols, 0).empty());
+}
+
+TEST(FundamentalEvents, TypesOfTheEventsAndTheirFilter) {
+  TMemoryData events;
+  events.AddField({"EventType", "", TFieldKind::fkInteger, 0, ""});
+  events.AddField({"EventTypeName", "", TFieldKind::fkString, 50, ""});
+  auto add = [&events](TFieldValue Type, const char* Name) {
+    const int r = events.Append();
+    events.SetValue(r, 0, std::move(Type));
+    events.SetValue(r, 1, std::string(Name));
+  };
+  add(3, "Earnings");
+  add(1, "Meeting");
+  add(3, "Earnings again");
+  add(std::monostate{}, "Untyped");
+  add(5, "  ");
+  add(2, "Dividend");
+  EXPECT_EQ(LoadedEventTypes(events), (TFundamentalEventTypes{{"Dividend", 2}, {"Earnings", 3}, {"Meeting", 1}}));
+  // In the order of the rows given, each number once.
+  EXPECT_EQ(EventTypesOf(events, {5, 2, 0, 4}), (TFundamentalEventTypes{{"Dividend", 2}, {"Earnings again", 3}}));
+
+  const TEventTypeFilter chosen = EventTypeFilter({3, 1});
+  EXPECT_EQ(chosen.Text, "EventType = 3 OR EventType = 1");
+  std::vector<int> kept;
+  for (int r = 0; r < events.RecordCount(); ++r)
+    if (chosen.Keeps(events, r)) kept.push_back(r);
+  EXPECT_EQ(kept, (std::vector<int>{0, 1, 2}));
+  const TEventTypeFilter none = EventTypeFilter({});
+  EXPECT_EQ(none.Text, "EventType = -1");
+  for (int r = 0; r < events.RecordCount(); ++r) EXPECT_FALSE(none.Keeps(events, r)) << r;
+}
+
+TEST_F(FundamentalFigures, DataEditorRowsCheckedStoredAndReadBack) {
+  const std::string day = DateToStr(EncodeDate(2025, 3, 14));
+  struct Case {
+    TFundamentalDataRow Row;
+    std::string Error;
+  };
+  const Case cases[] = {
+      {{day, "1.5", "A", "12"}, ""},
+      {{day, "-2", "I", "12.9"}, ""},
+      {{"", "1", "A", "12"}, "Date is invalid for record 7."},
+      {{day, "x", "A", "12"}, "Value is invalid for " + day + "."},
+      {{day, "1", "Q", "12"}, "Period must be either 'A' for Annual or 'I' for Interim."},
+      {{day, "1", "I", "13"}, "Months must be a numeric value between 1 and 12."},
+      {{day, "1", "I", "0.5"}, "Months must be a numeric value between 1 and 12."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FundamentalDataRowError(c.Row, "7"), c.Error) << c.Row.Value << c.Row.Months;
+
+  TFundamentalDataItem item("BHP", (dir.Path() / "BHP.db").string());
+  const std::vector<TFundamentalDataRow> rows{{DateToStr(EncodeDate(2024, 6, 28)), "1.5", "A", "12"},
+                                              {day, "-2", "I", "6"}};
+  SaveFundamentalDataRows(item, 5, rows);
+  const std::vector<TFundamentalDataRow> back = LoadFundamentalDataRows(item, 5);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].Date, rows[0].Date);
+  EXPECT_EQ(back[0].Value, "1.500");
+  EXPECT_EQ(back[0].Period, "A");
+  EXPECT_EQ(back[1].Value, "-2.000");
+  EXPECT_EQ(back[1].Period, "I");
+  EXPECT_EQ(back[1].Months, "6");
+  EXPECT_TRUE(LoadFundamentalDataRows(item, 6).empty());
+  // Storing no rows empties the type.
+  SaveFundamentalDataRows(item, 5, {});
+  EXPECT_TRUE(LoadFundamentalDataRows(item, 5).empty());
+
+  // The next weekday: a Friday and a Saturday go to Monday, a Monday evening to Tuesday.
+  EXPECT_EQ(NextWeekday(EncodeDate(2026, 3, 13)), EncodeDate(2026, 3, 16));
+  EXPECT_EQ(NextWeekday(EncodeDate(2026, 3, 14)), EncodeDate(2026, 3, 16));
+  EXPECT_EQ(NextWeekday(EncodeDate(2026, 3, 16) + 0.7), EncodeDate(2026, 3, 17));
+}
+
+TEST(FundamentalExpertGroups, GroupsOfListsAndGaugeReadings) {
+  EXPECT_EQ(ExpertGroupOf("Growth Investor"), 1);
+  EXPECT_EQ(ExpertGroupOf("value investor"), 2);
+  EXPECT_EQ(ExpertGroupOf("Income Investor"), 3);
+  EXPECT_EQ(ExpertGroupOf("Growth"), 0);
+  struct Case {
+    double Average;
+    bool Sign;
+    double Percent;
+    int Heading;
+    const char* Text;
+  };
+  for (const Case& c : {Case{50, true, 50, 360, "50.00%"}, Case{150, false, 100, 450, "100.00"},
+                        Case{std::numeric_limits<double>::quiet_NaN(), true, 0, 270, "0.00%"},
+                        Case{-5, true, 0, 270, "0.00%"}, Case{33.7, true, 33.7, 329, "33.70%"}}) {
+    const TExpertGaugeReading r = ExpertGaugeReading(c.Average, c.Sign);
+    EXPECT_EQ(r.Percent, c.Percent) << c.Average;
+    EXPECT_EQ(r.Heading, c.Heading) << c.Average;
+    EXPECT_EQ(r.Text, c.Text) << c.Average;
+  }
+}
+
+TEST_F(FundamentalFigures, CompactionRefusesAHeldDatabase) {
+  constexpr std::int64_t kMegabyte = 1024 * 1024;
+  EXPECT_EQ(CompactionSpaceNeeded(100 * kMegabyte), 220 * kMegabyte);
+  EXPECT_EQ(CompactionSteps(100 * kMegabyte), 120);
+  EXPECT_EQ(CompactionSteps(kMegabyte / 2), 0);
+
+  EXPECT_TRUE(CompactFundamentalDatabase(file.string()));
+  EXPECT_EQ(Count("tblSecurityIssuers"), 1);  // nothing lost
+  EXPECT_FALSE(CompactFundamentalDatabase((dir.Path() / "missing.db3").string()));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "missing.db3"));
+  // Another connection inside a transaction: refused at once.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "begin immediate;", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_FALSE(CompactFundamentalDatabase(file.string()));
+  sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(CompactFundamentalDatabase(file.string()));
 }
 
 }  // namespace
