@@ -1,7 +1,8 @@
 // What the fundamental frames show, worked out without a window: the chart's
 // series and axis, the statements, the key-figure box, the comparison sheet,
-// the event types, the data editor's rows, the expert gauges, the value
-// calculator's chart values and boxes, and the database maintenance.
+// the event types, the data editor's rows, the expert gauges, the summary
+// page's lists, the value calculator's chart values and boxes, and the
+// database maintenance.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -21,7 +22,10 @@
 #include "fundamentals/FundamentalKeyFigureBox.h"
 #include "fundamentals/FundamentalPriceChart.h"
 #include "fundamentals/FundamentalStatements.h"
+#include "fundamentals/SummaryPageLists.h"
 #include "fundamentals/ValueCalculatorCharts.h"
+#include "online/PrecomputedLists.h"
+#include "scanner/ScannerResults.h"
 #include "tests/fundamentals/FundFixture.h"
 
 namespace mivo::test {
@@ -452,6 +456,71 @@ TEST_F(FundamentalFigures, CompactionRefusesAHeldDatabase) {
   sqlite3_exec(other, "rollback;", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   EXPECT_TRUE(CompactFundamentalDatabase(file.string()));
+}
+
+TEST(SummaryPageLists, VolumeLeadersAndScreenings) {
+  // Columns in any case, a criterion the second row misses, a row of another
+  // compression; the volume column is missing from the short last row.
+  TScanerResult result;
+  for (const char* name : {"Symbol", "price", "Change", "CHANGE %", "Volume"}) {
+    auto column = std::make_unique<TScannerResultColumn>();
+    column->ColumnName = name;
+    result.Columns.Add(std::move(column));
+  }
+  auto criterion = std::make_unique<TScannerResultColumn>();
+  criterion->ColumnName = "Up";
+  criterion->Sequence = 0;
+  result.Columns.Add(std::move(criterion));
+  auto add = [&result](const char* Symbol, bool Met, std::vector<std::string> Display, std::uint8_t Compression) {
+    auto row = std::make_unique<TScannerResultItem>(1);
+    row->Symbol = Symbol;
+    row->Results[0] = Met;
+    row->Display = std::move(Display);
+    row->Compression = Compression;
+    result.AllRows.Add(std::move(row));
+  };
+  add("GE", true, {"GE", "12.50", "0.25", "2.0", "900"}, result.Compression);
+  add("F", false, {"F", "8.00", "-0.10", "-1.2", "800"}, result.Compression);
+  add("IBM", true, {"IBM", "120.00", "-1.00", "-0.8", "700"}, static_cast<std::uint8_t>(result.Compression + 1));
+  add("T", true, {"T", "20.00", "0.00", "0.0"}, result.Compression);
+  add("X", true, {"X", "1", "1", "1", "1"}, result.Compression);
+
+  std::vector<TVolumeLeaderRow> rows = VolumeLeaderRows(result, 3);
+  ASSERT_EQ(rows.size(), 2u);  // rows 0..3 looked at, two of them shown
+  EXPECT_EQ(rows[0].Symbol, "GE");
+  EXPECT_EQ(rows[0].Last, "12.50");
+  EXPECT_EQ(rows[0].Change, "0.25");
+  EXPECT_EQ(rows[0].PercentChange, "2.0");
+  EXPECT_EQ(rows[0].Volume, "900");
+  EXPECT_EQ(rows[1].Symbol, "T");
+  EXPECT_EQ(rows[1].Volume, "");
+  EXPECT_EQ(VolumeLeaderRows(result, 10).size(), 3u);
+  EXPECT_EQ(VolumeLeaderRows(result, 0).size(), 1u);
+
+  TDownloadListGroup group;
+  auto list = [&group](const char* Name, int Order) {
+    auto l = std::make_unique<TDownloadList>();
+    l->ScanName = Name;
+    l->SortOrder = Order;
+    l->SuperGroup = "Trade Setups";
+    l->Lamc = "5";
+    l->Lamc2 = "7";
+    group.Lists.push_back(std::move(l));
+  };
+  list("Breakouts", 1);
+  list("3 Green Arrows", 3);
+  list("Hidden", 4);
+  const std::vector<TScreeningRow> screenings = ScreeningRows(group);
+  ASSERT_EQ(screenings.size(), 2u);
+  EXPECT_EQ(screenings[0].ScanName, "Breakouts");
+  EXPECT_EQ(screenings[0].SuperGroup, "Trade Setups");
+  EXPECT_EQ(screenings[0].Counts[0], "5");
+  EXPECT_EQ(screenings[0].Counts[1], "-");
+  EXPECT_EQ(screenings[1].SortOrder, 3);
+  EXPECT_EQ(screenings[1].Counts[0], "7");  // the arrow scans count in their own columns
+  EXPECT_EQ(ScreeningClassOfTag(1), "Large");
+  EXPECT_EQ(ScreeningClassOfTag(4), "Micro");
+  EXPECT_EQ(ScreeningClassOfTag(5), "");
 }
 
 }  // namespace
