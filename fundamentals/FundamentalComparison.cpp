@@ -1,11 +1,83 @@
 #include "fundamentals/FundamentalComparison.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "fundamentals/FundamentalFieldText.h"
 
 namespace mivo {
+
+namespace {
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+  return s;
+}
+}  // namespace
+
+bool ComparisonRowIs(const TComparisonRow& Row, const TSymbolRec& Symbol) {
+  return Upper(Row.Symbol) == Upper(Symbol.Symbol) && Upper(Row.Exchange) == Upper(Symbol.Exchange);
+}
+
+bool HasComparisonRow(const std::vector<TComparisonRow>& Rows, const TSymbolRec& Symbol) {
+  return std::any_of(Rows.begin(), Rows.end(), [&](const TComparisonRow& r) { return ComparisonRowIs(r, Symbol); });
+}
+
+std::vector<TComparisonSymbol> ComparisonSymbols(const std::vector<TComparisonRow>& Rows) {
+  std::vector<TComparisonSymbol> symbols;
+  for (const TComparisonRow& r : Rows) symbols.push_back({r.Symbol, r.Issuer, r.Exchange});
+  return symbols;
+}
+
+TComparisonRowsUpdate CompleteRequestedRows(std::vector<TComparisonRow>& Rows, const TSymbolRec& Symbol,
+                                            const TComparisonLookup& Lookup) {
+  TComparisonRowsUpdate update;
+  for (TComparisonRow& row : Rows) {
+    // A row whose request failed takes data that come later all the same.
+    if (row.Issuer != kComparisonRequestedIssuer && row.Issuer != kComparisonFailedIssuer) continue;
+    update.Waiting = update.Waiting || row.Issuer == kComparisonRequestedIssuer;
+    if (!ComparisonRowIs(row, Symbol)) continue;
+    int issuer = 0;
+    std::string description;
+    if (!Lookup(Symbol, issuer, description) || issuer <= 0) continue;
+    row.Description = Upper(description);
+    row.Issuer = issuer;
+    update.Changed = true;
+  }
+  return update;
+}
+
+bool FailRequestedRows(std::vector<TComparisonRow>& Rows, const TSymbolRec& Symbol,
+                       const std::function<std::string(const TSymbolRec& Symbol)>& Describe) {
+  bool changed = false;
+  for (TComparisonRow& row : Rows) {
+    if (row.Issuer != kComparisonRequestedIssuer || !ComparisonRowIs(row, Symbol)) continue;
+    TSymbolRec rec = Symbol;
+    rec.Symbol = row.Symbol;
+    rec.Exchange = row.Exchange;
+    const std::string description = Describe(rec);
+    row.Description = description.empty() ? kComparisonNoData : Upper(description);
+    row.Issuer = kComparisonFailedIssuer;
+    changed = true;
+  }
+  return changed;
+}
+
+std::vector<TSymbolRec> RequestFailedRowsAgain(std::vector<TComparisonRow>& Rows) {
+  std::vector<TSymbolRec> again;
+  for (TComparisonRow& row : Rows) {
+    if (row.Issuer != kComparisonFailedIssuer) continue;
+    TSymbolRec rec;
+    rec.Symbol = row.Symbol;
+    rec.Exchange = row.Exchange;
+    rec.Instrument = "Stock";
+    rec.Occurrence = 1;
+    row.Description = kComparisonRequesting;
+    row.Issuer = kComparisonRequestedIssuer;
+    again.push_back(rec);
+  }
+  return again;
+}
 
 TComparisonRequest ComparisonRequest(const std::vector<TComparisonSymbol>& Symbols,
                                      const std::vector<TComparisonItem>& Items) {

@@ -346,6 +346,62 @@ TEST(FundamentalComparison, SheetOfCompaniesAgainstItems) {
   EXPECT_TRUE(ComparisonChartValues(sheet, 1, symbols, 0).empty());
 }
 
+TEST(FundamentalComparison, ListRowsWaitCompleteAndFail) {
+  auto stock = [](const char* Symbol, const char* Exchange) {
+    TSymbolRec s;
+    s.Symbol = Symbol;
+    s.Exchange = Exchange;
+    return s;
+  };
+  std::vector<TComparisonRow> rows{{"BHP", "BIG MINER", 10, "ASX"},
+                                   {"RIO", kComparisonRequesting, kComparisonRequestedIssuer, "ASX"},
+                                   {"FMG", kComparisonRequesting, kComparisonRequestedIssuer, "ASX"}};
+  EXPECT_TRUE(HasComparisonRow(rows, stock("rio", "asx")));
+  EXPECT_FALSE(HasComparisonRow(rows, stock("RIO", "NYSE")));
+  const std::vector<TComparisonSymbol> symbols = ComparisonSymbols(rows);
+  ASSERT_EQ(symbols.size(), 3u);
+  EXPECT_EQ(symbols[1].Caption, "RIO");
+  EXPECT_EQ(symbols[1].IssuerId, kComparisonRequestedIssuer);
+  EXPECT_EQ(symbols[1].Ticker, "ASX");
+
+  // Data for RIO before its issuer is known: nothing changes, rows still wait.
+  auto unknown = [](const TSymbolRec&, int&, std::string&) { return false; };
+  TComparisonRowsUpdate update = CompleteRequestedRows(rows, stock("RIO", "ASX"), unknown);
+  EXPECT_FALSE(update.Changed);
+  EXPECT_TRUE(update.Waiting);
+  auto known = [](const TSymbolRec&, int& Issuer, std::string& Description) {
+    Issuer = 20;
+    Description = "Rio Tinto";
+    return true;
+  };
+  update = CompleteRequestedRows(rows, stock("rio", "ASX"), known);
+  EXPECT_TRUE(update.Changed);
+  EXPECT_EQ(rows[1].Issuer, 20);
+  EXPECT_EQ(rows[1].Description, "RIO TINTO");
+  EXPECT_EQ(rows[2].Issuer, kComparisonRequestedIssuer);
+
+  // FMG's request fails: without a description "No data available"; asked
+  // again it waits once more, and data that come later complete it.
+  auto none = [](const TSymbolRec&) { return std::string(); };
+  EXPECT_FALSE(FailRequestedRows(rows, stock("BHP", "ASX"), none));
+  EXPECT_TRUE(FailRequestedRows(rows, stock("FMG", "ASX"), none));
+  EXPECT_EQ(rows[2].Description, kComparisonNoData);
+  EXPECT_EQ(rows[2].Issuer, kComparisonFailedIssuer);
+  const std::vector<TSymbolRec> again = RequestFailedRowsAgain(rows);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].Symbol, "FMG");
+  EXPECT_EQ(again[0].Instrument, "Stock");
+  EXPECT_EQ(rows[2].Description, kComparisonRequesting);
+  EXPECT_EQ(rows[2].Issuer, kComparisonRequestedIssuer);
+  EXPECT_TRUE(FailRequestedRows(rows, stock("FMG", "ASX"), [](const TSymbolRec&) { return std::string("Fortescue"); }));
+  EXPECT_EQ(rows[2].Description, "FORTESCUE");
+  update = CompleteRequestedRows(rows, stock("FMG", "ASX"), known);
+  EXPECT_TRUE(update.Changed);
+  EXPECT_FALSE(update.Waiting);
+  EXPECT_EQ(rows[2].Issuer, 20);
+  EXPECT_TRUE(RequestFailedRowsAgain(rows).empty());
+}
+
 TEST(FundamentalEvents, TypesOfTheEventsAndTheirFilter) {
   TMemoryData events;
   events.AddField({"EventType", "", TFieldKind::fkInteger, 0, ""});
