@@ -40,7 +40,7 @@ void SaveFundamentalDataRows(TFundamentalDataItem& Item, int TypeId, const std::
   }
 }
 
-TDateTime NextWeekday(TDateTime After) {
+TDateTime NextDataRowDate(TDateTime After) {
   TDateTime d = std::floor(After) + 1;
   while (DayOfTheWeek(d) > 5) d += 1;
   return d;

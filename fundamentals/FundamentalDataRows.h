@@ -24,7 +24,7 @@ std::vector<TFundamentalDataRow> LoadFundamentalDataRows(TFundamentalDataItem& I
 std::string FundamentalDataRowError(const TFundamentalDataRow& Row, const std::string& Number);
 // Replaces the type's figures by the rows (each of which passes the check).
 void SaveFundamentalDataRows(TFundamentalDataItem& Item, int TypeId, const std::vector<TFundamentalDataRow>& Rows);
-// The first Monday to Friday after the day.
-TDateTime NextWeekday(TDateTime After);
+// The date a new row gets: the first Monday to Friday after the day.
+TDateTime NextDataRowDate(TDateTime After);
 
 }  // namespace mivo

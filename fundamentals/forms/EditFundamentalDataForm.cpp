@@ -489,7 +489,7 @@ void TfrmEditFundamentalData::AddRow() {
   grdDataFile_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
   Filling_ = true;
-  SetRow(row, DateToStr(NextWeekday(last)), "0", "A", "12");
+  SetRow(row, DateToStr(NextDataRowDate(last)), "0", "A", "12");
   Filling_ = false;
   Renumber();
   grdDataFile_->setCurrentCell(row, colDate);

@@ -467,9 +467,9 @@ TEST_F(FundamentalFigures, DataEditorRowsCheckedStoredAndReadBack) {
   EXPECT_TRUE(LoadFundamentalDataRows(item, 5).empty());
 
   // The next weekday: a Friday and a Saturday go to Monday, a Monday evening to Tuesday.
-  EXPECT_EQ(NextWeekday(EncodeDate(2026, 3, 13)), EncodeDate(2026, 3, 16));
-  EXPECT_EQ(NextWeekday(EncodeDate(2026, 3, 14)), EncodeDate(2026, 3, 16));
-  EXPECT_EQ(NextWeekday(EncodeDate(2026, 3, 16) + 0.7), EncodeDate(2026, 3, 17));
+  EXPECT_EQ(NextDataRowDate(EncodeDate(2026, 3, 13)), EncodeDate(2026, 3, 16));
+  EXPECT_EQ(NextDataRowDate(EncodeDate(2026, 3, 14)), EncodeDate(2026, 3, 16));
+  EXPECT_EQ(NextDataRowDate(EncodeDate(2026, 3, 16) + 0.7), EncodeDate(2026, 3, 17));
 }
 
 TEST(FundamentalExpertGroups, GroupsOfListsAndGaugeReadings) {
