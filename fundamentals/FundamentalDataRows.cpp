@@ -14,7 +14,8 @@ std::vector<TFundamentalDataRow> LoadFundamentalDataRows(TFundamentalDataItem& I
   for (series.First(); !series.Eof(); series.Next()) {
     const auto annual = static_cast<std::int64_t>(series.GetValueByName("Annual"));
     rows.push_back({DateToStr(series.CurrentDate()), FormatFloat("0.000", series.GetValueByName("Value")),
-                    (annual & 0xFF) != 0 ? "A" : "I", std::to_string(static_cast<int>(series.GetValueByName("Months")))});
+                    (annual & 0xFF) != 0 ? "A" : "I",
+                    std::to_string(static_cast<int>(series.GetValueByName("Months")))});
   }
   return rows;
 }

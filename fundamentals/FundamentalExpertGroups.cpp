@@ -1,9 +1,12 @@
 #include "fundamentals/FundamentalExpertGroups.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "base/Formatting.h"
+#include "fundamentals/MemoryData.h"
+#include "online/PrecomputedLists.h"
 
 namespace mivo {
 
@@ -13,6 +16,53 @@ int ExpertGroupOf(const std::string& Name) {
   for (int g = 0; g < 3; ++g)
     if (SameText(Name, kExpertGroupCaptions[g])) return g + 1;
   return 0;
+}
+
+const char* const kExpertListGroups[3] = {"Growth", "Income", "Value"};
+
+bool HasExpertListGroups(const TDownloadListGroupList& Country) {
+  return std::any_of(std::begin(kExpertListGroups), std::end(kExpertListGroups),
+                     [&](const char* g) { return Country.IndexOf(kMivoListType, g) >= 0; });
+}
+
+std::vector<TExpertListNode> ExpertListTree(const TCountryGroupList& Catalogue,
+                                            const TDownloadListGroupList& Country, const TMemoryData& Mapping) {
+  std::vector<TExpertListNode> tree;
+  for (const char* name : kExpertListGroups) {
+    const int g = Country.IndexOf(kMivoListType, name);
+    if (g < 0) continue;
+    const TDownloadListGroup* group = Country.GetItem(g);
+    auto node = [&](const TDownloadList& List, int Index, int ExpertGroup) {
+      TExpertListNode n;
+      n.Name = List.ScanName;
+      n.Index = Index;
+      n.Group = group->GroupName;
+      n.ExpertGroup = ExpertGroup;
+      n.Count = Catalogue.ResultCount(List);
+      return n;
+    };
+    for (std::size_t i = 0; i < group->Lists.size(); ++i) {
+      const TDownloadList& list = *group->Lists[i];
+      const int expertGroup = ExpertGroupOf(list.ScanName);
+      if (expertGroup != 0) tree.push_back(node(list, static_cast<int>(i), expertGroup));
+    }
+    if (Mapping.FieldIndex("Author") < 0) continue;  // no mapping to go by
+    for (std::size_t i = 0; i < group->Lists.size(); ++i) {
+      const TDownloadList& list = *group->Lists[i];
+      if (ExpertGroupOf(list.ScanName) != 0) continue;
+      for (int r = 0; r < Mapping.RecordCount(); ++r) {
+        if (!SameText(Mapping.AsString(r, "Author"), list.ScanName)) continue;
+        const int mapped = Mapping.AsInteger(r, "GroupId");
+        for (TExpertListNode& top : tree)
+          if (top.ExpertGroup == mapped) {
+            top.Children.push_back(node(list, static_cast<int>(i), mapped));
+            break;
+          }
+        break;
+      }
+    }
+  }
+  return tree;
 }
 
 TExpertGaugeReading ExpertGaugeReading(double Average, bool PercentSign) {

@@ -3,13 +3,40 @@
 // pre-computed list's name stands for, and what a group's gauge reads for an
 // average score.
 #include <string>
+#include <vector>
 
 namespace mivo {
+
+class TCountryGroupList;
+class TDownloadListGroupList;
+class TMemoryData;
 
 // Group 1 growth, 2 value, 3 income.
 extern const char* const kExpertGroupCaptions[3];  // "Growth Investor", "Value Investor", "Income Investor"
 // The group of a top-level list's name (any case): 0 none.
 int ExpertGroupOf(const std::string& Name);
+
+// The catalogue groups of a market that hold the experts' lists, in the
+// order the start page shows them.
+extern const char* const kExpertListGroups[3];  // "Growth", "Income", "Value"
+// Whether the market has any of them.
+bool HasExpertListGroups(const TDownloadListGroupList& Country);
+
+// A node of the start page's experts tree: a list of the catalogue (its
+// index in its group), the group's name, its expert group and result count.
+struct TExpertListNode {
+  std::string Name;
+  int Index = 0;
+  std::string Group;
+  int ExpertGroup = 0;
+  int Count = 0;
+  std::vector<TExpertListNode> Children;
+};
+// The investor lists of the market's expert groups at the top; under them
+// the other lists whose author Mapping (Author, GroupId) puts in a shown
+// expert group.
+std::vector<TExpertListNode> ExpertListTree(const TCountryGroupList& Catalogue,
+                                            const TDownloadListGroupList& Country, const TMemoryData& Mapping);
 
 // An average score as the gauge shows it: the percent held to 0..100 (what
 // is no number reads 0), the needle's heading in degrees (270 at 0, a half

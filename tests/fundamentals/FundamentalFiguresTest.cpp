@@ -1,8 +1,8 @@
 // What the fundamental frames show, worked out without a window: the chart's
 // series and axis, the statements, the key-figure box, the comparison sheet,
-// the event types, the data editor's rows, the expert gauges, the summary
-// page's lists, the value calculator's chart values and boxes, and the
-// database maintenance.
+// the event types, the data editor's rows, the expert gauges and lists, the
+// summary page's lists, the value calculator's chart values and boxes, and
+// the database maintenance.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -69,7 +69,8 @@ TEST(FundamentalChartSeries, EntriesGoToTheSeriesTheyNameAndZeroSeriesStayHidden
   none.Assign({Value("Standard", "a", 0), Value("Standard", "b", 7, true)}, false);
   EXPECT_FALSE(none.HasActive());
   TFundamentalChartSeriesList line;
-  line.Assign({Value("Custom", "", 3), Value("Custom", "Mar", 2.5), Value("Custom", "", 6, true), Value("Custom", "", 4)},
+  line.Assign({Value("Custom", "", 3), Value("Custom", "Mar", 2.5), Value("Custom", "", 6, true),
+               Value("Custom", "", 4)},
               false);
   line.ValueRange(low, high);
   EXPECT_EQ(low, 2.5);
@@ -470,6 +471,56 @@ TEST_F(FundamentalFigures, DataEditorRowsCheckedStoredAndReadBack) {
   EXPECT_EQ(NextDataRowDate(EncodeDate(2026, 3, 13)), EncodeDate(2026, 3, 16));
   EXPECT_EQ(NextDataRowDate(EncodeDate(2026, 3, 14)), EncodeDate(2026, 3, 16));
   EXPECT_EQ(NextDataRowDate(EncodeDate(2026, 3, 16) + 0.7), EncodeDate(2026, 3, 17));
+}
+
+TEST(FundamentalExpertGroups, ExpertListTreeOfAMarket) {
+  TDownloadListGroupList country;
+  auto group = [&country](const char* Name, std::vector<std::pair<const char*, int>> Lists) {
+    auto g = std::make_unique<TDownloadListGroup>();
+    g->GroupName = Name;
+    for (const auto& [list, count] : Lists) {
+      auto l = std::make_unique<TDownloadList>();
+      l->ScanName = list;
+      l->DailyCount = count;
+      g->Lists.push_back(std::move(l));
+    }
+    country.Groups.push_back(std::move(g));
+  };
+  group("growth", {{"Buffett-like", 4}, {"Growth Investor", 12}, {"Unmapped", 1}});
+  group("Other", {{"Income Investor", 9}});
+  group("Value", {{"Graham", 3}, {"Value Investor", 7}});
+  EXPECT_TRUE(HasExpertListGroups(country));
+  TDownloadListGroupList empty;
+  EXPECT_FALSE(HasExpertListGroups(empty));
+
+  // Buffett-like belongs to value investors, whose list comes later: it is
+  // left out; Graham belongs to the growth investors shown before it.
+  TMemoryData mapping;
+  mapping.AddField({"Author", "", TFieldKind::fkString, 50, ""});
+  mapping.AddField({"GroupId", "", TFieldKind::fkInteger, 0, ""});
+  for (const auto& [author, id] : {std::pair<const char*, int>{"buffett-like", 2}, {"Graham", 1}}) {
+    const int r = mapping.Append();
+    mapping.SetValue(r, 0, std::string(author));
+    mapping.SetValue(r, 1, id);
+  }
+  TCountryGroupList catalogue;
+  const std::vector<TExpertListNode> tree = ExpertListTree(catalogue, country, mapping);
+  ASSERT_EQ(tree.size(), 2u);  // the "Other" group is none of the experts' groups
+  EXPECT_EQ(tree[0].Name, "Growth Investor");
+  EXPECT_EQ(tree[0].Index, 1);
+  EXPECT_EQ(tree[0].Group, "growth");
+  EXPECT_EQ(tree[0].ExpertGroup, 1);
+  EXPECT_EQ(tree[0].Count, 12);
+  ASSERT_EQ(tree[0].Children.size(), 1u);
+  EXPECT_EQ(tree[0].Children[0].Name, "Graham");
+  EXPECT_EQ(tree[0].Children[0].Group, "Value");
+  EXPECT_EQ(tree[0].Children[0].Index, 0);
+  EXPECT_EQ(tree[1].Name, "Value Investor");
+  EXPECT_TRUE(tree[1].Children.empty());
+  // Without a mapping only the investor lists show.
+  const std::vector<TExpertListNode> plain = ExpertListTree(catalogue, country, TMemoryData());
+  ASSERT_EQ(plain.size(), 2u);
+  EXPECT_TRUE(plain[0].Children.empty());
 }
 
 TEST(FundamentalExpertGroups, GroupsOfListsAndGaugeReadings) {
