@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/Formatting.h"
+#include "fundamentals/FundamentalFieldText.h"
 #include "fundamentals/MemoryData.h"
 #include "online/PrecomputedLists.h"
 
@@ -63,6 +65,32 @@ std::vector<TExpertListNode> ExpertListTree(const TCountryGroupList& Catalogue,
     }
   }
   return tree;
+}
+
+TAnalysisPlace FindAnalysisInGroups(const TExpertScoreTables& Tables, int AnalysisId) {
+  auto in = [&](int Table) {
+    const TMemoryData& t = Tables[static_cast<std::size_t>(Table)];
+    const int row = t.FieldIndex("AnalysisId") < 0 ? -1 : t.Locate("AnalysisId", AnalysisId);
+    return row < 0 ? TAnalysisPlace{} : TAnalysisPlace{Table, row};
+  };
+  for (int table : {0, 1})
+    if (const TAnalysisPlace p = in(table); p.Table >= 0) return p;
+  if (const TAnalysisPlace p = in(3); p.Table >= 0) return p;
+  return in(2);
+}
+
+TAnalysisPlace FirstAnalysisInGroups(const TExpertScoreTables& Tables) {
+  for (std::size_t i = 0; i < Tables.size(); ++i)
+    if (Tables[i].RecordCount() > 0) return {static_cast<int>(i), 0};
+  return {};
+}
+
+std::map<int, int> ExpertGroupPercents(const TMemoryData& Averages) {
+  std::map<int, int> percents;
+  for (int r = 0; r < Averages.RecordCount(); ++r)
+    percents[std::atoi(FieldText(Averages.Value(r, "GroupId")).c_str())] =
+        static_cast<int>(std::lround(std::atof(FieldText(Averages.Value(r, "Average")).c_str())));
+  return percents;
 }
 
 TExpertGaugeReading ExpertGaugeReading(double Average, bool PercentSign) {

@@ -2,6 +2,8 @@
 // The experts' three investor groups: their captions, the group a
 // pre-computed list's name stands for, and what a group's gauge reads for an
 // average score.
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,20 @@ struct TExpertListNode {
 // expert group.
 std::vector<TExpertListNode> ExpertListTree(const TCountryGroupList& Catalogue,
                                             const TDownloadListGroupList& Country, const TMemoryData& Mapping);
+
+// The expert detail's four group tables of scores: growth, value, income and
+// safety, each with its analyses (AnalysisId).
+using TExpertScoreTables = std::array<TMemoryData, 4>;
+// Where the tables hold an analysis: growth, then value; else safety before
+// income. Table -1 when none holds it.
+struct TAnalysisPlace {
+  int Table = -1, Row = -1;
+};
+TAnalysisPlace FindAnalysisInGroups(const TExpertScoreTables& Tables, int AnalysisId);
+// The first row of the first table that has rows; Table -1 when all are empty.
+TAnalysisPlace FirstAnalysisInGroups(const TExpertScoreTables& Tables);
+// A group's average (GroupId, Average) as the whole percent its bar shows.
+std::map<int, int> ExpertGroupPercents(const TMemoryData& Averages);
 
 // An average score as the gauge shows it: the percent held to 0..100 (what
 // is no number reads 0), the needle's heading in degrees (270 at 0, a half

@@ -523,6 +523,49 @@ TEST(FundamentalExpertGroups, ExpertListTreeOfAMarket) {
   EXPECT_TRUE(plain[0].Children.empty());
 }
 
+TEST(FundamentalExpertGroups, WhereTheGroupTablesHoldAnAnalysis) {
+  TExpertScoreTables tables;
+  auto fill = [&tables](std::size_t Table, std::vector<int> Analyses) {
+    tables[Table].AddField({"AnalysisId", "", TFieldKind::fkInteger, 0, ""});
+    for (int a : Analyses) tables[Table].SetValue(tables[Table].Append(), 0, a);
+  };
+  // Growth, value, income, safety; the third table has no fields at all.
+  fill(0, {11, 12});
+  fill(1, {12, 21});
+  fill(3, {31, 21, 33});
+  struct Case {
+    int Analysis, Table, Row;
+  };
+  // Growth before value; safety before income; no income fields: not there.
+  for (const Case& c : {Case{12, 0, 1}, Case{21, 1, 1}, Case{33, 3, 2}, Case{99, -1, -1}}) {
+    const TAnalysisPlace p = FindAnalysisInGroups(tables, c.Analysis);
+    EXPECT_EQ(p.Table, c.Table) << c.Analysis;
+    EXPECT_EQ(p.Row, c.Row) << c.Analysis;
+  }
+  fill(2, {33, 41});
+  EXPECT_EQ(FindAnalysisInGroups(tables, 33).Table, 3);
+  EXPECT_EQ(FindAnalysisInGroups(tables, 41).Table, 2);
+
+  TExpertScoreTables empty;
+  EXPECT_EQ(FirstAnalysisInGroups(empty).Table, -1);
+  empty[2].AddField({"AnalysisId", "", TFieldKind::fkInteger, 0, ""});
+  empty[3].AddField({"AnalysisId", "", TFieldKind::fkInteger, 0, ""});
+  empty[3].SetValue(empty[3].Append(), 0, 5);
+  const TAnalysisPlace first = FirstAnalysisInGroups(empty);
+  EXPECT_EQ(first.Table, 3);
+  EXPECT_EQ(first.Row, 0);
+
+  TMemoryData averages;
+  averages.AddField({"GroupId", "", TFieldKind::fkInteger, 0, ""});
+  averages.AddField({"Average", "", TFieldKind::fkFloat, 0, ""});
+  for (const auto& [group, average] : {std::pair<int, double>{1, 62.5}, {5, 40.4}, {2, 0.0}}) {
+    const int r = averages.Append();
+    averages.SetValue(r, 0, group);
+    averages.SetValue(r, 1, average);
+  }
+  EXPECT_EQ(ExpertGroupPercents(averages), (std::map<int, int>{{1, 63}, {2, 0}, {5, 40}}));
+}
+
 TEST(FundamentalExpertGroups, GroupsOfListsAndGaugeReadings) {
   EXPECT_EQ(ExpertGroupOf("Growth Investor"), 1);
   EXPECT_EQ(ExpertGroupOf("value investor"), 2);
