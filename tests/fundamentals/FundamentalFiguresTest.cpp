@@ -1,8 +1,8 @@
 // What the fundamental frames show, worked out without a window: the chart's
 // series and axis, the statements, the key-figure box, the comparison sheet,
 // the event types, the data editor's rows, the expert gauges and lists, the
-// summary page's lists, the value calculator's chart values and boxes, and
-// the database maintenance.
+// summary page's lists, the value calculator's chart values and boxes, the
+// custom request's length and the database maintenance.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -21,6 +21,7 @@
 #include "fundamentals/FundamentalExpertGroups.h"
 #include "fundamentals/FundamentalKeyFigureBox.h"
 #include "fundamentals/FundamentalPriceChart.h"
+#include "fundamentals/FundamentalRequestLength.h"
 #include "fundamentals/FundamentalStatements.h"
 #include "fundamentals/SummaryPageLists.h"
 #include "fundamentals/ValueCalculatorCharts.h"
@@ -671,6 +672,23 @@ TEST(SummaryPageLists, VolumeLeadersAndScreenings) {
   EXPECT_EQ(ScreeningClassOfTag(1), "Large");
   EXPECT_EQ(ScreeningClassOfTag(4), "Micro");
   EXPECT_EQ(ScreeningClassOfTag(5), "");
+}
+
+TEST(FundamentalRequestLength, WholeNumbersOfMonthsOrYears) {
+  struct Case {
+    const char* Text;
+    bool Ok;
+    int Value;
+  };
+  for (const Case& c : {Case{"12", true, 12}, Case{" 3 ", true, 3}, Case{"-2", true, -2}, Case{"", false, 0},
+                        Case{"1.5", false, 0}, Case{"12 months", false, 0}, Case{"178956971", false, 0},
+                        Case{"178956970", true, 178956970}}) {
+    int v = 0;
+    EXPECT_EQ(ReadRequestLength(c.Text, v), c.Ok) << c.Text;
+    EXPECT_EQ(v, c.Value) << c.Text;
+  }
+  EXPECT_EQ(RequestLengthMonths(3, "Years"), 36);
+  EXPECT_EQ(RequestLengthMonths(3, "Months"), 3);
 }
 
 }  // namespace
