@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "base/MainThreadDispatcher.h"
-#include "scanner/FundamentalScannerItems.h"
+#include "fundamentals/FundamentalScannerItems.h"
 #include "scanner/MarketScannerLocal.h"
 #include "tests/scanner/FundamentalScanFixture.h"
 

@@ -16,4 +16,15 @@ TMIVOChartValueList PriceChartValues(TVKTSecurity& Security, TDateTime From, TDa
 // in years when RemoteData\RequestType is "Years"), rounded half to even.
 int PriceRequestYears(int Number, const std::string& Type);
 
+// The first day of the start page's price chart: Years before Today, or the
+// security's first day when that is later; day 365 when the years reach
+// back past the start of the calendar.
+TDateTime FundamentalPriceChartStart(TDateTime Today, int Years, TDateTime FirstDate);
+
+// The brokers' recommendation scale left to right, and the segment whose
+// consensus range holds a value (-1 when none does: 1.495 falls between two).
+inline constexpr int kConsensusSegments = 5;
+extern const char* const kConsensusLabels[kConsensusSegments];
+int ConsensusSegment(double Consensus);
+
 }  // namespace mivo

@@ -1,4 +1,4 @@
-#include "scanner/FundamentalScannerItems.h"
+#include "fundamentals/FundamentalScannerItems.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
-// The detail window's overview frames that the start pages own: quote detail,
-// key chart, headlines and articles (a chosen item opens in the news window).
-// Header only: the program (and tests) that link the start-page frames
-// install them; the fundamentals library itself does not depend on them.
+// The start pages' frames in the fundamental detail window's overview: quote
+// detail, key chart, headlines and articles (a chosen item opens in the news
+// window). The fundamental windows only name the slots; the program (and
+// tests) that link the start-page frames fill them from here.
 #include "fundamentals/forms/frmFundamentalDetailUnit.h"
 #include "fundamentals/forms/frmSorvaneSummaryUnit.h"
 #include "core/SymbolListUnit.h"

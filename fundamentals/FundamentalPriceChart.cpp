@@ -1,4 +1,4 @@
-#include "fundamentals/forms/FundamentalPriceChart.h"
+#include "fundamentals/FundamentalPriceChart.h"
 
 #include <cmath>
 
@@ -32,6 +32,24 @@ int PriceRequestYears(int Number, const std::string& Type) {
   const int months = SameText(Type, "Years") ? Number * 12 : Number;
   // Half to even: 6 months give 0 years, 18 and 30 months 2.
   return static_cast<int>(std::nearbyint(months / 12.0));
+}
+
+TDateTime FundamentalPriceChartStart(TDateTime Today, int Years, TDateTime FirstDate) {
+  const TDateTime today = std::floor(Today);
+  TDateTime start = today - Years * 365;
+  if (start <= 0) return 365;
+  const TDateTime first = std::floor(FirstDate);
+  return first >= start ? first : start;
+}
+
+const char* const kConsensusLabels[kConsensusSegments] = {"Sell", "Underperform", "Hold", "Buy", "Strong Buy"};
+
+int ConsensusSegment(double Consensus) {
+  // The consensus ranges of the segments, as the scale gives them.
+  static const double ranges[kConsensusSegments][2] = {{4.5, 5}, {3.5, 4.49}, {2.5, 3.49}, {1.5, 2.49}, {1, 1.49}};
+  for (int i = 0; i < kConsensusSegments; ++i)
+    if (Consensus >= ranges[i][0] && Consensus <= ranges[i][1]) return i;
+  return -1;
 }
 
 }  // namespace mivo

@@ -1,7 +1,7 @@
 #pragma once
-// The company profile's frames that the start pages own: the quote detail in
-// its profile mode and the splits calendar. Header only: the program (and
-// tests) that link the start-page frames install them.
+// The start pages' frames in the company profile: the quote detail in its
+// profile mode and the splits calendar. The profile window only names the
+// slots; the program (and tests) that link the start-page frames fill them.
 #include "fundamentals/forms/formSorvaneDetailUnit.h"
 #include "startpage/forms/InformationFrames.h"
 
