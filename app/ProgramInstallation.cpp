@@ -514,7 +514,7 @@ void InstallDownloadLinks() {
 namespace mivo {
 
 // Everything the program connects before its start-up runs: the windows each command opens, the services and hooks
-// of the models, the registration steps. Tests start from here as the program does.
+// of the models, the registration steps, the remote-data router. Tests start from here as the program does.
 void InstallProgram() {
   static bool installed = false;
   if (installed) return;
@@ -559,6 +559,8 @@ void InstallProgram() {
   InstallCommunityLinks();
   InstallFundamentalsHandOver();
   InstallDownloadLinks();
+  // The remote-data router loads the data-provider plug-ins when the frame first uses it.
+  InstallRemoteDataUnit(MakeProgramRemoteDataHost);
 }
 
 }  // namespace mivo
