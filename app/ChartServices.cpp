@@ -145,6 +145,13 @@ void InstallChartServices() {
   ChartActionHooks().CancelOrder = [](const std::string& Account, const std::string& Order) {
     if (auto* m = broking::BrokingManager()) m->CancelOrderById(Account, Order);
   };
+  // The frame's Buy and Sell and the chart windows' trade commands.
+  ChartActionHooks().PlaceTrade = [](const std::vector<TTradeItem>& Items) {
+    if (auto* m = broking::BrokingManager()) m->PlaceTrade(Items);
+  };
+  ChartActionHooks().PlaceBlankStockOrder = [](int Action) {
+    if (auto* m = broking::BrokingManager()) m->PlaceBlankStockOrder(Action);
+  };
   // The scanner's indicator criteria read the defaults the indicator dialog saved.
   SecurityServiceHooks().ScannerIndicatorDefaults = [](const std::string& Name) {
     const TScannerCategoryItems* items = ScannerRegistry().GetCategoryItems("Indicators");

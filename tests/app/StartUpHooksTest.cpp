@@ -368,6 +368,9 @@ TEST_F(StartUpHooksTest, AfterTheStartUpOnlyTheNamedHooksAreEmpty) {
   StartProgram();
   ASSERT_TRUE(frame->isEnabled()) << (messages.empty() ? "" : messages.back());
   ASSERT_FALSE(frame->Starting);
+  // The router is no declared hook: the frame's one must be the program's, not the neutral one.
+  EXPECT_NE(dynamic_cast<TRemoteDataUnit*>(RemoteData()), nullptr)
+      << "the remote-data router is not installed: InstallProgram() installs it";
 
   // A chart as the user opens one: File > New Chart on the default database's security.
   OnNextModal([](QDialog* d) {

@@ -30,9 +30,10 @@ protected:
       return true;
     }();
     (void)installed;
-    // The router the program's start installs: quotes come from it as they come to a user.
+    // The program's router over the data providers of the build's program folder (the test's own folder has
+    // none): quotes come from it as they come to a user. The one InstallProgram installed is put back at the end.
     if (ProgramRouter)
-      SetRemoteDataFactory([] {
+      installedRouter = SetRemoteDataFactory([] {
         TVersion host;
         host.Name = "MivoDesk";
         host.Units = DataProviderOwnVersion().Units;
@@ -65,7 +66,7 @@ protected:
     DataWindowsFixture::TearDown();
     SetTestClock(0);
     if (ProgramRouter) {
-      SetRemoteDataFactory(nullptr);
+      SetRemoteDataFactory(installedRouter);
       FreeRemoteData();
     }
   }
@@ -86,9 +87,10 @@ protected:
     frame->PostStart();
     Drain();
   }
-  // Set by a test class's constructor: the program's own remote-data router
-  // in place of the empty one.
+  // Set by a test class's constructor: the program's router with the build's
+  // data providers in place of the one without providers.
   bool ProgramRouter = false;
+  TRemoteDataFactory installedRouter;
   static void Drain() {
     for (int i = 0; i < 10; ++i) QApplication::processEvents();
   }

@@ -106,6 +106,9 @@ protected:
   }
   void SetUp() override {
     PriceDataFixture::SetUp();
+    // Offline and without data providers: the neutral router in place of the
+    // installed one (the base fixture puts that back).
+    SetRemoteDataFactory([] { return std::make_unique<TRemoteData>(); });
     ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
     SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");
     TSymbolsDatabaseCB::FreeExchanges();
@@ -674,7 +677,8 @@ protected:
     KelvarnSettings()->SetRequestNumber(3);
     KelvarnSettings()->SetRequestType("Months");
     KelvarnSettings()->SetNoDataUpdateType(duAuto);
-    SetRemoteDataFactory([]() -> std::unique_ptr<TRemoteData> {
+    // The build's providers, always online, in place of the neutral router.
+    installedRouter = SetRemoteDataFactory([]() -> std::unique_ptr<TRemoteData> {
       return std::make_unique<TRemoteDataUnit>(BinaryDir() / "MivoDesk", TVersion{}, MakeProgramRemoteDataHost(),
                                                std::make_unique<TOnline>());
     });
@@ -682,7 +686,7 @@ protected:
   void TearDown() override {
     frame.reset();
     FreeRemoteData();
-    SetRemoteDataFactory(nullptr);
+    SetRemoteDataFactory(installedRouter);
     ChartConnectionsTest::TearDown();
   }
   // "Data on Demand" > the default request, as the chart's menu offers it now.
@@ -698,6 +702,7 @@ protected:
     return n;
   }
   DataOnDemandTestServer server{true};
+  TRemoteDataFactory installedRouter;
 };
 
 // Without a login the request ends at once: no request reaches the server

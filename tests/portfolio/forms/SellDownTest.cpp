@@ -57,6 +57,8 @@ protected:
   }
   void TearDown() override {
     frame.reset();
+    // The router the installation's factory made goes with the frame, as at the end of the program's run.
+    FreeRemoteData();
     StoresFixture::TearDown();
   }
   template <class T>
