@@ -42,6 +42,10 @@ protected:
 };
 
 TEST_F(SavedAnalysesTest, GroupsAndRowsComeFromTheTradesByName) {
+  // The next use loads the templates afresh, whatever this test leaves.
+  struct TFreeTemplates {
+    ~TFreeTemplates() { FreeStrategyTemplates(); }
+  } freeTemplates;
   auto butterfly = std::make_unique<TStrategyTemplate>(9901);
   butterfly->Desc = "Iron Butterfly";
   StrategyTemplates().Add(std::move(butterfly));
@@ -73,7 +77,6 @@ TEST_F(SavedAnalysesTest, GroupsAndRowsComeFromTheTradesByName) {
   EXPECT_TRUE(SameText(rows[1].Name, "Iron Fly"));
   EXPECT_EQ(rows[1].Modified, DateToStrDef(EncodeDate(2024, 1, 3)));
   EXPECT_EQ(rows[1].StrategyType, "Iron Butterfly");
-  FreeStrategyTemplates();  // the next use loads them afresh
 }
 
 TEST_F(SavedAnalysesTest, AtMostSixTradesOpenAsDetailsWithoutTheProgressWindow) {
