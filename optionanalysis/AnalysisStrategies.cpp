@@ -54,7 +54,9 @@ void RelinkStrategyLegs(TOptionTradeDetail& d, const TUnderlyingAssetBase* under
       if (TOptionBase* o = underlying->FindOption(rec)) leg->SetOption(o, false);
     }
     if (!leg->Option) {
-      d.Transactions->Delete(i);
+      // Out of the strategy's store and its shown list alike (the shown list's
+      // indexes are not the store's), but not marked deleted in the database.
+      d.TPortfolioBase::RemoveTransaction(leg);
       continue;
     }
     if (!leg->Option->HasData) leg->Option->Refresh(today);

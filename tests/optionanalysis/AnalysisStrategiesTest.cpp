@@ -31,6 +31,7 @@ TEST_F(AnalysisStrategiesTest, LegsLetGoOfACopyAndTakeTheChainsOptionsAgain) {
   ReleaseLegsOfCopy(chain.detail, chain.asset);
   RelinkStrategyLegs(chain.detail, nullptr, CrosstabAsset::Day());
   EXPECT_EQ(chain.detail.Transactions->Count(), 0);
+  EXPECT_EQ(chain.detail.StoredTransactions->Count(), 0);
   TOptionBase foreign;
   EXPECT_FALSE(UnderlyingHoldsOption(chain.asset, &foreign));
 }
