@@ -1,7 +1,9 @@
 #include "optionanalysis/CrosstabLegs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "base/Formatting.h"
 #include "core/MivoUtils.h"
@@ -182,7 +184,13 @@ TTradeItemArray CrosstabTradeItems(const TOptionTradeDetail* detail, const TUnde
   } catch (const std::exception&) {
     strategy = 0;  // no broker manager: no strategy ordinal
   }
+  std::vector<TSymbolRec> given;
   for (TTransBase* t : detail->Transactions->Items()) {
+    // The net count is the symbol's over all its legs: one order a symbol,
+    // or two legs of one option would order their net twice.
+    if (std::any_of(given.begin(), given.end(), [t](const TSymbolRec& s) { return SameSymbol(s, t->GetSymbol()); }))
+      continue;
+    given.push_back(t->GetSymbol());
     int locked = 0;
     const double m = t->GetMultiplier() != 0 ? t->GetMultiplier() : 1;
     const std::int64_t count = static_cast<std::int64_t>(detail->Transactions->NetQuantity(t->GetSymbol(), locked) / m);

@@ -227,10 +227,11 @@ TEST_F(CrosstabModelTest, TradeItemsAreTheNetContractsOfTheLegs) {
   chain.AddLeg(p95, -3);
   chain.AddLeg(p90, 1);
   chain.AddLeg(p90, -1);  // nets to nothing: no item
+  chain.AddLeg(c100, 1);  // a second leg of the call: one item for its net of 3
   const TTradeItemArray items = CrosstabTradeItems(&chain.detail, &chain.asset);
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].Symbol.Symbol, c100.Symbol);
-  EXPECT_EQ(items[0].Quantity, 2);
+  EXPECT_EQ(items[0].Quantity, 3);
   EXPECT_EQ(items[0].Action, kTradeActionBuy);
   EXPECT_TRUE(items[0].Kind);
   EXPECT_EQ(items[1].Symbol.Symbol, p95.Symbol);
