@@ -51,7 +51,7 @@ std::vector<TTradeEventRow> TradeRows(const std::vector<broking::TBrokerOrder*>&
     broking::TBrokerLeg* leg = order ? order->FirstLeg() : nullptr;
     if (!leg) continue;
     TTradeEventRow row;
-    row.Kind = 6;
+    row.Kind = evTradeOrder;
     row.Date = order->FDate;
     row.Side = IsSell(leg->FAction) ? 1 : 0;
     row.Quantity = leg->FQuantity;
@@ -66,7 +66,7 @@ std::vector<TTradeEventRow> TradeRows(const std::vector<broking::TBrokerOrder*>&
     for (const auto& event : order->FEvents) {
       if (!event || event->FKind != 1) continue;
       TTradeEventRow fill = row;
-      fill.Kind = 7;
+      fill.Kind = evTradeFill;
       fill.Date = event->FDate;
       fill.Quantity = static_cast<int>(event->FFillQuantity);
       fill.Price = static_cast<double>(event->FFillPrice) / 10000.0;

@@ -31,7 +31,7 @@ public:
   bool GetModified() override { return modified; }
   bool CloseQuery() override {
     ++closeQueries;
-    if (modified && TGlobalFunctions::GetCloseSaveMode() != 2) {
+    if (modified && TGlobalFunctions::GetCloseSaveMode() != csmWithoutSaving) {
       int r = MessageDlg("Save changes to " + title + "?", mtConfirmation, {mbYes, mbNo, mbCancel});
       if (r == mrCancel) return false;
     }
@@ -73,7 +73,7 @@ protected:
   }
   void TearDown() override {
     frame.reset();
-    TGlobalFunctions::SetCloseSaveMode(0);
+    TGlobalFunctions::SetCloseSaveMode(csmAsk);
   }
   // Opens a window the way the openers do: a new window gets the caption.
   TTestWindow* Open(const std::string& caption, const TFormClass& cls = TestWindowClass(), bool* created = nullptr) {
