@@ -220,7 +220,10 @@ TDeclarations ReadDeclarations(const fs::path& Root) {
   };
 
   TDeclarations out;
-  for (const auto& [file, text] : headers) {
+  // Plain variables, not structured bindings: the lambdas below capture them.
+  for (const auto& header : headers) {
+    const auto& file = header.first;
+    const auto& text = header.second;
     std::set<std::string> tables;
     for (std::sregex_iterator m(text.begin(), text.end(), accessorRe), end; m != end; ++m) tables.insert((*m)[1]);
     for (std::sregex_iterator m(text.begin(), text.end(), installerRe), end; m != end; ++m)

@@ -17,6 +17,7 @@
 #include "shell/forms/PostStartRoutine.h"
 #include "shell/forms/SplashForm.h"
 #include "tests/setup/DataWindowsFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/RefusingServers.h"
 #include "tests/support/WhenModal.h"
 
@@ -91,9 +92,7 @@ protected:
   // data providers in place of the one without providers.
   bool ProgramRouter = false;
   TRemoteDataFactory installedRouter;
-  static void Drain() {
-    for (int i = 0; i < 10; ++i) QApplication::processEvents();
-  }
+  static void Drain() { mivo::test::Drain(kQtEvents, 10); }
   template <class T>
   T* Window() const {
     for (const auto& info : frame->OpenWindows)

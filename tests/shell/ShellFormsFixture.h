@@ -16,6 +16,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/MainForm.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
@@ -85,9 +86,6 @@ protected:
     }
     if (created) *created = c;
     return w;
-  }
-  static void Drain() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
   TempDir program;
   DialogRecorder dialogs;

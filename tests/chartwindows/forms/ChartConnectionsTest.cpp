@@ -60,6 +60,8 @@
 #include "tests/fundamentals/FundFixture.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DataOnDemandTestServer.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/OnlineWatcher.h"
 #include "tests/support/WhenModal.h"
 #include "scanner/IndicatorScannerItems.h"
 #include "scanner/ScannerItems.h"
@@ -69,11 +71,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-class TOnline : public INetworkWatcher {
-public:
-  bool Connected() const override { return true; }
-};
 
 // The new-chart dialog gets the symbol typed into its focused field and Return.
 void AnswerChartDialog(const QString& text) {
@@ -167,24 +164,6 @@ protected:
     for (QAction* a : menu->actions())
       if (a->text() == caption) return a;
     return nullptr;
-  }
-  void Serve(std::chrono::milliseconds span) {
-    const auto end = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < end) {
-      TMainThreadDispatcher::Instance().ProcessPending();
-      QApplication::processEvents();
-      std::this_thread::sleep_for(5ms);
-    }
-  }
-  bool ServeUntil(const std::function<bool()>& done, std::chrono::seconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      TMainThreadDispatcher::Instance().ProcessPending();
-      QApplication::processEvents();
-      std::this_thread::sleep_for(5ms);
-    }
-    return true;
   }
   std::unique_ptr<TfrmMain> frame;
 };
@@ -734,7 +713,7 @@ TEST_F(DataOnDemandMenuTest, WithoutALoginTheRequestEndsWithTheSessionNote) {
     QAction* item = DefaultItem(chart);
     ASSERT_NE(item, nullptr);
     item->trigger();
-    Serve(300ms);
+    ServeFor(300ms);
     EXPECT_EQ(Noted(), 1) << round;
   }
   EXPECT_TRUE(server.Queries("hist").empty());
@@ -751,7 +730,7 @@ TEST_F(DataOnDemandMenuTest, WithALoginDefaultAsksTheServer) {
   QAction* item = DefaultItem(chart);
   ASSERT_NE(item, nullptr);
   item->trigger();
-  ASSERT_TRUE(ServeUntil([&] { return !server.Queries("hist").empty(); })) << (messages.empty() ? "" : messages.back());
+  ASSERT_TRUE(Until([&] { return !server.Queries("hist").empty(); })) << (messages.empty() ? "" : messages.back());
   EXPECT_NE(server.Queries("hist").front().find("SymbolID=BHP&"), std::string::npos) << server.Queries("hist").front();
 }
 
