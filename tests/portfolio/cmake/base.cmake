@@ -20,7 +20,7 @@ mivo_test(test_portfolio_base_asan
 # the store's temporary tables.
 mivo_test(test_portfolio_store_model
   SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp PortfolioStoreModelTest.cpp PortfolioFakes.h
-  LIBS mivo_database mivo_portfolio_store mivo_portfolio mivo_options)
+  LIBS mivo_database mivo_portfolio_store mivo_options_store mivo_portfolio mivo_options)
 # Who frees what, also under AddressSanitizer.
 mivo_test(test_portfolio_lifetime
   SOURCES PortfolioLifetimeTest.cpp
