@@ -13,14 +13,9 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <map>
-#include <mutex>
-#include <thread>
 #include <utility>
 
-#include "base/Dialogs.h"
 #include "base/Formatting.h"
-#include "base/MainThreadDispatcher.h"
 #include "base/TextCodec.h"
 #include "plugins/dataformat/MIVOFileUtils.h"
 #include "plugins/dataformat/MIVOIntFormat.h"

@@ -1,29 +1,13 @@
 #include "plugins/dataformat/MIVOIntSecurity.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
-#include <filesystem>
 #include <limits>
-#include <map>
-#include <mutex>
-#include <thread>
 #include <utility>
 
-#include "base/Dialogs.h"
 #include "base/Formatting.h"
-#include "base/MainThreadDispatcher.h"
-#include "base/TextCodec.h"
-#include "plugins/dataformat/MIVOFileUtils.h"
-#include "plugins/dataformat/MIVOIntFormat.h"
 #include "plugins/dataformat/MIVOIntJournal.h"
 #include "plugins/dataformat/MIVOIntValues.h"
 
