@@ -5,17 +5,17 @@
 #include <optional>
 
 #include "base/Formatting.h"
+#include "core/Dividends.h"
 #include "core/GeneralUtils.h"
 #include "core/MivoKinds.h"
 #include "database/CBFieldAccess.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/MoveValueConversion.h"
-#include "options/OptionsDatabaseCBUnit.h"
 #include "database/PriceDataLink.h"
 #include "database/SymbolsDatabaseUnit.h"
-#include "options/OptionProc.h"
 #include "portfolio/PortfolioInterface.h"
+#include "portfolio/StoredRootKeys.h"
 #include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
