@@ -1112,8 +1112,8 @@ void InstallRemoteDataUnit(std::function<TRemoteDataHost()> MakeHost) {
     host.Name = "MivoDesk";
     const TVersion own = DataProviderOwnVersion();
     host.Units = own.Units;
-    return std::make_unique<TRemoteDataUnit>(platform::ProgramFolder(), host, MakeHost ? MakeHost() : TRemoteDataHost{},
-                                             nullptr);
+    return std::make_unique<TRemoteDataUnit>(platform::DataProviderFolder(), host,
+                                             MakeHost ? MakeHost() : TRemoteDataHost{}, nullptr);
   });
 }
 

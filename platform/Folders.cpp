@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/FileLookup.h"
 
@@ -15,6 +16,11 @@ namespace mivo::platform {
 namespace fs = std::filesystem;
 
 namespace {
+
+fs::path& NamedDataProviderFolder() {
+  static fs::path folder;
+  return folder;
+}
 
 fs::path HomeFolder() {
   const char* home = std::getenv("HOME");
@@ -39,6 +45,13 @@ fs::path ProgramFile() {
 }
 
 fs::path ProgramFolder() { return ProgramFile().parent_path(); }
+
+fs::path DataProviderFolder() {
+  const fs::path& named = NamedDataProviderFolder();
+  return named.empty() ? ProgramFolder() : named;
+}
+
+void SetDataProviderFolder(fs::path Folder) { NamedDataProviderFolder() = std::move(Folder); }
 
 fs::path DataFolder() {
   const char* own = std::getenv("MIVO_DATA_DIR");

@@ -16,6 +16,13 @@ std::filesystem::path ConfigFolder();
 std::filesystem::path ProgramFile();
 std::filesystem::path ProgramFolder();
 
+// The folder the data-provider plug-ins are loaded from: the program folder,
+// unless this process named another before its remote-data router was made.
+// Only a test process names one (the build's program folder, its own holding
+// none); the program never does.
+std::filesystem::path DataProviderFolder();
+void SetDataProviderFolder(std::filesystem::path Folder);
+
 // The folder of everything the program writes for the user (DB/, Settings/,
 // Logs/, FormSettings.dat, ...): MIVO_DATA_DIR when it holds an absolute path,
 // else $XDG_DATA_HOME/MivoDesk when that is absolute, else

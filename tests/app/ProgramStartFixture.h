@@ -4,6 +4,7 @@
 // the splash's real steps (quickly) over a "MIVO Int" default database in a
 // temporary program folder. Message boxes are recorded and answered.
 #include <QApplication>
+#include <QDialog>
 
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "shell/forms/PostStartRoutine.h"
 #include "shell/forms/SplashForm.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/support/WhenModal.h"
 
 namespace mivo::test {
 
@@ -68,6 +70,9 @@ protected:
     fast.CloseDelayMs = 5;
     fast.StepMinimumMs = 1;
     fast.MainFormWaitMs = 5000;
+    // Through the program's router the data service's login ("MIVO Settings") is offered at the first start: the
+    // new user cancels it.
+    OnModalNamed("frmSettings", [](QDialog* settings) { settings->reject(); });
     auto* splash = new TfrmSplash(std::make_unique<TSplashSteps>(dir.Path().string()), fast);
     splash->tmrCloseTimer();
     // The steps after the routine are queued.

@@ -9,9 +9,8 @@
 
 #include <cstdio>
 
-#include "online/RemoteDataUnit.h"
+#include "core/RemoteData.h"
 #include "shell/forms/PostStartRoutine.h"
-#include "shell/forms/RemoteDataHost.h"
 #include "tests/shell/ProgramFrameFixture.h"
 
 namespace mivo::test {
@@ -125,17 +124,8 @@ TEST_F(CommandAnswers, TheLoginIsOfferedAtOneStartAndThenOnRequest) {
   KelvarnSettings()->SetShowStartPage(false);
   KelvarnSettings()->SetCommunityHandle("trader");
   KelvarnSettings()->SetRunUpdateManagerEvery(0);
-  // The program folder's fundamentals seed and its data provider, through the
-  // program's own router over the build's program folder in place of the one
-  // InstallProgram installed (the test's folder has no providers).
+  // The program folder's fundamentals seed; its data provider comes through the router InstallProgram installed.
   TApplicationInitialisation::SeedFolder = (BinaryDir() / "MivoDesk").string();
-  const TRemoteDataFactory installed = SetRemoteDataFactory([] {
-    TVersion host;
-    host.Name = "MivoDesk";
-    host.Units = DataProviderOwnVersion().Units;
-    return std::unique_ptr<TRemoteData>(
-        std::make_unique<TRemoteDataUnit>(BinaryDir() / "MivoDesk", host, MakeProgramRemoteDataHost(), nullptr));
-  });
   // Each "MIVO Settings" is counted and cancelled; the settings dialog goes
   // to its Data Providers page and edits the first provider.
   int offered = 0;
@@ -176,7 +166,6 @@ TEST_F(CommandAnswers, TheLoginIsOfferedAtOneStartAndThenOnRequest) {
   EXPECT_EQ(offered, 2);
   answerer.stop();
   TApplicationInitialisation::SeedFolder.clear();
-  SetRemoteDataFactory(installed);
   FreeRemoteData();
 }
 

@@ -74,7 +74,6 @@ namespace fs = std::filesystem;
 
 class FirstScreen : public FirstStartFixture {
 protected:
-  FirstScreen() { ProgramRouter = true; }
   // The last two closes of a sample security, as the sample database holds them.
   std::pair<double, double> LastTwoCloses(const std::string& symbol, const std::string& exchange) {
     TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);

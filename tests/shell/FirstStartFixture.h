@@ -9,8 +9,7 @@
 
 #include "app/ProgramInstallation.h"
 #include "online/MivoThread.h"
-#include "online/RemoteDataUnit.h"
-#include "shell/forms/RemoteDataHost.h"
+#include "core/RemoteData.h"
 #include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "shell/SampleDatabase.h"
 #include "shell/forms/ApplicationInitialisation.h"
@@ -31,16 +30,6 @@ protected:
       return true;
     }();
     (void)installed;
-    // The program's router over the data providers of the build's program folder (the test's own folder has
-    // none): quotes come from it as they come to a user. The one InstallProgram installed is put back at the end.
-    if (ProgramRouter)
-      installedRouter = SetRemoteDataFactory([] {
-        TVersion host;
-        host.Name = "MivoDesk";
-        host.Units = DataProviderOwnVersion().Units;
-        return std::unique_ptr<TRemoteData>(
-            std::make_unique<TRemoteDataUnit>(BinaryDir() / "MivoDesk", host, MakeProgramRemoteDataHost(), nullptr));
-      });
     // The sample bars run to the weekday before this day (a Wednesday).
     SetTestClock(EncodeDateTime(2026, 12, 23, 12, 0, 0, 0));
     DataWindowsFixture::SetUp();
@@ -66,10 +55,8 @@ protected:
     SetSampleDataCountrySource(nullptr);
     DataWindowsFixture::TearDown();
     SetTestClock(0);
-    if (ProgramRouter) {
-      SetRemoteDataFactory(installedRouter);
-      FreeRemoteData();
-    }
+    // The router the installation's factory made goes with the frame, as at the end of the program's run.
+    FreeRemoteData();
   }
   // The splash's database step, then the frame and its post-start routine;
   // the new user cancels the Startup Wizard on its first page.
@@ -82,16 +69,12 @@ protected:
     InstallPostStartRoutine(*frame);
     OnModalNamed("frmStartUpWizard", [this](QDialog* d) {
       // Through the program's router the data service's login ("MIVO Settings") is offered next: cancelled.
-      if (ProgramRouter) OnModalNamed("frmSettings", [](QDialog* settings) { settings->reject(); });
+      OnModalNamed("frmSettings", [](QDialog* settings) { settings->reject(); });
       if (auto* cancel = d->findChild<QPushButton*>("btnCancel")) cancel->click();
     });
     frame->PostStart();
     Drain();
   }
-  // Set by a test class's constructor: the program's router with the build's
-  // data providers in place of the one without providers.
-  bool ProgramRouter = false;
-  TRemoteDataFactory installedRouter;
   static void Drain() { mivo::test::Drain(kQtEvents, 10); }
   template <class T>
   T* Window() const {

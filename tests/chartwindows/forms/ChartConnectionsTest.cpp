@@ -55,13 +55,11 @@
 #include "shell/kit/Balloon.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
-#include "shell/forms/RemoteDataHost.h"
 #include "tests/broking/FakeBrokerScript.h"
 #include "tests/fundamentals/FundFixture.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DataOnDemandTestServer.h"
 #include "tests/support/EventLoop.h"
-#include "tests/support/OnlineWatcher.h"
 #include "tests/support/WhenModal.h"
 #include "scanner/IndicatorScannerItems.h"
 #include "scanner/ScannerItems.h"
@@ -656,16 +654,16 @@ protected:
     KelvarnSettings()->SetRequestNumber(3);
     KelvarnSettings()->SetRequestType("Months");
     KelvarnSettings()->SetNoDataUpdateType(duAuto);
-    // The build's providers, always online, in place of the neutral router.
-    installedRouter = SetRemoteDataFactory([]() -> std::unique_ptr<TRemoteData> {
-      return std::make_unique<TRemoteDataUnit>(BinaryDir() / "MivoDesk", TVersion{}, MakeProgramRemoteDataHost(),
-                                               std::make_unique<TOnline>());
-    });
+    // The router InstallProgram installed in place of the neutral one, online whatever this machine's network.
+    SetRemoteDataFactory(keptRouter);
+    FreeRemoteData();
+    auto* router = dynamic_cast<TRemoteDataUnit*>(RemoteData());
+    ASSERT_NE(router, nullptr);
+    router->NetworkChanged(true);
   }
   void TearDown() override {
     frame.reset();
     FreeRemoteData();
-    SetRemoteDataFactory(installedRouter);
     ChartConnectionsTest::TearDown();
   }
   // "Data on Demand" > the default request, as the chart's menu offers it now.
@@ -681,7 +679,6 @@ protected:
     return n;
   }
   DataOnDemandTestServer server{true};
-  TRemoteDataFactory installedRouter;
 };
 
 // Without a login the request ends at once: no request reaches the server
