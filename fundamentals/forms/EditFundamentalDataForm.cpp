@@ -34,8 +34,8 @@
 #include "platform/qt/ExtPrinters.h"
 #include "platform/qt/QtClock.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/MainCommands.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/FrameCommands.h"
+#include "shell/kit/MainFrameInterface.h"
 
 namespace mivo {
 

@@ -36,8 +36,8 @@
 #include "platform/qt/SystemColors.h"
 #include "options/UnderlyingAssets.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/MainCommands.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/FrameCommands.h"
+#include "shell/kit/MainFrameInterface.h"
 
 namespace mivo {
 

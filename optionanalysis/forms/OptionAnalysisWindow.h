@@ -18,8 +18,8 @@
 #include "core/ObserverSubjectInterfaces.h"
 #include "core/TradeItems.h"
 #include "core/forms/SubjectForms.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/GlobalForms.h"
+#include "shell/kit/MainFrameInterface.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
 
 class QAction;

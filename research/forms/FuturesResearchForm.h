@@ -13,8 +13,8 @@
 
 #include "core/forms/SubjectForms.h"
 #include "research/FuturesResearch.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/GlobalForms.h"
+#include "shell/kit/MainFrameInterface.h"
 
 class QAction;
 class QCheckBox;

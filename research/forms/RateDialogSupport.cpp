@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "chartwindows/forms/ChartDialogSupport.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/FrameCommands.h"
 
 namespace mivo {
 

@@ -75,8 +75,8 @@
 #include "shell/SecurityServices.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/ApplicationInitialisation.h"
-#include "shell/forms/DataWindowForm.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/DataWindowForm.h"
+#include "shell/kit/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/PostStartRoutine.h"
 #include "shell/forms/ProgramMain.h"
@@ -283,7 +283,7 @@ broking::TBrokerHostServices* BrokerHost() {
   auto* manager = broking::BrokingManager();
   return manager ? &manager->Host() : nullptr;
 }
-#define FRAME(Member) {"TfrmMain::" #Member, [] { return MainForm() && static_cast<bool>(MainForm()->Member); }}
+#define FRAME(Member) {"TfrmMain::" #Member, [] { return FrameForm() && static_cast<bool>(FrameForm()->Member); }}
 #define EVENT(Member) {"TCharter::" #Member, [](const TCharter& c) { return static_cast<bool>(c.Member); }}
 
 const std::vector<TProbe>& Probes() {
