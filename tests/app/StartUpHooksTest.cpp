@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "broking/forms/BrokerIntegrationManager.h"
+#include "shell/forms/MainForm.h"
 #include "chart/MIVOCharter.h"
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/NavigationFrame.h"
