@@ -116,7 +116,7 @@
 #include "scanner/forms/PrecomputedScansWindow.h"
 #include "backtest/forms/SystemBuilderForm.h"
 #include "shell/forms/ApplicationInitialisation.h"
-#include "shell/kit/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/InitialisingForm.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/MainCommands.h"

@@ -8,8 +8,8 @@
 #include "database/MainDataModule.h"
 #include "platform/qt/FileDialogs.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/kit/GlobalForms.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo::backtest_forms {
 

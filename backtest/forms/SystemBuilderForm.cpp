@@ -49,7 +49,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "settings/StringTreeHeadersUnit.h"
 #include "shell/kit/ConfigureViewForm.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "shell/kit/StringTreeView.h"
 #include "shell/kit/ViewMenus.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "chartwindows/forms/SeriesDialogSupport.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 namespace {

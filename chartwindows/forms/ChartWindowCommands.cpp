@@ -26,8 +26,8 @@
 #include "core/VKTDataClasses.h"
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/kit/GlobalForms.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "shell/kit/OpenSaveDialogUnit.h"
 
 namespace mivo {

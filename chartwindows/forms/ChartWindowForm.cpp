@@ -32,10 +32,10 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/kit/Balloon.h"
-#include "shell/kit/DataWindowForm.h"
-#include "shell/kit/FrameCommands.h"
-#include "shell/kit/GlobalForms.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/DataWindowForm.h"
+#include "shell/kit/forms/FrameCommands.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "shell/kit/OpenSaveDialogUnit.h"
 
 namespace mivo {

@@ -19,8 +19,8 @@ class QVBoxLayout;
 #include "chart/SignificantEventClasses.h"
 #include "core/SeriesData.h"
 #include "core/forms/SubjectForms.h"
-#include "shell/kit/GlobalForms.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 

@@ -25,9 +25,9 @@
 #include "database/MainDatabaseUnit.h"
 #include "chart/ChartRegistries.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/kit/DataWindowForm.h"
-#include "shell/kit/GlobalForms.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/DataWindowForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "shell/kit/OpenSaveDialogUnit.h"
 
 namespace mivo {

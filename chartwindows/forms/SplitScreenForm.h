@@ -23,8 +23,8 @@
 #include "chartwindows/forms/FramePanels.h"
 #include "core/SeriesData.h"
 #include "core/forms/SubjectForms.h"
-#include "shell/kit/GlobalForms.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "chartwindows/forms/SplitScreenOpen.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
 

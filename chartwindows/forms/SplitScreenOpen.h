@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/SymbolListUnit.h"
-#include "shell/kit/FrameCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 

@@ -34,8 +34,8 @@
 #include "platform/qt/ExtPrinters.h"
 #include "platform/qt/QtClock.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/kit/FrameCommands.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/FrameCommands.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 

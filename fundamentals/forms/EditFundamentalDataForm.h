@@ -11,7 +11,7 @@
 #include "base/DateTime.h"
 #include "core/SymbolListUnit.h"
 #include "core/forms/SubjectForms.h"
-#include "shell/kit/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 
 class QDateEdit;
 class QLabel;

@@ -19,7 +19,7 @@
 #include "base/MainThreadDispatcher.h"
 #include "fundamentals/FundamentalDatabase.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
-#include "shell/kit/FrameCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace fs = std::filesystem;
 

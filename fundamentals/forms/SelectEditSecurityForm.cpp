@@ -14,8 +14,8 @@
 #include "platform/qt/QtClock.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/kit/GlobalForms.h"
-#include "shell/kit/FrameCommands.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 

@@ -36,8 +36,8 @@
 #include "platform/qt/SystemColors.h"
 #include "options/UnderlyingAssets.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/kit/FrameCommands.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/FrameCommands.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 

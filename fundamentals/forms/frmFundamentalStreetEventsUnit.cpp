@@ -21,7 +21,7 @@
 #include "fundamentals/forms/frameFundamentalEventsCalendar.h"
 #include "fundamentals/forms/frmFundamentalDetailUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 

@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "shell/kit/FrameCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 

@@ -16,7 +16,7 @@
 #include "base/Colors.h"
 #include "optionanalysis/forms/TradeFrame.h"
 #include "optionquotes/TableData.h"
-#include "shell/kit/FloatingForm.h"
+#include "shell/kit/forms/FloatingForm.h"
 
 class QCheckBox;
 class QComboBox;

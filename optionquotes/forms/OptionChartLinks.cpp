@@ -7,9 +7,9 @@
 #include "chart/MIVOCharter.h"
 #include "core/SeriesData.h"
 #include "shell/kit/DataBar.h"
-#include "shell/kit/DataWindowForm.h"
-#include "shell/kit/GlobalForms.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/DataWindowForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 

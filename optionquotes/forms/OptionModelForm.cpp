@@ -15,9 +15,9 @@
 
 #include "base/Dialogs.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/kit/GlobalForms.h"
-#include "shell/kit/FrameCommands.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/FrameCommands.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 

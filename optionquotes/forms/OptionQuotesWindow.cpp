@@ -43,7 +43,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/kit/ConfigureViewForm.h"
 #include "shell/kit/DataBar.h"
-#include "shell/kit/FrameCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 #include "shell/kit/StringTreeView.h"
 #include "shell/kit/ViewMenus.h"
 

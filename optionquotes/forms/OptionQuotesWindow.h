@@ -14,8 +14,8 @@
 #include "core/forms/SubjectForms.h"
 #include "options/OptionChain.h"
 #include "settings/StringTreeHeadersUnit.h"
-#include "shell/kit/GlobalForms.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QAction;
 class QMenu;

@@ -11,8 +11,8 @@
 #include "options/forms/OptionValueForm.h"
 #include "optionquotes/forms/DialogButtons.h"
 #include "optionquotes/forms/OptionChainFrame.h"
-#include "shell/kit/GlobalForms.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 
 namespace mivo {

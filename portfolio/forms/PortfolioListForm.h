@@ -15,8 +15,8 @@
 #include "portfolio/PortfolioClasses.h"
 #include "settings/NeighbourServices.h"
 #include "watchlists/WatchListUnit.h"
-#include "shell/kit/GlobalForms.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QAction;
 class QMenu;

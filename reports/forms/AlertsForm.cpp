@@ -31,8 +31,8 @@
 #include "reports/forms/GridPrinting.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/kit/FrameCommands.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/FrameCommands.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 

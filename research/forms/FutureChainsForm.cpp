@@ -32,7 +32,7 @@
 #include "portfolio/PortfolioInterface.h"
 #include "core/ObjectFilers.h"
 #include "settings/FormSettings.h"
-#include "shell/kit/FrameCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/kit/ImageHolder.h"

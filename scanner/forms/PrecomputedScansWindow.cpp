@@ -40,9 +40,9 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "online/PrecomputedLists.h"
-#include "shell/kit/GlobalForms.h"
-#include "shell/kit/FrameCommands.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/FrameCommands.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "shell/kit/ImageHolder.h"
 #include "shell/kit/OpenSaveDialogUnit.h"
 

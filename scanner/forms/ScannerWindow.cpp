@@ -53,7 +53,7 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "shell/kit/RememberedDialogs.h"
 #include "watchlists/WatchListUnit.h"
 

@@ -32,7 +32,7 @@
 #include "core/ObjectFilers.h"
 #include "core/RemoteData.h"
 #include "platform/qt/SystemColors.h"
-#include "shell/kit/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/MIVOControls.h"
 
 namespace mivo {

@@ -20,7 +20,7 @@
 #include "core/ObserverSubjectInterfaces.h"
 #include "core/forms/SubjectForms.h"
 #include "settings/NeighbourServices.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QAction;
 class QComboBox;

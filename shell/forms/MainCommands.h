@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/TradeItems.h"
-#include "shell/kit/FrameCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 class QAction;
 class QDialog;

@@ -20,8 +20,8 @@
 #include "core/TradeItems.h"
 #include "settings/NeighbourServices.h"
 #include "shell/forms/AccessBar.h"
-#include "shell/kit/MainFrameInterface.h"
-#include "shell/kit/WindowInterfaces.h"
+#include "shell/kit/forms/MainFrameInterface.h"
+#include "shell/kit/forms/WindowInterfaces.h"
 
 class QAction;
 class QKeyEvent;

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "core/forms/SubjectForms.h"
-#include "shell/kit/GlobalForms.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "startpage/EconomicCalendar.h"
 #include "startpage/forms/NewsHeadlinesFrame.h"
 

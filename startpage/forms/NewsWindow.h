@@ -8,8 +8,8 @@
 
 #include "core/forms/SubjectForms.h"
 #include "settings/NeighbourServices.h"
-#include "shell/kit/GlobalForms.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "startpage/forms/NewsPageFrame.h"
 
 class QComboBox;

@@ -7,8 +7,8 @@
 
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/kit/GlobalForms.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 

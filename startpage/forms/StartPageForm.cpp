@@ -15,7 +15,7 @@
 #include "core/RemoteData.h"
 #include "database/MainDataModule.h"
 #include "settings/FormSettings.h"
-#include "shell/kit/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "startpage/forms/StartPageStrategiesPanel.h"
 
 namespace mivo {

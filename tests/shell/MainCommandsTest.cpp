@@ -29,7 +29,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/ApplicationInitialisation.h"
-#include "shell/kit/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/PostStartRoutine.h"
 #include "tests/shell/ShellFormsFixture.h"

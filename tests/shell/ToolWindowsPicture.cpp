@@ -15,12 +15,12 @@
 
 #include <cstdlib>
 
-#include "shell/kit/ActionInProgressForm.h"
+#include "shell/kit/forms/ActionInProgressForm.h"
 #include "shell/forms/MainForm.h"
 #include "shell/kit/DataBar.h"
-#include "shell/kit/DataWindowForm.h"
-#include "shell/kit/FloatingForm.h"
-#include "shell/kit/GlobalForms.h"
+#include "shell/kit/forms/DataWindowForm.h"
+#include "shell/kit/forms/FloatingForm.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/MIVOTreeBar.h"
 #include "tests/shell/ShellFormsFixture.h"
 

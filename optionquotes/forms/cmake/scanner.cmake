@@ -5,4 +5,4 @@ list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../OptionScannerForm.cpp ${CM
      ${CMAKE_CURRENT_LIST_DIR}/../OptionScannerResults.cpp ${CMAKE_CURRENT_LIST_DIR}/../OptionScannerActions.cpp
      ${CMAKE_CURRENT_LIST_DIR}/../OptionScannerChart.cpp)
 list(APPEND MIVO_DEPS mivo_optionquotes mivo_online mivo_online_forms mivo_optionanalysis mivo_watchlists mivo_scanner mivo_scanner_forms mivo_portfolio
-     mivo_chartwindows_forms mivo_chart mivo_chart_forms mivo_indicators mivo_shell_kit Qt6::Widgets)
+     mivo_chartwindows_forms mivo_chart mivo_chart_forms mivo_indicators mivo_shell_kit_forms Qt6::Widgets)

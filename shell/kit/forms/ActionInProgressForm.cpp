@@ -1,4 +1,4 @@
-#include "shell/kit/ActionInProgressForm.h"
+#include "shell/kit/forms/ActionInProgressForm.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -9,7 +9,7 @@
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "core/RemoteData.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 

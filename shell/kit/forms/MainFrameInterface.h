@@ -23,7 +23,7 @@
 #include "core/TradeItems.h"
 #include "core/forms/SubjectForms.h"
 #include "settings/NeighbourServices.h"
-#include "shell/kit/WindowInterfaces.h"
+#include "shell/kit/forms/WindowInterfaces.h"
 
 class QAction;
 class QLabel;

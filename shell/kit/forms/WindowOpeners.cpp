@@ -21,11 +21,11 @@
 #include "portfolio/PortfolioClasses.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
 #include "portfolio/PortfolioInterface.h"
-#include "shell/kit/ActionInProgressForm.h"
-#include "shell/kit/DataWindowForm.h"
-#include "shell/kit/GlobalForms.h"
-#include "shell/kit/FrameCommands.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/ActionInProgressForm.h"
+#include "shell/kit/forms/DataWindowForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/FrameCommands.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/kit/DataWindowForm.h"
+#include "shell/kit/forms/DataWindowForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,9 +19,9 @@
 #include "core/ExtRegistry.h"
 #include "platform/qt/SystemColors.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/kit/FloatingForm.h"
-#include "shell/kit/GlobalForms.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/FloatingForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 

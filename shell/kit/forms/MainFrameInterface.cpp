@@ -1,4 +1,4 @@
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 #include <QPainter>
 #include <QPainterPath>

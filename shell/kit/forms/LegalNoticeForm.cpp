@@ -1,4 +1,4 @@
-#include "shell/kit/LegalNoticeForm.h"
+#include "shell/kit/forms/LegalNoticeForm.h"
 
 #include <QLabel>
 #include <QPushButton>

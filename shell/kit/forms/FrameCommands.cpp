@@ -1,4 +1,4 @@
-#include "shell/kit/FrameCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -7,7 +7,7 @@
 
 #include "base/Dialogs.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 

@@ -1,4 +1,4 @@
-#include "shell/kit/FloatingForm.h"
+#include "shell/kit/forms/FloatingForm.h"
 
 #include <algorithm>
 
@@ -13,9 +13,9 @@
 #include "core/ObjectFilers.h"
 #include "platform/Folders.h"
 #include "platform/qt/SystemColors.h"
-#include "shell/kit/MainFrameInterface.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "settings/FormSettings.h"
-#include "shell/kit/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/ImageHolder.h"
 #include "shell/kit/MIVOSkinPanel.h"
 #include "shell/kit/dmStyleControllerUnit.h"
