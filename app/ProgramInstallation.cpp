@@ -84,7 +84,7 @@
 #include "setup/forms/StartUpWizardForm.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/ApplicationInitialisation.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/InitialisingForm.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -435,7 +435,7 @@ void InstallFrameCommands() {
   };
   // A command that needs the data service's login says so in the status bar each time.
   mivo::SetLoginNoteHandler([](const std::string& Text) {
-    if (mivo::TfrmMain* frame = mivo::MainForm()) frame->ShowStatus(0, Text);
+    if (mivo::TfrmMain* frame = mivo::FrameForm()) frame->ShowStatus(0, Text);
   });
 }
 
@@ -460,7 +460,7 @@ void InstallCommunityLinks() {
     return TMivoCommunity::RatingBandName(TMivoCommunity::GetRatingBand(Record.Symbol, Record.Exchange, Record.Occurrence));
   };
   mivo::CommunityHooks().NotifyWindows = [](std::int32_t Code, const std::string& Text) {
-    if (mivo::TfrmMain* frame = mivo::MainForm()) frame->NotifyWindows(Code, Text);
+    if (mivo::TfrmMain* frame = mivo::FrameForm()) frame->NotifyWindows(Code, Text);
   };
   // Rating without a handle asks for one, as the start does once it is over.
   mivo::CommunityHooks().ShowStartUpWizard = [] { ShowCommunityHandleWizard(mivo::MainForm()); };

@@ -29,7 +29,7 @@
 #include "elliottwave/ElliottWaveRegistration.h"
 #include "indicators/IndicatorRegistration.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
 

@@ -8,8 +8,8 @@
 #include "database/MainDataModule.h"
 #include "platform/qt/FileDialogs.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo::backtest_forms {
 
@@ -20,7 +20,7 @@ inline std::string BaseName(const std::string& Path) { return std::filesystem::p
 
 // A folder of the program folder, made when missing; the program folder when that fails.
 inline std::string UserFolder(const std::string& Name) {
-  TfrmMain* main = TGlobalForms::MainForm();
+  IMainFrame* main = TGlobalForms::MainForm();
   const std::filesystem::path program = main ? std::filesystem::path(main->ProgramFolder()) : MainProgramFolder();
   const std::filesystem::path dir = program / Name;
   std::error_code ec;

@@ -49,7 +49,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "settings/StringTreeHeadersUnit.h"
 #include "shell/kit/ConfigureViewForm.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "shell/kit/StringTreeView.h"
 #include "shell/kit/ViewMenus.h"
 
@@ -827,7 +827,7 @@ void TfrmSystemBuilder::EditPart(TPart Part) {
   }
   // One editor a rule: Edit again brings the open one to the front, with
   // what has been changed in it.
-  if (TfrmMain* frame = TGlobalForms::MainForm())
+  if (IMainFrame* frame = TGlobalForms::MainForm())
     for (std::size_t i = 0; i < frame->OpenWindows.size(); ++i)
       if (auto* open = dynamic_cast<TfrmScannerServerSide*>(frame->OpenWindows[i]->Form);
           open && open->CriteriaOnly && open->FileName == SystemFile && open->EntryRule == IsEntryPart(Part) &&
@@ -1459,7 +1459,7 @@ bool TfrmSystemBuilder::CloseQuery() {
   const bool withoutSaving = TGlobalFunctions::GetCloseSaveMode() == csmWithoutSaving;
   // Close All asks and closes every window itself; otherwise a changed rule
   // or stop editor asks first, since what it keeps goes into this system.
-  TfrmMain* frame = TGlobalForms::MainForm();
+  IMainFrame* frame = TGlobalForms::MainForm();
   const bool closingAll = frame && (frame->ClosingAll || frame->AskingAll);
   if (!withoutSaving && !closingAll)
     for (const QPointer<TSubjectForm>& e : editors_)

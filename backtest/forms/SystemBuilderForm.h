@@ -13,7 +13,7 @@
 #include "backtest/SystemTestThread.h"
 #include "backtest/TradingSystems.h"
 #include "core/forms/SubjectForms.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 
 class QAction;
 class QCheckBox;

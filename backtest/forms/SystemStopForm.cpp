@@ -686,7 +686,7 @@ void TfrmSystemStop::Update(std::int32_t Code, const std::string& Data) {
 void TfrmSystemStop::ReadFormSettings() {
   int height = 155, col0 = 150, col1 = 150;
   try {
-    TfrmMain* main = TGlobalForms::MainForm();
+    IMainFrame* main = TGlobalForms::MainForm();
     std::unique_ptr<TObjectFilerObject> s =
         TFormSettings::GetSettings(kWindowName, main ? main->ProgramFolder() : MainProgramFolder().string() + "/");
     height = s->ReadInteger("CriteriaHeight", 155);
@@ -707,7 +707,7 @@ void TfrmSystemStop::WriteFormSettings() {
     s.WriteInteger("CriteriaHeight", isVisible() ? tvCriteria->height() : criteriaHeight_);
     s.WriteInteger("CriteriaCol0Width", tvCriteria->columnWidth(0));
     s.WriteInteger("CriteriaCol1Width", tvCriteria->columnWidth(1));
-    TfrmMain* main = TGlobalForms::MainForm();
+    IMainFrame* main = TGlobalForms::MainForm();
     TFormSettings::SaveSettings(kWindowName, s, main ? main->ProgramFolder() : MainProgramFolder().string() + "/");
   } catch (const std::exception&) {
   }

@@ -12,7 +12,7 @@
 
 #include "backtest/SystemStops.h"
 #include "core/forms/SubjectForms.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 
 class QAction;
 class QCheckBox;

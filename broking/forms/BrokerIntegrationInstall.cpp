@@ -4,7 +4,7 @@
 #include "broking/forms/BrokerListForms.h"
 #include "platform/Folders.h"
 #include "settings/BrokingIntegrationLink.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo::broking {
 

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "chartwindows/forms/SeriesDialogSupport.h"
-#include "shell/forms/AccessBar.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 namespace {
@@ -341,7 +341,7 @@ std::vector<int> AccessBarImageIndices() {
 }
 
 void InstallAccessBarImages() {
-  TAccessBar::ItemImage = [](TAccessDataType Kind, const std::string& Name) {
+  TAccessBarHooks::ItemImage = [](TAccessDataType Kind, const std::string& Name) {
     return AccessBarImage(AccessBarImageIndex(Kind, Name));
   };
 }

@@ -26,8 +26,8 @@
 #include "core/VKTDataClasses.h"
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "shell/kit/OpenSaveDialogUnit.h"
 
 namespace mivo {
@@ -94,7 +94,7 @@ void TfrmChart::BuildCommands(QVBoxLayout* Layout) {
   btnData->setCheckable(true);
   connect(btnData, &QAction::triggered, this, [this](bool Down) {
     SetDataWindowVisible(Down);
-    if (TfrmMain* main = TGlobalForms::MainForm()) main->SetDataWindowVisible(Down);
+    if (IMainFrame* main = TGlobalForms::MainForm()) main->SetDataWindowVisible(Down);
     Frame_->ChartControl()->setFocus();
   });
   QAction* tools = dxBarChart->addAction("Drawing Tools");
@@ -146,7 +146,7 @@ void TfrmChart::SetFullScreen(bool On) {
 }
 
 void TfrmChart::ApplyFullScreen(bool On) {
-  TfrmMain* frame = TGlobalForms::MainForm();
+  IMainFrame* frame = TGlobalForms::MainForm();
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
   if (On == FullScreen_ || (On && (!frame || !sub))) {
     const QSignalBlocker block(btnFullScreen);
@@ -170,7 +170,7 @@ void TfrmChart::ApplyFullScreen(bool On) {
     sub->showMaximized();
     frame->SetFullScreen(true);
   } else {
-    frame = frame ? frame : qobject_cast<TfrmMain*>(window());
+    frame = frame ? frame : qobject_cast<IMainFrame*>(window());
     if (frame) frame->SetFullScreen(false);
     for (const QPointer<QWidget>& part : FullScreenState_.HiddenParts)
       if (part) part->show();

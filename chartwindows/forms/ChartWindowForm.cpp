@@ -32,10 +32,10 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/kit/Balloon.h"
-#include "shell/forms/DataWindowForm.h"
-#include "shell/forms/MainCommands.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/DataWindowForm.h"
+#include "shell/kit/forms/FrameCommands.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "shell/kit/OpenSaveDialogUnit.h"
 
 namespace mivo {
@@ -363,15 +363,15 @@ void TfrmChart::ShowToolWindow(std::int32_t Kind) {
 void TfrmChart::SetupDataWindow() {
   DataWindow_ = TGlobalForms::DataWindow();
   if (DataWindow_) DataWindow_->AddClient(this);
-  if (TfrmMain* main = TGlobalForms::MainForm(); main && !main->OnChartClosing)
-    main->OnChartClosing = [](TSubjectForm* Form) {
+  if (IMainFrame* main = TGlobalForms::MainForm(); main && !main->ChartClosingHook())
+    main->ChartClosingHook() = [](TSubjectForm* Form) {
       if (auto* chart = qobject_cast<TfrmChart*>(Form)) chart->LeaveFrame();
     };
   TCharter& chart = Frame_->Chart();
   chart.OnOutputDataValues = [this](TCharter*, const std::vector<std::string>& Lines) { ShowDataValues(Lines); };
   chart.OnToggleDataWindow = [this](TCharter*) {
     SetDataWindowVisible(!DataWindowShown_);
-    if (TfrmMain* main = TGlobalForms::MainForm()) main->SetDataWindowVisible(DataWindowShown_);
+    if (IMainFrame* main = TGlobalForms::MainForm()) main->SetDataWindowVisible(DataWindowShown_);
   };
   // Scrolling moves the chart under a still mouse: the values follow.
   Frame_->ChartControl()->installEventFilter(this);
@@ -391,7 +391,7 @@ void TfrmChart::SetDataWindowVisible(bool Visible) {
 void TfrmChart::ShowDataValues(const std::vector<std::string>& Lines) {
   if (!DataWindowShown_ || !DataWindow_) return;
   // Only the chart the frame shows feeds the window.
-  if (TfrmMain* main = TGlobalForms::MainForm(); main && main->CurrentWindow && main->CurrentWindow != this) return;
+  if (IMainFrame* main = TGlobalForms::MainForm(); main && main->CurrentWindow && main->CurrentWindow != this) return;
   DataWindow_->SetLines(Lines);
 }
 
@@ -481,7 +481,7 @@ void RegisterChartWindow() {
   TGlobalForms::UnregisterWindowClass("Chart");
   TGlobalForms::RegisterWindowClass("Chart", FormClassOf<TfrmChart>(kChartFormClassName));
   // A page change or the news header takes a chart out of its full-screen mode.
-  TAccessBar::LeaveFullWindow = [](TSubjectForm* Window) {
+  TAccessBarHooks::LeaveFullWindow = [](TSubjectForm* Window) {
     if (auto* chart = qobject_cast<TfrmChart*>(Window); chart && chart->FullScreen()) chart->LeaveFullScreen();
   };
   // The data window's "Properties": its colours and auto resize.
@@ -527,7 +527,7 @@ void OpenChosenChartPage(QWidget* Owner) {
   TGlobalForms::OpenChartFile(file, BaseName(file));
 }
 
-TfrmChart* ActiveChartWindow(TfrmMain& Frame) {
+TfrmChart* ActiveChartWindow(IMainFrame& Frame) {
   QMdiSubWindow* active = Frame.ClientArea() ? Frame.ClientArea()->activeSubWindow() : nullptr;
   return active ? qobject_cast<TfrmChart*>(active->widget()) : nullptr;
 }
@@ -645,13 +645,13 @@ void TfrmChart::ChangeSymbol(const TSymbolRec& Symbol) {
     TGlobalFunctions::ShowNoDataMessage(Symbol);
 }
 
-void OpenNewChartWindow(TfrmMain& Frame) {
+void OpenNewChartWindow(IMainFrame& Frame) {
   TfrmChart* active = ActiveChartWindow(Frame);
   TfrmNewChart dialog(nullptr);
   dialog.SplitScreenForm = active == nullptr;
   const int result = dialog.exec();
   if (result == TfrmNewChart::mrSavedCharts) {
-    if (Frame.Commands()) Frame.Commands()->Execute("actChartPages");
+    Frame.ExecuteCommand("actChartPages");
     return;
   }
   if (result == TfrmNewChart::mrSplitScreen) {

@@ -19,8 +19,8 @@ class QVBoxLayout;
 #include "chart/SignificantEventClasses.h"
 #include "core/SeriesData.h"
 #include "core/forms/SubjectForms.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 
@@ -30,7 +30,7 @@ class TSeries;
 
 class TFrameMivoChart;
 class TCharter;
-class TfrmMain;
+class IMainFrame;
 class TfrmFloatingStudies;
 class TfrmFloatingDrawingTools;
 class TfrmDataWindow;
@@ -262,7 +262,7 @@ void RegisterChartWindow();
 // The main frame's new-chart command: the new-chart dialog, whose choice opens
 // a chart window of the security (or replaces or overlays the active chart
 // window's), the saved chart pages or a split screen of a standard layout.
-void OpenNewChartWindow(TfrmMain& Frame);
+void OpenNewChartWindow(IMainFrame& Frame);
 // A new chart window of a local security in the kind and compression (the
 // template decides them when one is given).
 TfrmChart* OpenChartWindowFor(TVKTSecurity* Security, const std::string& Kind, TDataCompression Compression,

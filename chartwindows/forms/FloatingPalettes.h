@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "indicators/MIVOIndicator.h"
-#include "shell/forms/FloatingForm.h"
+#include "shell/kit/forms/FloatingForm.h"
 
 class QAbstractButton;
 class QButtonGroup;

@@ -22,7 +22,6 @@
 
 #include "chartwindows/forms/ChartDialogSupport.h"
 #include "chartwindows/forms/DefaultSettingsForm.h"
-#include "chartwindows/forms/SeriesDialogSupport.h"
 #include "base/Dialogs.h"
 #include "core/ExtRegistry.h"
 #include "core/GeneralUtils.h"

@@ -24,8 +24,8 @@
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "shell/kit/OpenSaveDialogUnit.h"
 #include "shell/kit/ViewMenus.h"
 
@@ -118,7 +118,7 @@ void TfrmFrames::BuildCommandButtons() {
     if (ChartActionHooks().ShowSymbolInformation) ChartActionHooks().ShowSymbolInformation(r);
   });
   forSymbol("mitmCompanyProfile", "Company Profile", [](const TSymbolRec& r) {
-    TfrmMain* main = TGlobalForms::MainForm();
+    IMainFrame* main = TGlobalForms::MainForm();
     if (main) main->BeginUpdate();
     TGlobalForms::OpenCompanyProfile(0, r);
     if (main) main->EndUpdate();
@@ -148,7 +148,7 @@ void TfrmFrames::BuildChartButtons() {
   btnData->setToolTip("Toggle Data Window");
   btnData->setCheckable(true);
   connect(btnData, &QAction::triggered, this, [this](bool down) {
-    if (TfrmMain* main = TGlobalForms::MainForm()) main->SetDataWindowVisible(down);
+    if (IMainFrame* main = TGlobalForms::MainForm()) main->SetDataWindowVisible(down);
     if (TChartControl* c = ChartIn(Selected_)) {
       activateWindow();
       c->setFocus();
@@ -415,7 +415,7 @@ bool TfrmFrames::CommandKey(QKeyEvent* Event, bool OverChart) {
   switch (Event->key()) {
     case Qt::Key_F5:
       btnData->setChecked(!btnData->isChecked());
-      if (TfrmMain* main = TGlobalForms::MainForm()) main->SetDataWindowVisible(btnData->isChecked());
+      if (IMainFrame* main = TGlobalForms::MainForm()) main->SetDataWindowVisible(btnData->isChecked());
       return true;
     case Qt::Key_F6:
       if (TCharter* chart = GetSelectedChart()) chart->ExecutePropertiesDialog();

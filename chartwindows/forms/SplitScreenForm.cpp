@@ -25,9 +25,9 @@
 #include "database/MainDatabaseUnit.h"
 #include "chart/ChartRegistries.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/DataWindowForm.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/DataWindowForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "shell/kit/OpenSaveDialogUnit.h"
 
 namespace mivo {
@@ -774,7 +774,7 @@ TfrmFrames* OpenSplitScreenWindow(int FormMode, const std::vector<std::array<int
   return opened;
 }
 
-void OpenFrameSplitScreen(TfrmMain&, const std::vector<TSplitStep>& Steps, const TSymbolRec& Symbol,
+void OpenFrameSplitScreen(IMainFrame&, const std::vector<TSplitStep>& Steps, const TSymbolRec& Symbol,
                           TVKTSecurity* Security) {
   std::vector<std::array<int, 3>> split;
   for (const TSplitStep& s : Steps) split.push_back({s.Direction, s.Panel, s.Percent});

@@ -23,8 +23,8 @@
 #include "chartwindows/forms/FramePanels.h"
 #include "core/SeriesData.h"
 #include "core/forms/SubjectForms.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "chartwindows/forms/SplitScreenOpen.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
 

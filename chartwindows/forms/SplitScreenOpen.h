@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/SymbolListUnit.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 
@@ -20,7 +20,7 @@ void RegisterSplitScreenWindow();
 TfrmFrames* OpenSplitScreenWindow(int FormMode, const std::vector<std::array<int, 3>>& Steps,
                                   const TSymbolRec& Symbol = TSymbolRec(), TVKTSecurity* Security = nullptr);
 // The main frame's split-screen hook: the chart-training window.
-void OpenFrameSplitScreen(TfrmMain& Frame, const std::vector<TSplitStep>& Steps, const TSymbolRec& Symbol,
+void OpenFrameSplitScreen(IMainFrame& Frame, const std::vector<TSplitStep>& Steps, const TSymbolRec& Symbol,
                           TVKTSecurity* Security);
 
 }  // namespace mivo

@@ -7,7 +7,7 @@
 
 #include "chartwindows/forms/ChartDialogSupport.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 

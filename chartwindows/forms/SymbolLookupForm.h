@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/SymbolListUnit.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QPushButton;
 

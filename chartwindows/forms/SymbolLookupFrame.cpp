@@ -27,8 +27,8 @@
 #include "core/ObjectFilers.h"
 #include "database/MainDataModule.h"
 #include "settings/FormSettings.h"
-#include "shell/forms/MainCommands.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/FrameCommands.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "base/Formatting.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/MainDatabaseUnit.h"
@@ -54,7 +54,7 @@ constexpr const char* kSearchTables = "Exchanges,FuturesGroups,StockClasses,Stoc
 // Where "FormSettings.dat" lies: the main frame's folder, else the folder
 // the program writes its own files to.
 std::string FormSettingsFolder() {
-  if (TfrmMain* frame = MainForm()) return frame->ProgramFolder();
+  if (IMainFrame* frame = MainForm()) return frame->ProgramFolder();
   std::string folder = MainProgramFolder().string();
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;

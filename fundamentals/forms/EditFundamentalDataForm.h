@@ -12,7 +12,7 @@
 #include "core/SymbolListUnit.h"
 #include "core/forms/SubjectForms.h"
 #include "fundamentals/FundamentalDataRows.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 
 class QDateEdit;
 class QLabel;

@@ -18,7 +18,7 @@
 #include "base/MainThreadDispatcher.h"
 #include "fundamentals/FundamentalDatabase.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace fs = std::filesystem;
 

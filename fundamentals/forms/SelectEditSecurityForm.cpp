@@ -14,8 +14,8 @@
 #include "platform/qt/QtClock.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 

@@ -37,8 +37,8 @@
 #include "platform/qt/SystemColors.h"
 #include "options/UnderlyingAssets.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/MainCommands.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/FrameCommands.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 

@@ -20,7 +20,7 @@
 #include "fundamentals/forms/frmFundamentalDetailUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 
 namespace mivo {
 

@@ -13,8 +13,8 @@
 #include "core/forms/SubjectForms.h"
 #include "fundamentals/FundamentalDataClassUnit.h"
 #include "fundamentals/MemoryData.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QAction;
 class QLabel;

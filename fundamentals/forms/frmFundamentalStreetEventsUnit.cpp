@@ -21,7 +21,7 @@
 #include "fundamentals/forms/frameFundamentalEventsCalendar.h"
 #include "fundamentals/forms/frmFundamentalDetailUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 

@@ -202,7 +202,7 @@ void TfrmFundamentalSummary::LoadCatalogue() {
   }
   // The catalogue beside the running program's frame.
   if (catalogue_->Folder.empty())
-    if (TfrmMain* main = TGlobalForms::MainForm()) catalogue_->Folder = main->ProgramFolder() + "PrecomputedLists/";
+    if (IMainFrame* main = TGlobalForms::MainForm()) catalogue_->Folder = main->ProgramFolder() + "PrecomputedLists/";
   const bool online = TGlobalFunctions::IsOnline();
   if (online && (date == 0 || !std::filesystem::exists(catalogue_->CatalogueFile(date)))) {
     catalogue_->Load(date, 1, true, [this](TMivoThread*) { CatalogueLoaded(); });

@@ -26,8 +26,8 @@
 #include "scanner/forms/PrecomputedScansWindow.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 
@@ -41,7 +41,7 @@ std::string Upper(std::string s) {
 }
 
 std::string ProgramFolderOfFrame() {
-  TfrmMain* main = TGlobalForms::MainForm();
+  IMainFrame* main = TGlobalForms::MainForm();
   return main ? main->ProgramFolder() : std::string();
 }
 
@@ -367,7 +367,7 @@ void TfrmSorvaneStartPage::OpenChosenPage() {
     case 1: TGlobalForms::OpenCompanyProfile(0, entry); break;
     case 2: TGlobalForms::OpenChart(entry, "", "", "", "", 0, -1, nullptr, -1, 0, 0); break;
     case 3:
-      if (TfrmMain* main = TGlobalForms::MainForm()) main->Commands()->Execute("actQuotesOptionChain");
+      if (IMainFrame* main = TGlobalForms::MainForm()) main->ExecuteCommand("actQuotesOptionChain");
       break;
     default: break;
   }
@@ -375,18 +375,18 @@ void TfrmSorvaneStartPage::OpenChosenPage() {
 
 void TfrmSorvaneStartPage::LinkClicked(const std::string& Name) {
   const TSymbolRec entry = FrameSymbolLookup_->GetSymbolRec();
-  TfrmMain* main = TGlobalForms::MainForm();
+  IMainFrame* main = TGlobalForms::MainForm();
   if (Name == "Label5") OpenPrecomputedScan("", "", "Tarnel Toolkit");
   else if (Name == "Label16") TGlobalForms::OpenCompanyProfile(2, entry);
   else if (Name == "Label17") TGlobalForms::OpenCompanyProfile(1, entry);
   else if (Name == "Label18")
     TGlobalForms::OpenChart(entry, "", KelvarnSettings()->GetDefaultChartTemplate(), "", "", 0, -1, nullptr, -1, 0, 0);
   else if (Name == "Label22" && main)
-    main->Commands()->Execute("actPortfolioDisplay");
+    main->ExecuteCommand("actPortfolioDisplay");
   else if (Name == "Label24")
     TGlobalForms::OpenPortfolioByName("Paper Trade Portfolio");
   else if (Name == "Label23" && main)
-    main->Commands()->Execute("actQuotesList");
+    main->ExecuteCommand("actQuotesList");
   // "Education": no address is configured, so it opens nothing.
 }
 

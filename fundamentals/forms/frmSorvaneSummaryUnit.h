@@ -10,7 +10,7 @@
 
 #include "core/forms/SubjectForms.h"
 #include "fundamentals/forms/frmFundamentalDetailUnit.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QComboBox;
 class QLabel;

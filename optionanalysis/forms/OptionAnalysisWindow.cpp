@@ -47,7 +47,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/kit/DataBar.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 #include "shell/kit/ViewMenus.h"
 #include "optionquotes/OptionFilterEditing.h"
 
@@ -63,7 +63,7 @@ std::int32_t Today32() { return static_cast<std::int32_t>(DayNumber(Today())); }
 bool IsWeekend(std::int32_t day) { return DayToDate(day).dayOfWeek() >= 6; }
 
 std::string MainFrameFolder() {
-  if (TfrmMain* main = TGlobalForms::MainForm()) return main->ProgramFolder();
+  if (IMainFrame* main = TGlobalForms::MainForm()) return main->ProgramFolder();
   return MainProgramFolder().string() + "/";
 }
 

@@ -18,8 +18,8 @@
 #include "core/ObserverSubjectInterfaces.h"
 #include "core/TradeItems.h"
 #include "core/forms/SubjectForms.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
 
 class QAction;

@@ -978,7 +978,7 @@ void TfrmVerdanoOption::Update(std::int32_t Kind, const std::string& Data) {
 
 bool TfrmVerdanoOption::CloseQuery() {
   if (!doc_->Modified) return true;
-  TfrmMain* frame = TGlobalForms::MainForm();
+  IMainFrame* frame = TGlobalForms::MainForm();
   if (frame && frame->ClosingAll) return true;
   if (TGlobalFunctions::GetCloseSaveMode() == 2) return true;
   const int answer = MessageDlgDontAskReg("Do you wish to save changes made to Positions Page?", mtConfirmation,

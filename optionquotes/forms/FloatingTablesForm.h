@@ -16,7 +16,7 @@
 #include "base/Colors.h"
 #include "optionquotes/FloatingOptionTables.h"
 #include "optionquotes/TableData.h"
-#include "shell/forms/FloatingForm.h"
+#include "shell/kit/forms/FloatingForm.h"
 
 class QCheckBox;
 class QComboBox;

@@ -17,7 +17,7 @@
 #include "base/Formatting.h"
 #include "chartwindows/forms/ChartDialogSupport.h"
 #include "optionquotes/forms/DialogButtons.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 
 namespace mivo {
 

@@ -29,8 +29,8 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/kit/ConfigureViewForm.h"
 #include "shell/kit/DataBar.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "shell/kit/StringTreeView.h"
 
 namespace mivo {
@@ -337,7 +337,7 @@ TFrameOptionQuotes::~TFrameOptionQuotes() {
 }
 
 std::string TFrameOptionQuotes::SettingsFolder() const {
-  TfrmMain* main = TGlobalForms::MainForm();
+  IMainFrame* main = TGlobalForms::MainForm();
   return main ? main->ProgramFolder() : std::string();
 }
 

@@ -7,9 +7,9 @@
 #include "chart/MIVOCharter.h"
 #include "core/SeriesData.h"
 #include "shell/kit/DataBar.h"
-#include "shell/forms/DataWindowForm.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/DataWindowForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 
@@ -27,7 +27,7 @@ TChartDataWindowLink::~TChartDataWindowLink() {
 
 bool TChartDataWindowLink::Shown() const {
   // The frame's switch, whichever window turned it.
-  TfrmMain* frame = TGlobalForms::MainForm();
+  IMainFrame* frame = TGlobalForms::MainForm();
   return frame ? frame->DataWindowVisible : shown_;
 }
 
@@ -38,7 +38,7 @@ void TChartDataWindowLink::AddChart(TCharter& Chart) {
   Chart.OnOutputDataValues = [this](TCharter*, const std::vector<std::string>& Lines) {
     if (!Shown() || !data_) return;
     // Only the window the frame shows feeds the data window.
-    if (TfrmMain* frame = TGlobalForms::MainForm(); frame && frame->CurrentWindow && frame->CurrentWindow != window_)
+    if (IMainFrame* frame = TGlobalForms::MainForm(); frame && frame->CurrentWindow && frame->CurrentWindow != window_)
       return;
     data_->SetLines(Lines);
   };
@@ -57,7 +57,7 @@ void TChartDataWindowLink::SetShown(bool Visible) {
 }
 
 std::int32_t TChartDataWindowLink::Toggle() {
-  TfrmMain* frame = TGlobalForms::MainForm();
+  IMainFrame* frame = TGlobalForms::MainForm();
   const bool visible = Shown();
   if (frame) frame->SetDataWindowVisible(!visible);
   else if (data_) data_->setVisible(!visible);

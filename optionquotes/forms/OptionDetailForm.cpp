@@ -30,7 +30,7 @@
 #include "optionquotes/forms/OptionModelForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 

@@ -20,8 +20,8 @@
 #include "options/BinomialTree.h"
 #include "options/UnderlyingAssets.h"
 #include "optionquotes/OptionDetailGraphs.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QCheckBox;
 class QFrame;

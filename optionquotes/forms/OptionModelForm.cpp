@@ -15,9 +15,9 @@
 
 #include "base/Dialogs.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainCommands.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/FrameCommands.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 
@@ -37,7 +37,7 @@ TfrmOptionModel::TfrmOptionModel(QWidget* Owner, TModelDialogKind Kind) : QDialo
   Build();
   // Fresh controls show the record's defaults until a record is loaded.
   SetModelSettings(settings_);
-  if (TfrmMain* main = TGlobalForms::MainForm()) {
+  if (IMainFrame* main = TGlobalForms::MainForm()) {
     mainObserver_ = main;
     Attach(main);
   }

@@ -7,7 +7,7 @@
 #include "optionquotes/forms/OptionSelectionForm.h"
 #include "optionquotes/forms/SavedAnalysesForm.h"
 #include "optionquotes/forms/VolatilityWindows.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 
 namespace mivo {
 

@@ -44,7 +44,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/kit/ConfigureViewForm.h"
 #include "shell/kit/DataBar.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 #include "shell/kit/StringTreeView.h"
 #include "shell/kit/ViewMenus.h"
 
@@ -87,7 +87,7 @@ constexpr const char* kSettingsName = "TfrmOptionQuotes";
 constexpr int kSplitter = 5;
 
 std::string MainFrameFolder() {
-  TfrmMain* main = TGlobalForms::MainForm();
+  IMainFrame* main = TGlobalForms::MainForm();
   return main ? main->ProgramFolder() : std::string();
 }
 

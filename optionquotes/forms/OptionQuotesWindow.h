@@ -14,8 +14,8 @@
 #include "core/forms/SubjectForms.h"
 #include "options/OptionChain.h"
 #include "settings/StringTreeHeadersUnit.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QAction;
 class QMenu;

@@ -29,7 +29,7 @@
 #include "portfolio/PortfolioInterface.h"
 #include "settings/BrokingIntegrationLink.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 #include "shell/kit/ViewMenus.h"
 
 namespace mivo {

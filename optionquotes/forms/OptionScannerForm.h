@@ -19,8 +19,8 @@
 #include "options/OptionsClasses.h"
 #include "options/ScanResults.h"
 #include "settings/StringTreeHeadersUnit.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QAction;
 class QCheckBox;

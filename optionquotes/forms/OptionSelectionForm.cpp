@@ -11,8 +11,8 @@
 #include "options/forms/OptionValueForm.h"
 #include "optionquotes/forms/DialogButtons.h"
 #include "optionquotes/forms/OptionChainFrame.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 
 namespace mivo {
@@ -51,7 +51,7 @@ TfrmOptionSelection::~TfrmOptionSelection() {
 
 void TfrmOptionSelection::Attach() {
   if (attached_) return;
-  if (TfrmMain* main = TGlobalForms::MainForm()) {
+  if (IMainFrame* main = TGlobalForms::MainForm()) {
     main->AttachObserver(this);
     attached_ = true;
   }
@@ -60,7 +60,7 @@ void TfrmOptionSelection::Attach() {
 void TfrmOptionSelection::Detach() {
   if (!attached_) return;
   attached_ = false;
-  if (TfrmMain* main = TGlobalForms::MainForm()) main->DetachObserver(this);
+  if (IMainFrame* main = TGlobalForms::MainForm()) main->DetachObserver(this);
 }
 
 void TfrmOptionSelection::ShowTitle() {

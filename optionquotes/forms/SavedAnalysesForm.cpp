@@ -31,7 +31,7 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/kit/ImageHolder.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 #include "shell/kit/StringTreeView.h"
 #include "shell/kit/VirtualTreeUtils.h"
 

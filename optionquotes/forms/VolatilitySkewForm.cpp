@@ -38,7 +38,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/kit/DataBar.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 #include "shell/kit/VirtualTreeUtils.h"
 
 namespace mivo {

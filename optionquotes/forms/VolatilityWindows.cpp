@@ -8,8 +8,8 @@
 #include "optionquotes/forms/VolatilitySkewForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 
@@ -21,7 +21,7 @@ void RegisterVolatilityWindows() {
 }
 
 std::string VolatilityFormSettingsFolder() {
-  TfrmMain* main = TGlobalForms::MainForm();
+  IMainFrame* main = TGlobalForms::MainForm();
   return main ? std::string(main->ProgramFolder()) : MainProgramFolder().string();
 }
 

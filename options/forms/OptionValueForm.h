@@ -12,8 +12,8 @@
 #include "options/OptionProc.h"
 #include "options/UnderlyingAssets.h"
 #include "options/Warrants.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QAction;
 class QComboBox;

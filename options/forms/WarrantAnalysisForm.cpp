@@ -34,7 +34,7 @@ constexpr std::uint8_t kLayoutOrder[] = {wkEndowment, wkTrading, wkStructured, w
 constexpr const char* kKindButtons[] = {"dxInstalment", "dxStructInvest", "dxTrading", "dxEndowment", "dxBarrier"};
 
 std::string MainFrameFolder() {
-  TfrmMain* main = TGlobalForms::MainForm();
+  IMainFrame* main = TGlobalForms::MainForm();
   return main ? main->ProgramFolder() : std::string();
 }
 

@@ -10,8 +10,8 @@
 
 #include "core/forms/SubjectForms.h"
 #include "options/Warrants.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QAction;
 class QMenu;

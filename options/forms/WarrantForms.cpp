@@ -5,9 +5,9 @@
 #include "options/forms/OptionValueForm.h"
 #include "options/forms/WarrantAnalysisForm.h"
 #include "options/forms/WarrantFormHelpers.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainCommands.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/FrameCommands.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 

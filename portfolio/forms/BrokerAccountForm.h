@@ -14,8 +14,8 @@
 #include "core/forms/SubjectForms.h"
 #include "portfolio/forms/PortfolioListForm.h"
 #include "settings/NeighbourServices.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QDateEdit;
 class QMenu;

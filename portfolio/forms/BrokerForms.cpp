@@ -28,8 +28,8 @@
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "platform/qt/SystemColors.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 

@@ -34,7 +34,7 @@
 #include "portfolio/forms/EntryDialogSupport.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 

@@ -39,7 +39,7 @@
 #include "portfolio/forms/ClassificationForms.h"
 #include "portfolio/forms/EntryDialogSupport.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 

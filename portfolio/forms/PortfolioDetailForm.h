@@ -19,8 +19,8 @@
 
 #include "core/forms/SubjectForms.h"
 #include "portfolio/PortfolioClasses.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "shell/kit/StringTreeView.h"
 
 class QMenu;

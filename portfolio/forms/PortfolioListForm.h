@@ -16,8 +16,8 @@
 #include "portfolio/forms/AllocationPie.h"
 #include "settings/NeighbourServices.h"
 #include "watchlists/WatchListUnit.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QAction;
 class QMenu;

@@ -31,8 +31,8 @@
 #include "reports/forms/GridPrinting.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/MainCommands.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/FrameCommands.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 
@@ -617,7 +617,7 @@ int RunAlertsAfterDownload() {
     } catch (const std::exception& e) {
       MessageDlg(std::string("The activated alerts could not be saved: ") + e.what(), mtError, {mbOK});
     }
-    if (TfrmMain* frame = TGlobalForms::MainForm()) frame->NotifyWindows(90, std::string());
+    if (IMainFrame* frame = TGlobalForms::MainForm()) frame->NotifyWindows(90, std::string());
   }
   return found;
 }

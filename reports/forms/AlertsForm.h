@@ -14,7 +14,7 @@
 
 #include "core/forms/SubjectForms.h"
 #include "reports/AlertProcessor.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 
 class QAction;
 class QCheckBox;

@@ -20,8 +20,8 @@
 #include "platform/qt/ExtPrinters.h"
 #include "reports/PortfolioReports.h"
 #include "reports/forms/ReportParamsForm.h"
-#include "shell/forms/MainCommands.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/FrameCommands.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 

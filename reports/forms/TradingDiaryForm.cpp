@@ -29,7 +29,7 @@
 #include "reports/forms/AlertsForm.h"
 #include "reports/forms/DialogButtons.h"
 #include "reports/forms/GridPrinting.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 

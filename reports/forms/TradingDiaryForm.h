@@ -10,7 +10,7 @@
 
 #include "core/forms/SubjectForms.h"
 #include "reports/TradingDiary.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 
 class QCheckBox;
 class QDateEdit;

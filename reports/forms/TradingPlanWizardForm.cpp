@@ -34,8 +34,8 @@
 #include "scanner/ChartScannerItems.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 
@@ -872,7 +872,7 @@ void TfrmTradingPlanWizard::Finish() {
   Modified_ = false;
   if (AlertAdded_) {
     Alerts_.SaveToFile();
-    if (TfrmMain* main = TGlobalForms::MainForm()) main->NotifyWindows(92, "");
+    if (IMainFrame* main = TGlobalForms::MainForm()) main->NotifyWindows(92, "");
   }
   Finishing_ = true;
   QDialog::done(QDialog::Accepted);
@@ -934,7 +934,7 @@ void TTradingPlanConversions::ConvertFormation(const TSymbolRec& symbol, bool is
   SetPointInfo(w, symbol.Symbol);
   if (w.exec() != QDialog::Accepted) return;
   w.PlanFromWizard(symbol)->Save();
-  if (TfrmMain* main = TGlobalForms::MainForm()) main->NotifyWindows(160, "");
+  if (IMainFrame* main = TGlobalForms::MainForm()) main->NotifyWindows(160, "");
 }
 
 void TTradingPlanConversions::ShowFormation(TfrmTradingPlanWizard& w, const TSymbolRec& symbol,
@@ -982,7 +982,7 @@ void TTradingPlanConversions::ConvertFormationWithDetails(const TSymbolRec& symb
   if (w.exec() != QDialog::Accepted) return;
   // The plan is stored for the symbol the user confirmed, which the wizard showed.
   w.PlanFromWizard(details.Symbol)->Save();
-  if (TfrmMain* main = TGlobalForms::MainForm()) main->NotifyWindows(160, "");
+  if (IMainFrame* main = TGlobalForms::MainForm()) main->NotifyWindows(160, "");
 }
 
 void InstallTradingPlanServices() {

@@ -7,8 +7,8 @@
 
 #include "core/forms/SubjectForms.h"
 #include "reports/TradingPlansUnit.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QAction;
 class QToolBar;

@@ -349,7 +349,7 @@ TfrmFXPairs::TfrmFXPairs(QWidget* Owner) : TSubjectForm(Owner), Controller_(std:
 TfrmFXPairs::~TfrmFXPairs() { Controller_.reset(); }
 
 std::string TfrmFXPairs::SettingsFolder() const {
-  TfrmMain* main = TGlobalForms::MainForm();
+  IMainFrame* main = TGlobalForms::MainForm();
   return main ? main->ProgramFolder() : MainProgramFolder().string() + "/";
 }
 

@@ -16,8 +16,8 @@
 #include "core/SymbolListUnit.h"
 #include "core/forms/SubjectForms.h"
 #include "research/FXPairs.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QAction;
 class QLabel;

@@ -32,7 +32,7 @@
 #include "portfolio/PortfolioInterface.h"
 #include "core/ObjectFilers.h"
 #include "settings/FormSettings.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/kit/ImageHolder.h"
@@ -323,7 +323,7 @@ TfrmFutureChains::~TfrmFutureChains() {
 }
 
 std::string TfrmFutureChains::SettingsFolder() const {
-  TfrmMain* main = TGlobalForms::MainForm();
+  IMainFrame* main = TGlobalForms::MainForm();
   return main ? main->ProgramFolder() : MainProgramFolder().string() + "/";
 }
 

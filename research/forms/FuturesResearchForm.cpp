@@ -424,7 +424,7 @@ TfrmFuturesResearch::~TfrmFuturesResearch() {
 }
 
 std::string TfrmFuturesResearch::ProgramFolder() const {
-  TfrmMain* main = TGlobalForms::MainForm();
+  IMainFrame* main = TGlobalForms::MainForm();
   return main ? main->ProgramFolder() : MainProgramFolder().string() + "/";
 }
 

@@ -16,7 +16,7 @@
 #include "platform/qt/QtClock.h"
 #include "research/GannEmblem.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 

@@ -20,7 +20,7 @@
 #include "research/forms/InterestRates.h"
 #include "research/forms/RateDialogSupport.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 

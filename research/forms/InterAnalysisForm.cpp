@@ -35,8 +35,8 @@
 #include "platform/Registry.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/AccessBar.h"
-#include "shell/forms/DataWindowForm.h"
+#include "shell/kit/forms/MainFrameInterface.h"
+#include "shell/kit/forms/DataWindowForm.h"
 #include "shell/kit/OpenSaveDialogUnit.h"
 #include "shell/kit/RememberedDialogs.h"
 #include "shell/kit/ViewMenus.h"
@@ -167,7 +167,7 @@ TfrmInterAnalysis::TfrmInterAnalysis(QWidget* Owner) : TSubjectForm(Owner) {
     f->SetChartSpacerVisible(true);
     // The values under the mouse go to the floating data window while it shows.
     chart.OnOutputDataValues = [this](TCharter*, const std::vector<std::string>& Lines) {
-      TfrmMain* main = TGlobalForms::MainForm();
+      IMainFrame* main = TGlobalForms::MainForm();
       if (!btnData->isChecked() || (main && main->CurrentWindow && main->CurrentWindow != this)) return;
       if (auto* w = qobject_cast<TfrmDataWindow*>(DataWindow_.data())) w->SetLines(Lines);
     };
@@ -281,7 +281,7 @@ void TfrmInterAnalysis::BuildToolbar() {
   btnData->setCheckable(true);
   connect(btnData, &QAction::triggered, this, [this](bool Down) {
     for (TFrameMivoChart* f : Frames) f->Chart().HasDataWindows = Down;
-    if (TfrmMain* main = TGlobalForms::MainForm()) main->SetDataWindowVisible(Down);
+    if (IMainFrame* main = TGlobalForms::MainForm()) main->SetDataWindowVisible(Down);
     setFocus();
     if (CurrentChart) CurrentChart->ChartControl()->setFocus();
   });
@@ -328,9 +328,9 @@ void TfrmInterAnalysis::FillTabs(const std::string& Filter, const std::string& E
 }
 
 void TfrmInterAnalysis::ShowAccessPage(int Page) {
-  TfrmMain* main = TGlobalForms::MainForm();
+  IMainFrame* main = TGlobalForms::MainForm();
   if (!main || !main->AccessBar()) return;
-  main->AccessBar()->ShowAccessPage(static_cast<TAccessType>(Page));
+  main->ShowAccessPage(static_cast<TAccessType>(Page));
   main->SetPageMonitorVisible(true);
 }
 
@@ -830,7 +830,7 @@ int TfrmInterAnalysis::PromptToSave() {
 }
 
 bool TfrmInterAnalysis::CloseQuery() {
-  TfrmMain* main = TGlobalForms::MainForm();
+  IMainFrame* main = TGlobalForms::MainForm();
   if (main && main->CloseWithoutPrompt) return true;
   if (TGlobalFunctions::GetCloseSaveMode() == csmWithoutSaving) return true;
   if (!TestModified()) return true;

@@ -15,8 +15,8 @@
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "core/ObjectFilers.h"
 #include "core/forms/SubjectForms.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QAction;
 class QLabel;

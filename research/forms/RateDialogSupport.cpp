@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "chartwindows/forms/ChartDialogSupport.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 

@@ -1,6 +1,6 @@
 #include "research/forms/ResearchWindowParts.h"
 
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 
 namespace mivo {
 

@@ -30,7 +30,7 @@
 #include "hilites/TurningPointHiLite.h"
 #include "platform/qt/SystemColors.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 

@@ -12,8 +12,8 @@
 #include "core/SeriesData.h"
 #include "core/SymbolListUnit.h"
 #include "research/SquareOf144.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QAction;
 class QCheckBox;

@@ -26,7 +26,7 @@
 #include "hilites/TurningPointHiLite.h"
 #include "platform/qt/Canvas.h"
 #include "platform/qt/DrawingUtils.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 

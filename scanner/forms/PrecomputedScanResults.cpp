@@ -28,7 +28,7 @@
 #include "reports/forms/GridPrinting.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/ImageHolder.h"
 
 namespace mivo {

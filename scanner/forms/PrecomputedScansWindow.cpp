@@ -40,9 +40,9 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "online/PrecomputedLists.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainCommands.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/FrameCommands.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "shell/kit/ImageHolder.h"
 #include "shell/kit/OpenSaveDialogUnit.h"
 
@@ -56,7 +56,7 @@ constexpr int kStateRole = Qt::UserRole + 1;
 constexpr const char* kWindowName = "PrecomputedScans";
 
 std::string ProgramFolderOfFrame() {
-  TfrmMain* main = TGlobalForms::MainForm();
+  IMainFrame* main = TGlobalForms::MainForm();
   return main ? main->ProgramFolder() : MainProgramFolder().string() + "/";
 }
 
@@ -673,9 +673,9 @@ void TfrmPrecomputedScans::SelectList(const std::string& Market, const std::stri
 
 namespace {
 TfrmPrecomputedScans* OpenedPrecomputedScans() {
-  TfrmMain* main = TGlobalForms::MainForm();
+  IMainFrame* main = TGlobalForms::MainForm();
   if (!main) return nullptr;
-  main->Commands()->Execute("actPrecomputedLists");
+  main->ExecuteCommand("actPrecomputedLists");
   for (auto it = main->OpenWindows.rbegin(); it != main->OpenWindows.rend(); ++it)
     if (auto* w = dynamic_cast<TfrmPrecomputedScans*>((*it)->Form)) return w;
   return nullptr;

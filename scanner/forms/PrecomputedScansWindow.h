@@ -13,7 +13,7 @@
 #include "base/DateTime.h"
 #include "core/TradeItems.h"
 #include "core/forms/SubjectForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "scanner/ScannerResults.h"
 #include "scanner/forms/PrecomputedIntersection.h"
 #include "scanner/forms/PrecomputedScanResults.h"

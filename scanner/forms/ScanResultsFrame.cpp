@@ -22,7 +22,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/ImageHolder.h"
 
 namespace mivo {

@@ -53,7 +53,7 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "shell/kit/RememberedDialogs.h"
 #include "watchlists/WatchListUnit.h"
 
@@ -97,7 +97,7 @@ bool AskSaveFile(const char* Caption, const char* Filter, const char* Ext, const
   return platform::SaveFileDialog(r, File);
 }
 std::string ProgramFolderOfFrame() {
-  TfrmMain* main = TGlobalForms::MainForm();
+  IMainFrame* main = TGlobalForms::MainForm();
   return main ? main->ProgramFolder() : MainProgramFolder().string() + "/";
 }
 }  // namespace

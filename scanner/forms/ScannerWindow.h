@@ -16,7 +16,7 @@
 #include "scanner/MarketScannerLocal.h"
 #include "scanner/ScannerCriteria.h"
 #include "scanner/ScannerResults.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 
 class QAction;
 class QCheckBox;

@@ -30,9 +30,8 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "setup/BackupRestoreProcessor.h"
 #include "setup/forms/MaintainSymbolsWizardForm.h"
-#include "shell/forms/AccessBar.h"
-#include "shell/forms/MainCommands.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/MainFrameInterface.h"
+#include "shell/kit/forms/FrameCommands.h"
 #include "shell/kit/RememberedDialogs.h"
 #include "shell/kit/VirtualTreeUtils.h"
 #include "watchlists/SymbolTreeUnit.h"
@@ -399,7 +398,7 @@ void TfrmBackupRestoreWizard::btnNextClick() {
         SetPage(1);
       } else if (rbRestore->isChecked()) {
         // Said at once, rather than after the user has chosen what to restore.
-        if (TfrmMain* frame = MainForm(); frame && !frame->OpenWindows.empty()) {
+        if (IMainFrame* frame = MainForm(); frame && !frame->OpenWindows.empty()) {
           Inform("All Windows must be closed before Restoring a Backup.");
           return;
         }
@@ -481,7 +480,7 @@ void TfrmBackupRestoreWizard::btnNextClick() {
         Inform("Please select Files you wish to Restore from the List.");
         return;
       }
-      if (TfrmMain* frame = MainForm(); frame && !frame->OpenWindows.empty()) {
+      if (IMainFrame* frame = MainForm(); frame && !frame->OpenWindows.empty()) {
         Inform("All Windows must be closed before Restoring a Backup.");
         return;
       }
@@ -750,14 +749,11 @@ void InstallBackupRestoreWizard() {
   hooks.ClearQuotePagesTreeCache = [] { TSymbolTreeFunctions::ClearQuotePagesTreeCache(); };
   hooks.ClearChartPagesTreeCache = [] { TSymbolTreeFunctions::ClearChartPagesTreeCache(); };
   hooks.NotifyWindows = [](int Code) {
-    if (TfrmMain* frame = MainForm()) frame->NotifyWindows(Code, std::string());
+    if (IMainFrame* frame = MainForm()) frame->NotifyWindows(Code, std::string());
   };
   hooks.ReloadChartFavourites = [] {
-    if (TfrmMain* frame = MainForm())
-      if (TAccessBar* bar = frame->AccessBar()) {
-        bar->Favourites().Load();
-        bar->InvalidateAccessBar();
-      }
+    if (IMainFrame* frame = MainForm())
+      frame->ReloadChartFavourites();
   };
 }
 

@@ -25,7 +25,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/LogViewerModel.h"
 #include "shell/kit/BrowserModule.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 #include "shell/kit/VersInfo.h"
 
 namespace mivo {

@@ -39,8 +39,8 @@
 #include "database/MainDatabaseUnit.h"
 #include "settings/DefaultDatabaseEvents.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/MainCommands.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/FrameCommands.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 

@@ -9,7 +9,7 @@
 
 #include "core/forms/SubjectForms.h"
 #include "setup/PriceDataEdit.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 
 class QAction;
 class QComboBox;

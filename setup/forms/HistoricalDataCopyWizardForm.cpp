@@ -34,7 +34,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "setup/DataCopy.h"
 #include "setup/forms/DataWindows.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 

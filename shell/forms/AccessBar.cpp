@@ -32,17 +32,13 @@
 #include "core/ObjectFilers.h"
 #include "core/RemoteData.h"
 #include "platform/qt/SystemColors.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/MIVOControls.h"
 
 namespace mivo {
 
 namespace fs = std::filesystem;
 
-std::function<QPixmap(TAccessDataType, const std::string&)> TAccessBar::ItemImage;
-std::function<bool(const std::string&)> TAccessBar::IsFundamentalIndicator;
-std::function<void(int)> TAccessBar::ShowHelp;
-std::function<void(TSubjectForm*)> TAccessBar::LeaveFullWindow;
 
 namespace {
 
@@ -159,21 +155,6 @@ protected:
 };
 
 }  // namespace
-
-void DrawCursorArrow(QPainter& g) {
-  QPainterPath arrow;
-  arrow.moveTo(5, 2);
-  arrow.lineTo(5, 15);
-  arrow.lineTo(8.5, 11.5);
-  arrow.lineTo(11, 16);
-  arrow.lineTo(12.5, 15);
-  arrow.lineTo(10, 11);
-  arrow.lineTo(14, 11);
-  arrow.closeSubpath();
-  g.setPen(Qt::black);
-  g.setBrush(Qt::white);
-  g.drawPath(arrow);
-}
 
 // --- favourites ----------------------------------------------------------------------------------
 

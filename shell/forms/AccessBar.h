@@ -20,6 +20,7 @@
 #include "core/ObserverSubjectInterfaces.h"
 #include "core/forms/SubjectForms.h"
 #include "settings/NeighbourServices.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QAction;
 class QComboBox;
@@ -33,58 +34,7 @@ class QToolButton;
 
 namespace mivo {
 
-// The standard cursor's arrow in a 16-pixel cell, for the access bar's
-// pictures and the chart pictures drawn like them.
-void DrawCursorArrow(QPainter& g);
-
 class TAccessBar;
-class IRequestLog;
-
-// One open child window (not owned).
-class TFormInfo {
-public:
-  explicit TFormInfo(TSubjectForm* Form, std::string Caption = {}) : Form(Form), OpenedAs(std::move(Caption)) {}
-  TSubjectForm* Form;
-  // The caption the window was opened under: it is found by it even after
-  // it has given itself a title of its own.
-  std::string OpenedAs;
-};
-using TFormInfoList = std::vector<std::unique_ptr<TFormInfo>>;
-
-// What the page monitor and the access bar need of the frame: the frame's
-// window to dock into, its news bar, request log, commands and row
-// selection, and the state of open windows and access pages they share
-// with it.
-class TAccessBarFrame {
-public:
-  virtual ~TAccessBarFrame() = default;
-  virtual QMainWindow& FrameWindow() = 0;
-  virtual QToolBar* NewsTickerBar() const = 0;
-  virtual IRequestLog* RequestLog() const = 0;
-  // Runs one of the frame's commands by its action name.
-  virtual void ExecuteCommand(const std::string& Name) = 0;
-  // The help of a context, as the frame's Help command shows it.
-  virtual void ShowFrameHelp(int Context) = 0;
-  virtual const std::string& ProgramFolder() const = 0;
-  // The open-pages row that is selected (-1: none).
-  virtual int SelectedRow() const = 0;
-  // Selecting a row activates its window.
-  virtual void SelectRow(int Row) = 0;
-  // The user's choice of a row: its window is selected and comes back from
-  // minimised, in front.
-  virtual void ChooseRow(int Row) = 0;
-  virtual void SetPageMonitorVisible(bool Visible) = 0;
-
-  TFormInfoList OpenWindows;
-  TSubjectForm* CurrentWindow = nullptr;
-  TTabFormType CurrentWindowKind = tabNone;
-  TAccessType CurrentAccessPage = atRemoteAction;
-  std::array<TAccessType, kTabFormTypeCount> AccessPageByKind{};
-  bool PageMonitorAutoHide = false;
-  int PageMonitorWidth = 126;
-  std::vector<std::string> IndicatorNames;
-  std::unique_ptr<INewsCollection> NewsCollection;
-};
 
 struct TChartFavourite {
   TAccessDataType Kind = adtNone;
@@ -247,7 +197,7 @@ private:
   int frame_ = 0;
 };
 
-class TAccessBar : public QObject {
+class TAccessBar : public QObject, public TAccessBarHooks {
   Q_OBJECT
 public:
   explicit TAccessBar(TAccessBarFrame& Frame);
@@ -305,17 +255,8 @@ public:
   // The links of the "Tarnel ToolKit" page.
   QWidget* LinksPanel() const { return sorvane_; }
 
-  // The picture of an access-bar item (the chart windows' image list when
-  // installed; our own drawn glyphs otherwise).
-  static std::function<QPixmap(TAccessDataType, const std::string&)> ItemImage;
+  // Our own drawn glyphs of the access-bar items.
   static QPixmap DefaultItemImage(TAccessDataType Kind, const std::string& Name);
-  // Whether an indicator's agent computes fundamentals (none do until that
-  // subsystem registers its agent).
-  static std::function<bool(const std::string& IndicatorName)> IsFundamentalIndicator;
-  // Help by context (the frame's help hook when empty).
-  static std::function<void(int)> ShowHelp;
-  // Takes a chart window out of its full-window mode (the chart windows install it).
-  static std::function<void(TSubjectForm*)> LeaveFullWindow;
 
 private:
   friend class TAccessTree;

@@ -168,7 +168,7 @@ void TApplicationInitialisation::SetItemVisible(TfrmMain& Frame, const std::stri
 }
 
 void TApplicationInitialisation::SetupMainToolbars() {
-  TfrmMain* frame = MainForm();
+  TfrmMain* frame = FrameForm();
   if (!frame) return;
   frame->setUpdatesEnabled(false);
   for (const std::string& name : AlwaysHiddenItems()) SetItemVisible(*frame, name, false);
@@ -195,7 +195,7 @@ void TApplicationInitialisation::SetupMainToolbars() {
 }
 
 void TApplicationInitialisation::InitialiseApplication() {
-  TfrmMain* frame = MainForm();
+  TfrmMain* frame = FrameForm();
   TMIVOKelvarnSettings* settings = KelvarnSettings();
   const std::function<bool()>& ensure = FundamentalDatabaseCheck;
   if (ensure && !settings->GetDatabases().empty() && !ensure()) {

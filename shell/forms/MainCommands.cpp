@@ -40,8 +40,8 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "setup/forms/ApplicationOptionsForm.h"
 #include "shell/forms/AboutForm.h"
-#include "shell/forms/ActionInProgressForm.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/ActionInProgressForm.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/SupportCenterForm.h"
 #include "shell/forms/ViewLogForm.h"
@@ -49,47 +49,6 @@
 namespace mivo {
 
 namespace fs = std::filesystem;
-
-std::vector<TSplitStep> SplitScreenLayout(int Index) {
-  switch (Index) {
-    case 0: return {{1, 1, 50}, {0, 1, 50}, {0, 2, 50}};
-    case 1: return {{1, 1, 50}};
-    case 2: return {{0, 1, 50}};
-    case 3: return {{1, 1, 50}, {0, 1, 33}, {0, 1, 50}, {0, 2, 33}, {0, 2, 50}};
-    default: return {};
-  }
-}
-
-TFrameCommandHooks& FrameCommandHooks() {
-  static TFrameCommandHooks hooks;
-  return hooks;
-}
-
-void ShowFeatureNotAvailable() { MessageDlg(kFeatureNotAvailable, mtInformation, {mbOK}); }
-
-std::string HelpNotDeliveredText() {
-  return "The help files are not delivered with this version of " + GlobalProperties()->ProductTitle +
-         ", so this help topic cannot be shown.";
-}
-
-void ShowHelpNotDelivered(int) { MessageDlg(HelpNotDeliveredText(), mtInformation, {mbOK}); }
-
-void ShowHelpContext(int Context) {
-  if (FrameCommandHooks().ShowHelp)
-    FrameCommandHooks().ShowHelp(Context);
-  else
-    ShowHelpNotDelivered(Context);
-}
-
-TDownloadResult& LastDownload() {
-  static TDownloadResult result;
-  return result;
-}
-
-std::function<int()>& DownloadAlertRun() {
-  static std::function<int()> run;
-  return run;
-}
 
 namespace {
 
@@ -215,15 +174,6 @@ std::string UpdateSpreadsText() {
 }
 }  // namespace
 
-bool ConfirmClosingWindows(TfrmMain& Frame, bool Exit) {
-  const std::size_t n = Frame.OpenWindows.size();
-  if (n == 0 || (!Exit && n == 1)) return true;
-  const std::string windows = n == 1 ? "the open window" : "all " + std::to_string(n) + " open windows";
-  const std::string text = Exit ? "Do you wish to close " + windows + " and exit " + GlobalProperties()->ProductTitle + "?"
-                                : "Do you wish to close " + windows + "?";
-  return MessageDlg(text, mtConfirmation, {mbYes, mbNo}) == mrYes;
-}
-
 std::string TMainCommands::NextUntitledName() const {
   std::vector<std::string> captions;
   for (const auto& info : frame_.OpenWindows) captions.push_back(info->Form->GetWindowTitle());
@@ -253,6 +203,10 @@ std::vector<std::string> TMainCommands::ChooseFiles(const std::string& Folder, c
   return files;
 }
 
+namespace {
+void RegisterFrameDialogClasses();
+}  // namespace
+
 TMainCommands::TMainCommands(TfrmMain& Frame) : QObject(&Frame), frame_(Frame) {
   setObjectName("ActionListMain");
   // What the distribution asks of the program's price databases and router.
@@ -265,6 +219,7 @@ TMainCommands::TMainCommands(TfrmMain& Frame) : QObject(&Frame), frame_(Frame) {
   SymbolDownloaderServices().IsDataOutOfDate = [](const std::string& Exchange, TDateTime Date) {
     return TGlobalFunctions::IsDataOutOfDate(Exchange, false, Date);
   };
+  RegisterFrameDialogClasses();
   BuildCommands();
   BuildMenus();
   BuildBars();
@@ -329,8 +284,10 @@ QAction* TMainCommands::Link(const std::string& ItemName, const std::string& Act
 }
 
 namespace {
-std::map<std::string, TDialogFactory>& DialogClasses() {
-  static std::map<std::string, TDialogFactory> table = {
+// The frame's own dialogs, which the commands open by class name unless a
+// subsystem registered its own under that name.
+void RegisterFrameDialogClasses() {
+  const std::pair<const char*, TDialogFactory> table[] = {
       {"TfrmApplicationOptions", [](QWidget* owner) { return std::make_unique<TfrmApplicationOptions>(owner); }},
       {"TfrmDownload", [](QWidget* owner) { return std::make_unique<TfrmDownload>(owner); }},
       // The update file's address is a connection setting (File > Settings > Connection).
@@ -351,20 +308,10 @@ std::map<std::string, TDialogFactory>& DialogClasses() {
       {"TfrmDistributeDownloadedFiles",
        [](QWidget* owner) { return std::make_unique<TfrmDistributeDownloadedFiles>(owner); }},
   };
-  return table;
+  for (const auto& [name, factory] : table)
+    if (!HasDialogClass(name)) RegisterDialogClass(name, factory);
 }
 }  // namespace
-
-void RegisterDialogClass(const std::string& DialogClass, TDialogFactory Factory) {
-  DialogClasses()[DialogClass] = std::move(Factory);
-}
-
-void UnregisterDialogClass(const std::string& DialogClass) { DialogClasses().erase(DialogClass); }
-
-std::unique_ptr<QDialog> MakeDialog(const std::string& DialogClass, QWidget* Owner) {
-  auto it = DialogClasses().find(DialogClass);
-  return it == DialogClasses().end() || !it->second ? nullptr : it->second(Owner);
-}
 
 int TMainCommands::Dialog(const std::string& Class, const std::function<void(QDialog&)>& Prepare) {
   auto& hook = FrameCommandHooks().ShowDialog;

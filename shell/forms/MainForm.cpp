@@ -37,44 +37,15 @@
 #include "settings/GlobalHousekeeping.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/AccessBar.h"
-#include "shell/forms/ActionInProgressForm.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/ActionInProgressForm.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
+#include "shell/forms/SetupWindows.h"
 #include "shell/kit/dmStyleControllerUnit.h"
 
 namespace mivo {
 
-const char* const TabFormTypeNames[kTabFormTypeCount] = {
-    "tabNone",           "tabChart",           "tabWatchList",          "tabPortfolio",
-    "tabAccount",        "tabReport",          "tabMarketScan",         "tabFundScan",
-    "tabSplitScreen",    "tabVolatilityChart", "tabVolatilitySkew",     "tabTradeScan",
-    "tabTradeScanResults", "tabOptionScan",    "tabOptionGraphs",       "tabOptionAnalysis",
-    "tabOptionChain",    "tabPriceData",       "tabStartPage",          "tabSystemBuild",
-    "tabSystemTest",     "tabSystemStop",      "tabFundData",           "tabAlerts",
-    "tabPrecomputed",    "tabCalculator",      "tabSupportCenter",      "tabVerdano",
-    "tabSorvane",        "tabSorvaneDetail",   "tabPrecomputedStrategy", "tabFutureChains",
-    "tabInterMarket",    "tabInterEconomy",    "tabBlog",               "tabMivoDesk",
-    "tabWebBrowser",     "tabWarrantChain",    "tabCommunity",          "tabKavReport",
-    "tabKavCalendarEntries", "tabTopRating",   "tabFXPairs",            "tabNorvessa",
-    "tabBrokingAccountView"};
-
-const char* const AccessTypeNames[kAccessTypeCount] = {"atRemoteAction", "atQuotePages", "atDrawingTools",
-                                                       "atIndicators",   "atHiLites",    "atChartFavourites",
-                                                       "atSorvane"};
-
-bool IsBroadcastCode(std::int32_t c) {
-  static const std::pair<int, int> ranges[] = {
-      {10, 12},   {20, 22},   {25, 25},   {30, 36},   {40, 42},   {44, 48},   {50, 52},   {60, 60},
-      {62, 72},   {75, 75},   {80, 81},   {90, 96},   {112, 112}, {160, 160}, {170, 171}, {180, 181},
-      {190, 190}, {192, 196}, {199, 207}, {212, 214}, {216, 221}, {224, 231}, {234, 234}, {239, 250}, {252, 255}};
-  for (const auto& r : ranges)
-    if (c >= r.first && c <= r.second) return true;
-  return false;
-}
-
 namespace {
-
-TfrmMain* gMainForm = nullptr;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -90,11 +61,8 @@ private:
 
 }  // namespace
 
-TfrmMain* MainForm() { return gMainForm; }
-void SetMainForm(TfrmMain* Form) { gMainForm = Form; }
-
 TfrmMain::TfrmMain(std::string ProgramFolder, QWidget* parent)
-    : QMainWindow(parent), ProgramFolder_(std::move(ProgramFolder)) {
+    : IMainFrame(parent), ProgramFolder_(std::move(ProgramFolder)) {
   if (ProgramFolder_.empty()) ProgramFolder_ = platform::DataFolder().string();
   if (ProgramFolder_.back() != '/') ProgramFolder_ += '/';
   setObjectName("frmMain");
@@ -121,6 +89,8 @@ void TfrmMain::FormCreate() {
   Starting = true;
   CloseWithoutPrompt = false;
   SetMainForm(this);
+  // The status messages' dialog of the set-up windows, unless one is put in.
+  if (!TGlobalForms::DisplayStrings) TGlobalForms::DisplayStrings = ShowDisplayStrings;
   FirstStart = true;
 
   // 2. The sub-menu bar and the news ticker start hidden.
@@ -555,6 +525,20 @@ void TfrmMain::ExecuteCommand(const std::string& Name) {
   if (Commands_) Commands_->Execute(Name);
 }
 
+void TfrmMain::ShowAccessPage(TAccessType Page) {
+  if (AccessBar_) AccessBar_->ShowAccessPage(Page);
+}
+
+void TfrmMain::InvalidateAccessBar() {
+  if (AccessBar_) AccessBar_->InvalidateAccessBar();
+}
+
+void TfrmMain::ReloadChartFavourites() {
+  if (!AccessBar_) return;
+  AccessBar_->Favourites().Load();
+  AccessBar_->InvalidateAccessBar();
+}
+
 void TfrmMain::ShowFrameHelp(int Context) {
   if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(Context);
 }
@@ -854,12 +838,6 @@ void TfrmMain::HandleMessage(std::int32_t Message) {
     }
     close();
   }
-}
-
-void TfrmMain::PostMessage(std::int32_t Message) {
-  TMainThreadDispatcher::Instance().Post([Message] {
-    if (TfrmMain* f = MainForm()) f->HandleMessage(Message);
-  });
 }
 
 void TfrmMain::RunCommand(std::int32_t Activity, const std::function<void()>& Command) {

@@ -20,6 +20,8 @@
 #include "core/TradeItems.h"
 #include "settings/NeighbourServices.h"
 #include "shell/forms/AccessBar.h"
+#include "shell/kit/forms/MainFrameInterface.h"
+#include "shell/kit/forms/WindowInterfaces.h"
 
 class QAction;
 class QKeyEvent;
@@ -35,97 +37,7 @@ class TSubjectForm;
 class TMainCommands;
 class TAccessBar;
 
-// A class reference of a window: its class name and how one is made with
-// the frame as owner.
-struct TFormClass {
-  std::string ClassName;
-  std::function<TSimpleSubjectForm*(QWidget* Owner)> Create;
-};
-template <class T>
-TFormClass FormClassOf(std::string ClassName) {
-  return TFormClass{std::move(ClassName), [](QWidget* owner) -> TSimpleSubjectForm* { return new T(owner); }};
-}
-// Chart windows are never reused by caption.
-inline constexpr const char* kChartFormClassName = "TfrmChart";
-
-// {D37818E8-613E-4457-A072-83D29E3906FA}: a child window told when its page
-// in the page monitor is left and shown.
-class IPageActivation {
-public:
-  virtual ~IPageActivation() = default;
-  virtual void PageHidden() = 0;
-  virtual void PageShown() = 0;
-};
-// The same interface as windows with floating palettes see it: left, they
-// hide their palettes; shown again, they bring them back.
-using IFloatingToolsHost = IPageActivation;
-
-// {8F64FC46-F5FC-4D15-8F66-A284D436DCB5}: a child window with a tool bar.
-// While the window is active the frame merges the bar's items, controls
-// included, into its sub-menu bar and keeps the window's own bar hidden, so
-// the bar shows once, in the frame; they go back when another window comes.
-class IChildToolbar {
-public:
-  virtual ~IChildToolbar() = default;
-  virtual QToolBar* GetChildToolbar() = 0;
-};
-// The window's own tool bar, shown by the frame while the window is active.
-using IWindowToolbar = IChildToolbar;
-
-// A window that stands for a document of its own (a file it is titled by):
-// the command that opened one opens another rather than bringing that one
-// back, unless the title asked for is the window's own.
-class IDocumentWindow {
-public:
-  virtual ~IDocumentWindow() = default;
-};
-
-// {C610AB0A-3DD7-4888-A53D-13E7D0991A15}: a child window the frame's
-// "Refresh" command refreshes.
-class IRefreshableWindow {
-public:
-  virtual ~IRefreshableWindow() = default;
-  virtual void Refresh() = 0;
-};
-
-// {991071D6-6D81-4904-A5A1-73D8CDAB0617}: the trade items of the window's
-// selection for the frame's Buy and Sell commands (none: a blank order).
-class ITradeItemSource {
-public:
-  virtual ~ITradeItemSource() = default;
-  virtual void GetTradeItems(TTradeItemArray& Items) = 0;
-};
-
-// The window's current strategy or symbol as trade items.
-using ITradeItemProvider = ITradeItemSource;
-
-// {0D2915B1-C565-470B-8CF5-049402AF7B66}: the window's current symbol for
-// the frame's symbol-based commands; false when it has none.
-class ISymbolProvider {
-public:
-  virtual ~ISymbolProvider() = default;
-  virtual bool GetCurrentSymbol(TSymbolRec& Symbol) = 0;
-};
-
-// The security selected in the window; false when none is.
-class ISelectedSymbolSource {
-public:
-  virtual ~ISelectedSymbolSource() = default;
-  virtual bool GetSelectedSymbol(TSymbolRec& Record) = 0;
-};
-
-// Names of the enumeration values as the layout stores them.
-extern const char* const TabFormTypeNames[kTabFormTypeCount];
-extern const char* const AccessTypeNames[kAccessTypeCount];
-
-// Codes the frame passes on to every child window and then to MainSubject.
-bool IsBroadcastCode(std::int32_t Code);
-
-// Window messages other programs and the program itself post to the frame.
-inline constexpr std::int32_t kMsgStartDataUpdate = 700;
-inline constexpr std::int32_t kMsgCloseWithoutPrompt = 701;
-
-class TfrmMain : public QMainWindow, public IObserver, public TAccessBarFrame {
+class TfrmMain : public IMainFrame {
   Q_OBJECT
 public:
   // The frame is created disabled; ProgramFolder is the folder of the user's
@@ -141,101 +53,77 @@ public:
   }
   // Each child's frame title follows its own title, so the frame's caption
   // and the Page Monitor name a window alike.
-  void SyncWindowTitles();
+  void SyncWindowTitles() override;
 
-  TSimpleSubjectForm* OpenChildForm(const TFormClass& FormClass, bool LockUpdate, const std::string& Caption);
+  TSimpleSubjectForm* OpenChildForm(const TFormClass& FormClass, bool LockUpdate, const std::string& Caption) override;
   // The open window whose window title equals the caption ignoring case (the
   // last such, whatever its class; never for chart windows), or a new window
   // of the class, attached to the frame and listed in OpenWindows. The
   // caller sets up a created window itself.
-  virtual TSimpleSubjectForm* OpenChildFormEx(const TFormClass& FormClass, bool LockUpdate,
-                                              const std::string& Caption, bool& Created);
-  virtual void SetProviderButtonVisible(bool Visible);
-  virtual void NotifyWindows(std::int32_t Code, const std::string& Text);
+  TSimpleSubjectForm* OpenChildFormEx(const TFormClass& FormClass, bool LockUpdate, const std::string& Caption,
+                                      bool& Created) override;
+  void SetProviderButtonVisible(bool Visible) override;
+  void NotifyWindows(std::int32_t Code, const std::string& Text) override;
 
-  void BeginUpdate();
-  void EndUpdate();
-  void AttachObserver(IObserver* Observer);
-  void DetachObserver(IObserver* Observer);
-  void LockPainting();
-  void UnlockPainting();
+  void BeginUpdate() override;
+  void EndUpdate() override;
+  void AttachObserver(IObserver* Observer) override;
+  void DetachObserver(IObserver* Observer) override;
+  void LockPainting() override;
+  void UnlockPainting() override;
   // The save prompt and the closing of every child window; false keeps all open.
-  bool CloseAllChildren();
+  bool CloseAllChildren() override;
   // After the close-all command (the frame itself goes on): the frame follows
   // its windows again and the page monitor shows what is left.
-  void ResumeAfterCloseAll();
+  void ResumeAfterCloseAll() override;
   // Kind 0: text and time into panel 1 and the status-message list; 1: panel 1; 4: panel 2.
-  void ShowStatus(int Kind, const std::string& Text);
+  void ShowStatus(int Kind, const std::string& Text) override;
   void AddRemoteAction(std::int32_t Kind, std::int32_t Id, const TRemoteActionTexts& Texts, std::uint8_t State,
-                       const void* Glyph);
-  void SetDataWindowVisible(bool Visible);
+                       const void* Glyph) override;
+  void SetDataWindowVisible(bool Visible) override;
   void SetPageMonitorVisible(bool Visible) override;
-  void LoadLayout();
-  void SaveLayout();
-  void SetHelpFile(const std::string& Name);
-  void SetFullScreen(bool FullScreen);
-  void RebuildChildToolbar();
+  void LoadLayout() override;
+  void SaveLayout() override;
+  void SetHelpFile(const std::string& Name) override;
+  void SetFullScreen(bool FullScreen) override;
+  void RebuildChildToolbar() override;
   // The one-time routine after the splash; later calls only clear Starting.
-  void PostStart();
+  void PostStart() override;
 
   // Messages 700 (start the data update once the start-up has ended) and
   // 701 (close without the windows' save prompts).
-  void HandleMessage(std::int32_t Message);
-  // Queues the message for the frame on the main thread.
-  static void PostMessage(std::int32_t Message);
+  void HandleMessage(std::int32_t Message) override;
 
   // Every command records its usage activity number before it acts.
-  void RunCommand(std::int32_t Activity, const std::function<void()>& Command);
+  void RunCommand(std::int32_t Activity, const std::function<void()>& Command) override;
   // Connects the action's trigger to RunCommand.
-  QAction* BindCommand(QAction* Action, std::int32_t Activity, std::function<void()> Command);
+  QAction* BindCommand(QAction* Action, std::int32_t Activity, std::function<void()> Command) override;
 
-  QMdiArea* ClientArea() const { return mdiClient_; }
-  QToolBar* SubMenuBar() const { return barSubMenu_; }
+  QMdiArea* ClientArea() const override { return mdiClient_; }
+  QToolBar* SubMenuBar() const override { return barSubMenu_; }
   QToolBar* NewsTickerBar() const override { return barNewsTicker_; }
-  QLabel* StatusPanel(int Index) const;
+  QLabel* StatusPanel(int Index) const override;
   IRequestLog* RequestLog() const override { return RequestLog_.get(); }
-  // The program's one router (mivo::RemoteData()).
-  TRemoteData* RemoteData() const { return ::mivo::RemoteData(); }
   // The menus, tool bars and commands; the page monitor and access bar.
-  TMainCommands* Commands() const { return Commands_; }
+  TMainCommands* Commands() const override { return Commands_; }
   void ExecuteCommand(const std::string& Name) override;
   void ShowFrameHelp(int Context) override;
-  TAccessBar* AccessBar() const { return AccessBar_; }
+  TAccessBar* AccessBar() const override { return AccessBar_; }
+  void ShowAccessPage(TAccessType Page) override;
+  void InvalidateAccessBar() override;
+  void ReloadChartFavourites() override;
   // After the application's initialisation: windows reload, the access bar rebuilds.
-  void RefreshAfterInitialisation();
+  void RefreshAfterInitialisation() override;
   const std::string& ProgramFolder() const override { return ProgramFolder_; }
   QMainWindow& FrameWindow() override { return *this; }
-  const std::string& HelpFile() const { return HelpFile_; }
-  bool RemoteActionShown() const { return RemoteActionShown_; }
-  void SetRemoteActionShown(bool Shown);
+  const std::string& HelpFile() const override { return HelpFile_; }
+  bool RemoteActionShown() const override { return RemoteActionShown_; }
+  void SetRemoteActionShown(bool Shown) override;
+  std::function<void(TSubjectForm*)>& ChartClosingHook() override { return OnChartClosing; }
+  std::function<void(bool)>& ShowDataWindowHook() override { return OnShowDataWindow; }
   int SelectedRow() const override { return SelectedRow_; }
   void SelectRow(int Row) override;
   void ChooseRow(int Row) override;
-
-  // State.
-  TSimpleSubject MainSubject;
-  bool Starting = false;
-  bool FirstStart = false;
-  bool Closing = false;
-  bool ClosingAll = false;
-  // While Close All or Exit asks the changed windows, each for itself.
-  bool AskingAll = false;
-  bool Opening = false;
-  bool Updating = false;
-  bool CloseWithoutPrompt = false;
-  int PaintLockCount = 0;
-  bool DataWindowVisible = false;
-  QToolBar* MergedToolbar = nullptr;
-  bool PageMonitorVisible = true;
-  int ControlBottomHeight = 0;
-  struct TSavedWindowState {
-    Qt::WindowFlags Style;
-    QRect Geometry;
-    Qt::WindowStates State;
-  } SavedWindowState;
-  bool FullScreen = false;
-  // Longest wait of message 700 for the start-up to end, in milliseconds.
-  int StartupWaitLimitMs = 60000;
 
   // Work of subsystems built on the frame; empty does nothing.
   std::function<void(TfrmMain&)> OnPostStart;       // the post-start routine's steps
@@ -293,8 +181,7 @@ private:
   TAccessBar* AccessBar_ = nullptr;
 };
 
-// The registered main form (none before it is made and after it is gone).
-TfrmMain* MainForm();
-void SetMainForm(TfrmMain* Form);
+// The registered main form as the frame itself (none before it is made and after it is gone).
+inline TfrmMain* FrameForm() { return static_cast<TfrmMain*>(MainForm()); }
 
 }  // namespace mivo

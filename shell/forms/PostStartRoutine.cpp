@@ -21,7 +21,7 @@
 #include "shell/SampleDatabase.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/ApplicationInitialisation.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "shell/kit/RememberedDialogs.h"

@@ -122,7 +122,7 @@ TRemoteDataHost MakeProgramRemoteDataHost() {
     if (settings->IsLoginMissing(false)) settings->ReloadLogin();
     if (!settings->IsLoginMissing(false)) return false;
     if (!*noted)
-      if (TfrmMain* frame = MainForm()) {
+      if (TfrmMain* frame = FrameForm()) {
         *noted = true;
         frame->ShowStatus(0, "Data on demand needs a login at the data service: enter it in File > Settings > "
                              "Data Providers.");
@@ -130,10 +130,10 @@ TRemoteDataHost MakeProgramRemoteDataHost() {
     return true;
   };
   host.ShowStatus = [](int kind, const std::string& text) {
-    if (TfrmMain* frame = MainForm()) frame->ShowStatus(kind, text);
+    if (TfrmMain* frame = FrameForm()) frame->ShowStatus(kind, text);
   };
   host.NotifyWindows = [](std::int32_t code, const std::string& text) {
-    if (TfrmMain* frame = MainForm()) frame->NotifyWindows(code, text);
+    if (TfrmMain* frame = FrameForm()) frame->NotifyWindows(code, text);
   };
   host.RecordFeatureUsage = [](std::int32_t activity) { RecordFeatureUsage(activity); };
   host.LastBarQuote = LastBarQuote;
@@ -141,7 +141,7 @@ TRemoteDataHost MakeProgramRemoteDataHost() {
   host.GetDataUpdateType = [] { return KelvarnSettings()->ReadNoDataUpdateType(); };
   host.SetDataUpdateType = [](TDataUpdateType type) { KelvarnSettings()->SetNoDataUpdateType(type); };
   host.RequestLogged = [](std::int32_t kind, TRequest& request) {
-    TfrmMain* frame = MainForm();
+    TfrmMain* frame = FrameForm();
     if (!frame) return;
     TRemoteActionTexts texts;
     texts.Description = TRequestLogList::RequestText(request, texts.Category);

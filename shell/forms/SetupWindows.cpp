@@ -1,5 +1,7 @@
 #include "shell/forms/SetupWindows.h"
 
+#include "setup/forms/InitialisingDefaultDatabaseForm.h"
+
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "base/Dialogs.h"
@@ -13,14 +15,21 @@
 
 namespace mivo {
 
+void ShowDisplayStrings(const std::string& Caption, const std::string& Text) {
+  TfrmDisplayStrings dialog(MainForm());
+  dialog.setWindowTitle(QString::fromStdString(Caption));
+  dialog.SetStrings(Text);
+  dialog.exec();
+}
+
 void InstallSetupWindows() {
   TSetupWindowHooks& hooks = SetupWindowHooks();
   hooks.ShowHelp = ShowHelpContext;
   hooks.NotifyWindows = [](int Code, const std::string& Text) {
-    if (TfrmMain* frame = MainForm()) frame->NotifyWindows(Code, Text);
+    if (TfrmMain* frame = FrameForm()) frame->NotifyWindows(Code, Text);
   };
   hooks.ProgramFolder = []() -> std::string {
-    if (TfrmMain* frame = MainForm()) return frame->ProgramFolder();
+    if (TfrmMain* frame = FrameForm()) return frame->ProgramFolder();
     return std::string();
   };
   // A new, empty default database still gets the sample securities, however

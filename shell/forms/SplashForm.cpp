@@ -386,7 +386,7 @@ void TfrmSplash::HoldStep() {
 
 void TfrmSplash::Fatal(const std::string& Text, bool EnableMain) {
   if (EnableMain)
-    if (TfrmMain* f = MainForm()) f->setEnabled(true);
+    if (TfrmMain* f = FrameForm()) f->setEnabled(true);
   halted_ = true;
   MessageDlg(Text, mtError, {mbOK});
   platform::CloseInstanceMutex();
@@ -433,7 +433,7 @@ void TfrmSplash::tmrCloseTimer() {
   BeginStep("Initialising Symbols Database");
   try {
     if (steps_->IsSymbolsTableInUse()) {
-      if (TfrmMain* f = MainForm()) {
+      if (TfrmMain* f = FrameForm()) {
         f->setEnabled(true);
         MessageDlg("Another application is accessing your default database.\rPlease close all other applications "
                    "that may be accessing the Database.\r" +
@@ -546,7 +546,7 @@ void TfrmSplash::tmrCloseTimer() {
   }
 
   // 8. Over to the main window.
-  TfrmMain* frame = MainForm();
+  TfrmMain* frame = FrameForm();
   frame->setEnabled(true);
   finished_ = true;
   // The post-start's windows (the start-up wizard among them) are not

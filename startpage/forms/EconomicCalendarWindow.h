@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "core/forms/SubjectForms.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "startpage/EconomicCalendar.h"
 #include "startpage/forms/NewsHeadlinesFrame.h"
 

@@ -21,7 +21,7 @@
 #include "platform/qt/SystemColors.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "startpage/forms/NewsHeadlinesFrame.h"
 
 namespace mivo {

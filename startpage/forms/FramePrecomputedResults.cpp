@@ -22,7 +22,7 @@
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "startpage/forms/StartPageFolders.h"
 
 namespace mivo {

@@ -11,8 +11,8 @@
 #include "database/MainDataModule.h"
 #include "core/VKTDataClasses.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "startpage/forms/FrameKeyChart.h"
 #include "startpage/forms/StartPageFolders.h"
 

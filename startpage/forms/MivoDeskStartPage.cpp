@@ -28,8 +28,8 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/kit/BrowserModule.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "startpage/forms/ArticlesListingFrame.h"
 #include "startpage/forms/FrameKeyChart.h"
 #include "startpage/forms/FramePrecomputedResults.h"
@@ -371,7 +371,7 @@ void TfrmMivoDeskStartPage::showEvent(QShowEvent* Event) {
   QPointer<TfrmMivoDeskStartPage> self(this);
   // A frame that closed meanwhile needs no page set up (it would start the router again).
   QTimer::singleShot(0, this, [self] {
-    const TfrmMain* frame = MainForm();
+    const IMainFrame* frame = MainForm();
     if (self && !self->closed_ && !(frame && frame->Closing)) self->FormShow();
   });
 }
@@ -508,7 +508,7 @@ void TfrmMivoDeskStartPage::ItemsLoaded() {
 
 void TfrmMivoDeskStartPage::SymbolChosen(bool Found, const TSymbolRec& Symbol) {
   if (quote_ && SameSymbol(Symbol, quote_->Symbol)) return;
-  TfrmMain* main = TGlobalForms::MainForm();
+  IMainFrame* main = TGlobalForms::MainForm();
   const bool locked = main && main->updatesEnabled();
   if (locked) {
     main->setUpdatesEnabled(false);

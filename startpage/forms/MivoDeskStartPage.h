@@ -11,7 +11,7 @@
 
 #include "core/forms/SubjectForms.h"
 #include "online/StartPageItemsThread.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 class QAction;
 class QLabel;

@@ -22,7 +22,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/kit/BrowserModule.h"
-#include "shell/forms/LegalNoticeForm.h"
+#include "shell/kit/forms/LegalNoticeForm.h"
 #include "shell/kit/dmStyleControllerUnit.h"
 
 namespace mivo {

@@ -78,7 +78,7 @@ TfrmNews::TfrmNews(QWidget* Owner) : TSubjectForm(Owner) {
   connect(market_, &QComboBox::currentTextChanged, this,
           [this](const QString& text) { page_->SetMarket(text.toStdString()); });
   page_->Listing()->HostActive = [this] {
-    TfrmMain* main = TGlobalForms::MainForm();
+    IMainFrame* main = TGlobalForms::MainForm();
     return !main || main->CurrentWindow == this;
   };
   page_->SetArticleLimit(ArticleLimitSetting());
@@ -86,7 +86,7 @@ TfrmNews::TfrmNews(QWidget* Owner) : TSubjectForm(Owner) {
 }
 
 std::string TfrmNews::SettingsFolder() const {
-  TfrmMain* main = TGlobalForms::MainForm();
+  IMainFrame* main = TGlobalForms::MainForm();
   return main ? main->ProgramFolder() : MainProgramFolder().string() + "/";
 }
 

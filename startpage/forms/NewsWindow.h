@@ -8,8 +8,8 @@
 
 #include "core/forms/SubjectForms.h"
 #include "settings/NeighbourServices.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "startpage/forms/NewsPageFrame.h"
 
 class QComboBox;

@@ -7,13 +7,13 @@
 
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 
 inline std::string StartPageProgramFolder() {
-  if (TfrmMain* main = TGlobalForms::MainForm()) return main->ProgramFolder();
+  if (IMainFrame* main = TGlobalForms::MainForm()) return main->ProgramFolder();
   return MainProgramFolder().string() + "/";
 }
 

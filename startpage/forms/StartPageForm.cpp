@@ -15,7 +15,7 @@
 #include "core/RemoteData.h"
 #include "database/MainDataModule.h"
 #include "settings/FormSettings.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "startpage/forms/StartPageStrategiesPanel.h"
 
 namespace mivo {
@@ -139,7 +139,7 @@ TfrmStartPage::~TfrmStartPage() {
 void TfrmStartPage::Update(std::int32_t Kind, const std::string& Data) { TSubjectForm::Update(Kind, Data); }
 
 std::string TfrmStartPage::ProgramFolder() const {
-  if (TfrmMain* frame = MainForm()) return frame->ProgramFolder();
+  if (IMainFrame* frame = MainForm()) return frame->ProgramFolder();
   return MainProgramFolder().string() + "/";
 }
 

@@ -10,7 +10,7 @@
 
 #include "chartwindows/forms/FrameLayouts.h"
 #include "core/forms/SubjectForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "startpage/forms/StartPageFormBase.h"
 
 class QAction;

@@ -19,7 +19,7 @@
 #include "portfolio/PortfolioDatabaseUnit.h"
 #include "portfolio/PortfolioInterface.h"
 #include "shell/kit/ConfigureViewForm.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 

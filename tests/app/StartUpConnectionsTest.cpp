@@ -27,7 +27,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/WindowUtils.h"
 #include "setup/forms/StartUpWizardForm.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "tests/app/ProgramStartFixture.h"
 #include "tests/support/WhenModal.h"

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "broking/forms/BrokerIntegrationManager.h"
+#include "shell/forms/MainForm.h"
 #include "chart/MIVOCharter.h"
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/NavigationFrame.h"
@@ -75,8 +76,8 @@
 #include "shell/SecurityServices.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/ApplicationInitialisation.h"
-#include "shell/forms/DataWindowForm.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/DataWindowForm.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/PostStartRoutine.h"
 #include "shell/forms/ProgramMain.h"
@@ -286,7 +287,7 @@ broking::TBrokerHostServices* BrokerHost() {
   auto* manager = broking::BrokingManager();
   return manager ? &manager->Host() : nullptr;
 }
-#define FRAME(Member) {"TfrmMain::" #Member, [] { return MainForm() && static_cast<bool>(MainForm()->Member); }}
+#define FRAME(Member) {"TfrmMain::" #Member, [] { return FrameForm() && static_cast<bool>(FrameForm()->Member); }}
 #define EVENT(Member) {"TCharter::" #Member, [](const TCharter& c) { return static_cast<bool>(c.Member); }}
 
 const std::vector<TProbe>& Probes() {

@@ -19,7 +19,7 @@
 #include "fundamentals/FundamentalDataUnit.h"
 #include "fundamentals/forms/EditFundamentalDataForm.h"
 #include "platform/qt/ExtPrinters.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"

@@ -11,7 +11,7 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "platform/qt/QtClock.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"

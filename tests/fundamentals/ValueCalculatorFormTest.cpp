@@ -20,7 +20,7 @@
 #include "fundamentals/forms/ValueCalculatorForm.h"
 #include "fundamentals/forms/frameFundamentalChart.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "tests/fundamentals/FrameTestSupport.h"
 #include "tests/fundamentals/FundFixture.h"

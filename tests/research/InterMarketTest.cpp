@@ -17,7 +17,7 @@
 #include "core/ObjectFilers.h"
 #include "indicators/IndicatorRegistration.h"
 #include "indicators/MIVOIndicator.h"
-#include "shell/forms/DataWindowForm.h"
+#include "shell/kit/forms/DataWindowForm.h"
 #include <QListWidget>
 #include "tests/research/InterAnalysisFixture.h"
 

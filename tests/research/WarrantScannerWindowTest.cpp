@@ -28,7 +28,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "platform/qt/QtClock.h"
 #include "research/forms/WarrantScannerForm.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "tests/options/WarrantsFixture.h"
 #include "tests/support/DialogRecorder.h"

@@ -32,7 +32,7 @@
 #include "portfolio/PortfolioClasses.h"
 #include "reports/forms/GridPrinting.h"
 #include "scanner/forms/PrecomputedScansWindow.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/chartwindows/forms/ChartListSteps.h"

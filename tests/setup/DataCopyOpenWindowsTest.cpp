@@ -23,7 +23,7 @@
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "setup/forms/EditSecurityForm.h"
 #include "setup/forms/HistoricalDataCopyWizardForm.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "tests/setup/DataWindowsFixture.h"
 #include "tests/setup/PriceDataWindowOpener.h"
 #include "tests/support/TraditionalZip.h"

@@ -18,7 +18,7 @@
 
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "setup/forms/EditSecurityForm.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "tests/setup/PriceDataWindowOpener.h"
 #include "tests/setup/SetupWindowTestSupport.h"

@@ -18,7 +18,7 @@
 #include "setup/forms/ApplicationOptionsForm.h"
 #include "setup/forms/DatabaseAdditionForm.h"
 #include "setup/forms/EditSecurityForm.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/setup/DataWindowsFixture.h"

@@ -43,7 +43,7 @@
 #include "reports/forms/TradingDiaryForm.h"
 #include "reports/forms/TradingPlansForm.h"
 #include "scanner/forms/ScannerWindow.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"

@@ -19,6 +19,7 @@
 #include <set>
 
 #include "chart/ChartRegistries.h"
+#include "shell/forms/MainForm.h"
 #include "core/DataFormatLoader.h"
 #include "base/Exception.h"
 #include "drawingtools/MIVODrawingTool.h"
@@ -28,7 +29,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/ApplicationInitialisation.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/PostStartRoutine.h"
 #include "tests/shell/ShellFormsFixture.h"

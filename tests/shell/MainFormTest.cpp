@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "base/MainThreadDispatcher.h"
+#include "shell/forms/MainForm.h"
 #include "settings/FeatureUsage.h"
 #include "tests/shell/ShellFormsFixture.h"
 #include "tests/support/RecordingObserver.h"

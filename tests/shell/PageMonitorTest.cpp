@@ -22,7 +22,7 @@
 #include "platform/qt/SystemColors.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/ApplicationInitialisation.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "tests/shell/ShellFormsFixture.h"
 

@@ -2,7 +2,7 @@
 #include <QApplication>
 
 #include "settings/FeatureUsage.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/shell/ShellFormsFixture.h"

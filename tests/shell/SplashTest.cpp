@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/SingleInstance.h"
+#include "shell/forms/MainForm.h"
 #include "platform/dbase/DbfTable.h"
 #include "database/MainDataModule.h"
 #include "database/MivoDatabaseUtil.h"

@@ -15,11 +15,12 @@
 
 #include <cstdlib>
 
-#include "shell/forms/ActionInProgressForm.h"
+#include "shell/kit/forms/ActionInProgressForm.h"
+#include "shell/forms/MainForm.h"
 #include "shell/kit/DataBar.h"
-#include "shell/forms/DataWindowForm.h"
-#include "shell/forms/FloatingForm.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/DataWindowForm.h"
+#include "shell/kit/forms/FloatingForm.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/MIVOTreeBar.h"
 #include "tests/shell/ShellFormsFixture.h"
 #include "tests/support/EventLoop.h"

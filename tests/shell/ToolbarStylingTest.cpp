@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/qt/SystemColors.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/dmStyleControllerUnit.h"
 
 namespace mivo::test {

@@ -30,7 +30,7 @@
 #include "portfolio/forms/PortfolioDialogs.h"
 #include "portfolio/forms/PortfolioListForm.h"
 #include "scanner/forms/ScannerWindow.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"

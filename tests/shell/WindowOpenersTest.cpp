@@ -11,8 +11,8 @@
 #include "platform/qt/FileDialogs.h"
 
 #include "settings/FeatureUsage.h"
-#include "shell/forms/ActionInProgressForm.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/ActionInProgressForm.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "tests/shell/ShellFormsFixture.h"
 #include "tests/shell/UsageRecording.h"
 #include "tests/support/SeamGuard.h"

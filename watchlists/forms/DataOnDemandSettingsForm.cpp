@@ -9,7 +9,7 @@
 #include "core/ObjectFilers.h"
 #include "database/MainDataModule.h"
 #include "settings/FormSettings.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
 

@@ -26,7 +26,7 @@
 #include "database/SymbolsDataModule.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "settings/FormSettings.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 #include "shell/kit/OpenSaveDialogUnit.h"
 
 namespace mivo {

@@ -20,7 +20,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "online/VireldoInterfaceUnit.h"
 #include "scanner/ScannerResults.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 #include "shell/kit/OpenSaveDialogUnit.h"
 #include "base/Dialogs.h"
 #include "database/MainDataModule.h"

@@ -20,7 +20,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/kit/ConfigureViewForm.h"
-#include "shell/forms/MainCommands.h"
+#include "shell/kit/forms/FrameCommands.h"
 #include "shell/kit/ViewMenus.h"
 #include "watchlists/forms/DataOnDemandSettingsForm.h"
 #include "watchlists/forms/NotesForm.h"

@@ -25,8 +25,8 @@
 #include "online/SymbolDownloader.h"
 #include "core/forms/SubjectForms.h"
 #include "settings/StringTreeHeadersUnit.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "watchlists/WatchListUnit.h"
 
 class QAction;

@@ -4,5 +4,5 @@ list(APPEND MIVO_SOURCES
   BrokerIntegrationManager.cpp BrokerIntegrationManager.h
   BrokerListForms.cpp BrokerListForms.h
   BrokerIntegrationInstall.cpp)
-list(APPEND MIVO_DEPS mivo_broking mivo_settings mivo_shell_forms Qt6::Widgets)
+list(APPEND MIVO_DEPS mivo_broking mivo_settings mivo_shell_kit_forms Qt6::Widgets)
 set(MIVO_QT ON)

@@ -2,4 +2,4 @@
 set(MIVO_QT ON)
 list(APPEND MIVO_SOURCES ChartWindowForm.cpp ChartWindowCommands.cpp ChartWindowEvents.cpp SplitScreenForm.cpp SplitScreenCommands.cpp ChartSecurityActions.cpp
   ChartLook.cpp)
-list(APPEND MIVO_DEPS mivo_shell_forms mivo_database)
+list(APPEND MIVO_DEPS mivo_shell_kit_forms mivo_database)

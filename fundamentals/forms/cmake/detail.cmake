@@ -1,7 +1,7 @@
 # The fundamental detail window with its seven pages, and its openers.
 set(MIVO_QT ON)
 list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../frmFundamentalDetailUnit.cpp)
-list(APPEND MIVO_DEPS mivo_chartwindows_forms mivo_shell_forms mivo_settings Qt6::Widgets)
+list(APPEND MIVO_DEPS mivo_chartwindows_forms mivo_shell_kit_forms mivo_settings Qt6::Widgets)
 # The events calendar window: every issuer's events of one day.
 list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../frmFundamentalStreetEventsUnit.cpp)
 # The fundamentals start page over the pre-computed list catalogue.

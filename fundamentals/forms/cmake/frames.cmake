@@ -14,6 +14,6 @@ list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../FundamentalGridModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalExpertDetail.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalStatements.cpp)
-list(APPEND MIVO_DEPS mivo_fundamentals mivo_settings mivo_platform_qt mivo_shell_forms Qt6::Widgets Qt6::PrintSupport)
+list(APPEND MIVO_DEPS mivo_fundamentals mivo_settings mivo_platform_qt mivo_shell_kit_forms Qt6::Widgets Qt6::PrintSupport)
 # The company comparison page with its symbol choices.
 list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalComparison.cpp)

@@ -8,5 +8,5 @@ list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../DownloadCustomForm.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/../VolatilitySkewForm.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/../VolatilityForm.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/../VolatilityWindows.cpp)
-list(APPEND MIVO_DEPS mivo_optionquotes mivo_options_forms mivo_chartwindows_forms mivo_shell_forms mivo_database mivo_indicators mivo_chart mivo_chart_forms
+list(APPEND MIVO_DEPS mivo_optionquotes mivo_options_forms mivo_chartwindows_forms mivo_shell_kit_forms mivo_database mivo_indicators mivo_chart mivo_chart_forms
                       Qt6::Widgets Qt6::Charts)

@@ -2,4 +2,4 @@
 # report parameter dialog.
 set(MIVO_QT ON)
 list(APPEND MIVO_SOURCES ReportWindows.cpp ReportParamsForm.cpp)
-list(APPEND MIVO_DEPS mivo_reports mivo_shell_forms mivo_core_forms Qt6::Widgets Qt6::PrintSupport)
+list(APPEND MIVO_DEPS mivo_reports mivo_shell_kit_forms mivo_core_forms Qt6::Widgets Qt6::PrintSupport)

@@ -5,5 +5,5 @@ set(MIVO_QT ON)
 list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../TradingPlanDialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../TradingPlanWizardForm.cpp ${CMAKE_CURRENT_LIST_DIR}/../ABCPointsForms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../TradingPlansForm.cpp ${CMAKE_CURRENT_LIST_DIR}/../TradingPlanReports.cpp)
-list(APPEND MIVO_DEPS mivo_reports mivo_chart_forms mivo_chartwindows_forms mivo_hilites mivo_scanner mivo_shell_forms
+list(APPEND MIVO_DEPS mivo_reports mivo_chart_forms mivo_chartwindows_forms mivo_hilites mivo_scanner mivo_shell_kit_forms
   mivo_database Qt6::Widgets)

@@ -6,5 +6,5 @@ list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../FrameKeyChart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../InformationFrames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../StartPageListPanels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../StartPagePrecomputedPanel.cpp)
-list(APPEND MIVO_DEPS mivo_startpage mivo_fundamentals_forms mivo_scanner_forms mivo_online mivo_chartwindows_forms mivo_shell_forms
+list(APPEND MIVO_DEPS mivo_startpage mivo_fundamentals_forms mivo_scanner_forms mivo_online mivo_chartwindows_forms mivo_shell_kit_forms
   mivo_watchlists mivo_settings Qt6::Widgets)

@@ -4,7 +4,7 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 mivo_test(test_broking_orderentry
   SOURCES ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp ChoiceListsTest.cpp OrderEntryTest.cpp
     OrderEntryFixture.h ManagerFixture.h
-  LIBS mivo_broking_forms Qt6::Widgets Qt6::Test
+  LIBS mivo_shell_forms mivo_broking_forms Qt6::Widgets Qt6::Test
   QT
   TIMEOUT 180)
 add_dependencies(test_broking_orderentry FakeBroker)
@@ -31,7 +31,7 @@ target_compile_definitions(test_broking_orderentry_asan PRIVATE
 # Buy in a chart window, wired to the broker manager as the program wires it.
 mivo_test(test_broking_chartbuy
   SOURCES ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp ChartBuyTest.cpp OrderEntryFixture.h ManagerFixture.h
-  LIBS mivo_broking_forms mivo_chartwindows_forms Qt6::Widgets
+  LIBS mivo_shell_forms mivo_broking_forms mivo_chartwindows_forms Qt6::Widgets
   QT
   TIMEOUT 120)
 add_dependencies(test_broking_chartbuy FakeBroker)

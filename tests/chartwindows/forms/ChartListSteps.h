@@ -16,7 +16,7 @@
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 
 namespace mivo::test {

@@ -50,7 +50,7 @@
 #include "hilites/MIVOCharterHiLites.h"
 #include "indicators/IndicatorRegistration.h"
 #include "indicators/MIVOIndicator.h"
-#include "shell/forms/DataWindowForm.h"
+#include "shell/kit/forms/DataWindowForm.h"
 #include "platform/qt/SystemColors.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/TestSupport.h"

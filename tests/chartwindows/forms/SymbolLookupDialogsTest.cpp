@@ -314,7 +314,7 @@ TEST_F(SymbolDialogs, TeachFromTheMainMenuShowsTheLookupWithoutSearch) {
   RegisterSymbolLookupDialogs();
   TfrmMain frame(Store->dir.Path().string() + "/");
   std::vector<std::vector<TSplitStep>> opened;
-  FrameCommandHooks().OpenSplitScreen = [&](TfrmMain&, const std::vector<TSplitStep>& Steps, const TSymbolRec&,
+  FrameCommandHooks().OpenSplitScreen = [&](IMainFrame&, const std::vector<TSplitStep>& Steps, const TSymbolRec&,
                                              TVKTSecurity*) { opened.push_back(Steps); };
   QAction* teach = frame.findChild<QAction*>("mnuTeach");
   ASSERT_NE(teach, nullptr);

@@ -27,6 +27,7 @@
 #include <map>
 
 #include "chartwindows/forms/SymbolLookupFrame.h"
+#include "shell/forms/MainForm.h"
 #include "core/GeneralUtils.h"
 #include "optionanalysis/forms/AnalysisFrameLink.h"
 #include "optionanalysis/forms/OptionAnalysisWindow.h"

@@ -25,7 +25,7 @@
 #include "core/QuoteDataUnit.h"
 #include "optionquotes/forms/OptionDetailForm.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/DataWindowForm.h"
+#include "shell/kit/forms/DataWindowForm.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"

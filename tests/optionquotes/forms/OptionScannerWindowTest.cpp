@@ -28,6 +28,7 @@
 #include <thread>
 
 #include "optionquotes/forms/OptionScannerForm.h"
+#include "shell/forms/MainForm.h"
 #include "options/OptionsDatabaseUnit.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/MainCommands.h"

@@ -42,7 +42,7 @@
 #include "platform/qt/SystemColors.h"
 #include "settings/BrokerTrading.h"
 #include "shell/kit/DataBar.h"
-#include "shell/forms/DataWindowForm.h"
+#include "shell/kit/forms/DataWindowForm.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/support/TakingRouter.h"

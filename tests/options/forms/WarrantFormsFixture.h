@@ -12,7 +12,7 @@
 #include <string>
 
 #include "options/forms/WarrantForms.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "tests/options/WarrantsFixture.h"
 #include "tests/support/DialogRecorder.h"

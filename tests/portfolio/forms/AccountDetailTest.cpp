@@ -12,6 +12,7 @@
 #include <QMenu>
 
 #include "portfolio/forms/AccountDetailForm.h"
+#include "shell/forms/MainForm.h"
 #include "tests/portfolio/forms/DetailWindowFixture.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
 #include "tests/support/DialogRecorder.h"

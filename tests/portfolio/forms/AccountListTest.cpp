@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "portfolio/PortfolioDatabaseCBUnit.h"
+#include "shell/forms/MainForm.h"
 #include "portfolio/forms/AccountListForm.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioListForm.h"

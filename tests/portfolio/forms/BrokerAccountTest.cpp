@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "portfolio/forms/BrokerAccountForm.h"
+#include "shell/forms/MainForm.h"
 #include "platform/qt/QtClock.h"
 #include "portfolio/forms/PortfolioListForm.h"
 #include "tests/database/StoresFixture.h"

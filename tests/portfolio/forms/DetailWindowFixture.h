@@ -20,7 +20,7 @@
 #include "portfolio/forms/PortfolioDetailForm.h"
 #include "portfolio/forms/PortfolioDialogs.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "tests/database/StoresFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"
 

@@ -2,7 +2,7 @@
 // Opens portfolio windows in the main frame as the program's host does; a
 // second request activates the window already open.
 #include "portfolio/forms/PortfolioDetailForm.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "tests/portfolio/PortfolioFakes.h"
 
 namespace mivo::test {

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "database/PriceDataLink.h"
+#include "shell/forms/MainForm.h"
 #include "options/OptionTransactions.h"
 #include "options/UnderlyingAssets.h"
 #include "portfolio/forms/PortfolioDetailForm.h"

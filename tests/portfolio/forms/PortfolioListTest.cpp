@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "portfolio/forms/PortfolioDetailForm.h"
+#include "shell/forms/MainForm.h"
 #include "portfolio/forms/PortfolioListForm.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/kit/ConfigureViewForm.h"

@@ -24,7 +24,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/AboutForm.h"
-#include "shell/forms/LegalNoticeForm.h"
+#include "shell/kit/forms/LegalNoticeForm.h"
 #include "shell/forms/SupportCenterForm.h"
 #include "shell/forms/ViewLogForm.h"
 #include "tests/support/DialogRecorder.h"

@@ -22,7 +22,7 @@
 #include "database/MainDatabaseUnit.h"
 #include "online/PrecomputedLists.h"
 #include "scanner/ScannerResults.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "startpage/forms/FrameKeyChart.h"

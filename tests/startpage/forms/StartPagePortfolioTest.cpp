@@ -18,7 +18,7 @@
 #include "settings/FormSettings.h"
 #include "settings/StringTreeHeadersUnit.h"
 #include "shell/kit/ConfigureViewForm.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "startpage/forms/StartPageForm.h"

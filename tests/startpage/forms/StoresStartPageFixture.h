@@ -13,7 +13,7 @@
 
 #include "core/ObjectFilers.h"
 #include "settings/StringTreeHeadersUnit.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "startpage/forms/StartPageForm.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/ObjectFilers.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "tests/shell/ShellFormsFixture.h"
 
 namespace mivo::test {

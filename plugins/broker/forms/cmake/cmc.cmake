@@ -3,7 +3,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 add_library(mivo_cmcbroker_forms STATIC ${CMAKE_CURRENT_LIST_DIR}/../ShareBrokerDialogs.cpp)
 target_include_directories(mivo_cmcbroker_forms PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(mivo_cmcbroker_forms PUBLIC mivo_cmcbroker mivo_broking_forms mivo_shell_forms Qt6::Widgets)
+target_link_libraries(mivo_cmcbroker_forms PUBLIC mivo_cmcbroker mivo_broking_forms mivo_shell_kit_forms Qt6::Widgets)
 set_target_properties(mivo_cmcbroker_forms PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC ON
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 foreach(_cmc Quillon Sarvik)

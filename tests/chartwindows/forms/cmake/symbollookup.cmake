@@ -3,4 +3,4 @@
 mivo_test(test_chartwindows_symbollookup QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp DialogTestSupport.cpp SymbolLookupDialogsTest.cpp
           LookupTestSupport.h
-  LIBS mivo_chartwindows_forms)
+  LIBS mivo_shell_forms mivo_chartwindows_forms)

@@ -2,4 +2,4 @@
 mivo_test(test_optionquotes_dividenddialog QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp DividendEntryDialogTest.cpp
           ${PROJECT_SOURCE_DIR}/tests/database/SymbolsDbFixture.h
-  LIBS mivo_optionquotes_forms mivo_database)
+  LIBS mivo_shell_forms mivo_optionquotes_forms mivo_database)

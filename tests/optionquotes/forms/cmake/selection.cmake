@@ -2,4 +2,4 @@
 mivo_test(test_optionquotes_selectiondialog QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp OptionSelectionDialogTest.cpp
           ${PROJECT_SOURCE_DIR}/tests/options/ChainFixture.h
-  LIBS mivo_optionquotes_forms mivo_options_forms mivo_options mivo_portfolio_forms)
+  LIBS mivo_shell_forms mivo_optionquotes_forms mivo_options_forms mivo_options mivo_portfolio_forms)

@@ -5,6 +5,6 @@ add_library(fake_caddrel SHARED FakeCaddrel.cpp)
 target_include_directories(fake_caddrel PRIVATE ${PROJECT_SOURCE_DIR})
 mivo_test(test_options_forms_warrants QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp CaddrelCalculatorTest.cpp WarrantChainTest.cpp OptionValueTest.cpp
-  LIBS mivo_options_forms mivo_options mivo_portfolio_forms Qt6::Test)
+  LIBS mivo_shell_forms mivo_options_forms mivo_options mivo_portfolio_forms Qt6::Test)
 target_compile_definitions(test_options_forms_warrants PRIVATE FAKE_CADDREL="$<TARGET_FILE:fake_caddrel>")
 add_dependencies(test_options_forms_warrants fake_caddrel pricora)

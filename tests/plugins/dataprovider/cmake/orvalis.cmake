@@ -65,17 +65,17 @@ set(_orvalis_demand_libs mivo_shell_forms mivo_setup_forms mivo_online_forms miv
     mivo_online mivo_database Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
 mivo_test(test_orvalis_demand QT TIMEOUT 400
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp DemandStormTest.cpp ${_orvalis_server}
-  LIBS ${_orvalis_demand_libs})
+  LIBS mivo_shell_forms ${_orvalis_demand_libs})
 add_dependencies(test_orvalis_demand Orvalis Gravelle)
 mivo_test(test_orvalis_demand_address QT TIMEOUT 600
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp DemandStormTest.cpp ${_orvalis_server}
-  LIBS ${_orvalis_demand_libs}
+  LIBS mivo_shell_forms ${_orvalis_demand_libs}
   SANITIZE address
   SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/online/RemoteDataUnit.cpp)
 add_dependencies(test_orvalis_demand_address Orvalis Gravelle)
 mivo_test(test_orvalis_demand_thread QT TIMEOUT 900
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp DemandStormTest.cpp ${_orvalis_server}
-  LIBS ${_orvalis_demand_libs}
+  LIBS mivo_shell_forms ${_orvalis_demand_libs}
   SANITIZE thread
   SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/online/RemoteDataUnit.cpp ${PROJECT_SOURCE_DIR}/online/MivoThread.cpp
     ${PROJECT_SOURCE_DIR}/base/MainThreadDispatcher.cpp)

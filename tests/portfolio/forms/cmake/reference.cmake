@@ -8,4 +8,4 @@ find_package(ZLIB REQUIRED)
 mivo_test(test_portfolio_forms_reference QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp CurrencyDialogsTest.cpp BrokersDialogTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
-  LIBS mivo_portfolio_forms mivo_database mivo_online Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
+  LIBS mivo_shell_forms mivo_portfolio_forms mivo_database mivo_online Qt6::Test OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)

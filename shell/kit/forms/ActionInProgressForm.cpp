@@ -1,4 +1,4 @@
-#include "shell/forms/ActionInProgressForm.h"
+#include "shell/kit/forms/ActionInProgressForm.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -9,7 +9,7 @@
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "core/RemoteData.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 
@@ -31,7 +31,7 @@ TfrmActionInProgress::TfrmActionInProgress(QWidget* Owner, TRequestLogList* Log)
   lvActions->installEventFilter(this);
   BorderPanel()->layout()->addWidget(lvActions);
   if (!Log) {
-    if (TfrmMain* frame = MainForm(); frame && frame->RequestLog()) Log = frame->RequestLog()->Entries();
+    if (IMainFrame* frame = MainForm(); frame && frame->RequestLog()) Log = frame->RequestLog()->Entries();
   }
   SetLog(Log);
 }

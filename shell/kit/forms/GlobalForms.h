@@ -23,7 +23,7 @@ class QWidget;
 
 namespace mivo {
 
-class TfrmMain;
+class IMainFrame;
 class TVKTSecurity;
 class TfrmDataWindow;
 class TfrmActionInProgress;
@@ -113,7 +113,7 @@ public:
   static int ImageIndexOf(const QObject* Object);
 
   // Main-frame access.
-  static TfrmMain* MainForm();
+  static IMainFrame* MainForm();
   static void Notify(std::int32_t Code, const std::string& Data);
   static void ShowRemoteActions();
   static void KeepFormOnScreen(QWidget* Form);

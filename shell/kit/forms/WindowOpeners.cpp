@@ -21,12 +21,11 @@
 #include "portfolio/PortfolioClasses.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
 #include "portfolio/PortfolioInterface.h"
-#include "setup/forms/InitialisingDefaultDatabaseForm.h"
-#include "shell/forms/ActionInProgressForm.h"
-#include "shell/forms/DataWindowForm.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainCommands.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/ActionInProgressForm.h"
+#include "shell/kit/forms/DataWindowForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/FrameCommands.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 namespace {
@@ -52,7 +51,7 @@ std::string FileNameWithoutExtension(const std::string& file) {
 
 // A folder of the user's data folder, made when missing; the data folder itself when it cannot be made.
 std::string FolderBesideProgram(const std::string& name) {
-  TfrmMain* frame = mivo::MainForm();
+  IMainFrame* frame = mivo::MainForm();
   std::string program = frame ? frame->ProgramFolder() : platform::DataFolder().string();
   if (!program.empty() && program.back() != '/') program += '/';
   const std::string folder = program + name + "/";
@@ -99,16 +98,9 @@ bool ValidSymbol(const TSymbolRec& r) { return !r.Exchange.empty() && !r.Symbol.
 
 }  // namespace
 
-TfrmMain* TGlobalForms::MainForm() { return mivo::MainForm(); }
+IMainFrame* TGlobalForms::MainForm() { return mivo::MainForm(); }
 
-std::function<void(const std::string&, const std::string&)> TGlobalForms::DisplayStrings =
-    [](const std::string& caption, const std::string& text) {
-      // Made and freed per call.
-      TfrmDisplayStrings dialog(MainForm());
-      dialog.setWindowTitle(QString::fromStdString(caption));
-      dialog.SetStrings(text);
-      dialog.exec();
-    };
+std::function<void(const std::string&, const std::string&)> TGlobalForms::DisplayStrings;
 
 void TGlobalForms::ShowStatusMessages() {
   const std::vector<std::string>& lines = GlobalProperties()->StatusMessages;
@@ -119,11 +111,11 @@ void TGlobalForms::ShowStatusMessages() {
 }
 
 void TGlobalForms::Notify(std::int32_t Code, const std::string& Data) {
-  if (TfrmMain* frame = MainForm()) frame->NotifyWindows(Code, Data);
+  if (IMainFrame* frame = MainForm()) frame->NotifyWindows(Code, Data);
 }
 
 void TGlobalForms::ShowRemoteActions() {
-  TfrmMain* frame = MainForm();
+  IMainFrame* frame = MainForm();
   if (!frame) return;
   TfrmActionInProgress* w = ActionInProgress();
   w->show();
@@ -149,11 +141,11 @@ TfrmDataWindow* TGlobalForms::DataWindow() {
   QPointer<TfrmDataWindow>& ref = DataWindowRef();
   if (!ref) {
     ref = new TfrmDataWindow(nullptr);
-    if (TfrmMain* frame = MainForm()) {
+    if (IMainFrame* frame = MainForm()) {
       ref->Attach(frame);
       // The frame's data-window switch shows and hides this window.
-      if (!frame->OnShowDataWindow)
-        frame->OnShowDataWindow = [](bool visible) {
+      if (!frame->ShowDataWindowHook())
+        frame->ShowDataWindowHook() = [](bool visible) {
           if (TfrmDataWindow* w = DataWindowRef()) {
             if (visible && !w->Clients.empty())
               w->show();
@@ -172,7 +164,7 @@ TfrmDataWindow* TGlobalForms::DataWindow() {
 TfrmActionInProgress* TGlobalForms::ActionInProgress() {
   QPointer<TfrmActionInProgress>& ref = ActionWindowRef();
   if (!ref) {
-    TfrmMain* frame = MainForm();
+    IMainFrame* frame = MainForm();
     ref = new TfrmActionInProgress(frame);
     if (frame) ref->Attach(frame);
   }
@@ -201,7 +193,7 @@ TSimpleSubjectForm* TGlobalForms::OpenWindow(std::int32_t Activity, const std::s
                                              const std::string& Document) {
   if (Created) *Created = false;
   if (Activity > 0) RecordFeatureUsage(Activity);
-  TfrmMain* frame = MainForm();
+  IMainFrame* frame = MainForm();
   const TFormClass* cls = FindWindowClass(ClassCaption);
   if (!frame || !cls) return nullptr;
   const bool suspend = Kind == okOpenEx || Kind == okOpenChildForm;
@@ -209,7 +201,7 @@ TSimpleSubjectForm* TGlobalForms::OpenWindow(std::int32_t Activity, const std::s
   const bool childForm = Kind == okOpenChildForm || Kind == okOpenChildFormLocked || Kind == okOpenChildFormNoSuspend;
   if (suspend) frame->BeginUpdate();
   struct TResume {
-    TfrmMain* frame;
+    IMainFrame* frame;
     bool on;
     ~TResume() {
       if (on) frame->EndUpdate();
@@ -310,7 +302,7 @@ void TGlobalForms::OpenPortfolioByName(const std::string& Name) {
     TPortfolioInterface::Instance().ShowPortfolioDetail(portfolio);
     return;
   }
-  if (TfrmMain* main = MainForm()) main->Commands()->Execute("actPortfolioDisplay");
+  if (IMainFrame* main = MainForm()) main->ExecuteCommand("actPortfolioDisplay");
 }
 
 TSimpleSubjectForm* TGlobalForms::OpenFundamentalDetail(const TSymbolRec& Record) {

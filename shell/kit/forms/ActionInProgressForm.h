@@ -4,7 +4,7 @@
 // (ended with data, ended without, still running). Its title names the one
 // request still running, or reads "Complete".
 #include "base/Colors.h"
-#include "shell/forms/FloatingForm.h"
+#include "shell/kit/forms/FloatingForm.h"
 
 class QTreeWidget;
 

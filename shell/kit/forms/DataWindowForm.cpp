@@ -1,4 +1,4 @@
-#include "shell/forms/DataWindowForm.h"
+#include "shell/kit/forms/DataWindowForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,9 +19,9 @@
 #include "core/ExtRegistry.h"
 #include "platform/qt/SystemColors.h"
 #include "settings/MIVOKelvarnGlobal.h"
-#include "shell/forms/FloatingForm.h"
-#include "shell/forms/GlobalForms.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/FloatingForm.h"
+#include "shell/kit/forms/GlobalForms.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
 
@@ -177,7 +177,7 @@ void TfrmDataWindow::showEvent(QShowEvent* event) {
 
 void TfrmDataWindow::keyPressEvent(QKeyEvent* event) {
   // Keys belong to the active chart window.
-  if (TfrmMain* frame = MainForm(); frame && frame->CurrentWindow && frame->CurrentWindow->FormType == tabChart) {
+  if (IMainFrame* frame = MainForm(); frame && frame->CurrentWindow && frame->CurrentWindow->FormType == tabChart) {
     QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
     QApplication::sendEvent(frame->CurrentWindow, &copy);
     return;

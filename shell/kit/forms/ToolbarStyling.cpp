@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "platform/qt/SystemColors.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/ImageHolder.h"
 #include "shell/kit/dmStyleControllerUnit.h"
 

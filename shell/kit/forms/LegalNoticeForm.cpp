@@ -1,4 +1,4 @@
-#include "shell/forms/LegalNoticeForm.h"
+#include "shell/kit/forms/LegalNoticeForm.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "shell/forms/FloatingForm.h"
+#include "shell/kit/forms/FloatingForm.h"
 
 #include <algorithm>
 
@@ -13,12 +13,11 @@
 #include "core/ObjectFilers.h"
 #include "platform/Folders.h"
 #include "platform/qt/SystemColors.h"
-#include "shell/forms/MainForm.h"
+#include "shell/kit/forms/MainFrameInterface.h"
 #include "settings/FormSettings.h"
-#include "shell/forms/GlobalForms.h"
+#include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/ImageHolder.h"
 #include "shell/kit/MIVOSkinPanel.h"
-#include "shell/forms/MainForm.h"
 #include "shell/kit/dmStyleControllerUnit.h"
 
 namespace mivo {
@@ -141,7 +140,7 @@ void TFloatingFormBase::SetCaption(const std::string& Caption) {
 }
 
 std::string TFloatingFormBase::SettingsFolder() const {
-  if (TfrmMain* frame = mivo::MainForm()) return frame->ProgramFolder();
+  if (IMainFrame* frame = mivo::MainForm()) return frame->ProgramFolder();
   std::string folder = platform::DataFolder().string();
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
@@ -169,7 +168,7 @@ void TFloatingFormBase::SetRolledUp(bool Value) {
 }
 
 QPoint DefaultPalettePosition(const QSize& Size) {
-  TfrmMain* frame = MainForm();
+  IMainFrame* frame = MainForm();
   QMdiArea* area = frame ? frame->ClientArea() : nullptr;
   if (!area || !area->isVisible()) return QPoint(16, 115);
   const QRect inside(area->mapToGlobal(QPoint(0, 0)), area->size());
