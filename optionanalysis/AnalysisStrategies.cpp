@@ -101,7 +101,7 @@ void ConvertToNewTrade(TOptionTradeDetail& d, std::int32_t portfolioId) {
   d.Trade->TradeID = NewTradeID;
   d.Trade->PortfolioID = portfolioId;
   d.ID = portfolioId;
-  d.Trade->Kind = 3;
+  d.Trade->Kind = trOptionStrategy;
   std::vector<std::unique_ptr<TTransBase>> copies;
   for (int i = 0; i < d.StoredTransactions->Count(); ++i)
     if (std::unique_ptr<TTransBase> t = CopyLeg(*d.StoredTransactions->GetItem(i), portfolioId, true))

@@ -46,7 +46,7 @@ TLegChange StepOptionLeg(TOptionTradeDetail& detail, TUnderlyingAssetBase* under
   }
   leg->SetSymbolCode(option.Symbol);
   leg->SetFillDate(underlying && underlying->UseEvaluationDate ? underlying->EvaluationDay()
-                   : underlying                                 ? std::floor(underlying->GetUnderlyingValue(11))
+                   : underlying                                 ? std::floor(underlying->GetUnderlyingValue(qvExtra))
                                                                 : std::floor(Today()));
   std::int64_t held = WholeQuantity(*leg) / MultiplierOf(option);
   if (leg->GetTransType() == kSell) held = -held;
@@ -88,8 +88,8 @@ TLegChange StepUnderlyingLeg(TOptionTradeDetail& detail, TUnderlyingAssetBase* u
     made->SetInstrument(symbol.Instrument);
     made->SetCurrency(detail.Trade->Currency);
     made->SetTradeID(detail.Trade->TradeID);
-    made->SetFillPrice(underlying ? underlying->GetUnderlyingValueFor(4, symbol) : 0);
-    made->SetFillDate(underlying ? std::floor(underlying->GetUnderlyingValueFor(11, symbol)) : std::floor(Today()));
+    made->SetFillPrice(underlying ? underlying->GetUnderlyingValueFor(qvLast, symbol) : 0);
+    made->SetFillDate(underlying ? std::floor(underlying->GetUnderlyingValueFor(qvExtra, symbol)) : std::floor(Today()));
     made->SetTransType(step > 0 ? kBuy : kSell);
     leg = made.get();
   }

@@ -53,7 +53,7 @@ int LoadAnalysisDetails(const TOptionStrategies& strategies, const std::string& 
   for (TTradeBase* t : AnalysisTrades(strategies, name)) {
     if (next >= details.size()) break;
     std::unique_ptr<TTradeDetail> d;
-    if (t->Kind == 2 || t->Kind == 3)
+    if (t->Kind == trOption || t->Kind == trOptionStrategy)
       d = std::make_unique<TOptionTradeDetail>();
     else
       d = std::make_unique<TTradeDetail>();

@@ -14,7 +14,7 @@ bool OptionPassesNamedFilter(const TOptionBase& option, const std::string& filte
   if (filterName.empty() || filterName == kNoFilterSet) return true;
   const TOptionFilter* filter = TOptionFilterFunctions::FindFilter(filterName);
   if (!filter) return true;
-  return TOptionFilterFunctions::OptionPassesFilter(option, filter, underlying ? underlying->GetUnderlyingValue(4) : 0);
+  return TOptionFilterFunctions::OptionPassesFilter(option, filter, underlying ? underlying->GetUnderlyingValue(qvLast) : 0);
 }
 
 void FillShownOptions(TUnderlyingAssetBase& underlying, const TSymbolRec& symbol, const std::string& filterName,

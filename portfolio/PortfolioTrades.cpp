@@ -145,7 +145,7 @@ bool TTradeList::DistributeTransactions(const TTransBaseList& list) {
     if (at < 0) continue;
     TTradeBase* trade = GetTrade(at);
     trade->AddTransaction(t);
-    if (trade->Kind == 2 && !IsValidSymbolRec(trade->Underlying)) {
+    if (trade->Kind == trOption && !IsValidSymbolRec(trade->Underlying)) {
       trade->Underlying = UnderlyingOf(*t);
       SaveTradeOnly(*trade);
     }
@@ -164,9 +164,9 @@ void TTradeList::RefreshPrices(TDateTime date) {
   for (int i = 0; i < Count(); ++i) {
     TTradeBase* trade = GetTrade(i);
     const TTransBaseList& list = *trade->TradeTransactions;
-    if (trade->Kind == 1 || (trade->Kind == 2 && trade->IsSingleSymbol())) {
+    if (trade->Kind == trStock || (trade->Kind == trOption && trade->IsSingleSymbol())) {
       TSymbolRec symbol;
-      if (trade->Kind == 1) {
+      if (trade->Kind == trStock) {
         trade->GetSymbol(symbol);
       } else {
         if (list.Count() == 0) continue;  // keeps its price
@@ -535,7 +535,7 @@ void TOpenPositionList::SetLotMethod(std::uint8_t method) {
 bool TOpenPositionList::BuildFromTrades(const TTradeBaseList& trades) {
   for (int i = 0; i < trades.Count(); ++i) {
     TTradeBase* trade = trades.GetTrade(i);
-    if (!trade->IsSingleSymbol() || trade->Kind == 2 || trade->Kind == PortfolioBinTradeType ||
+    if (!trade->IsSingleSymbol() || trade->Kind == trOption || trade->Kind == PortfolioBinTradeType ||
         trade->GetNetQuantity() != 0)
       AddTradeTransactions(*trade);
   }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "base/Formatting.h"
+#include "core/MivoKinds.h"
 #include "portfolio/PortfolioModelText.h"
 #include "portfolio/TradeDetailBase.h"
 
@@ -24,14 +25,14 @@ std::uint8_t TradeKindOf(const TTransBase& t, const TPortfolioBase* portfolio) {
 
 std::uint8_t TradeKindOf(const std::string& instrument, const TPortfolioBase* portfolio) {
   switch (InstrumentTypeFromText(instrument)) {
-    case itStock: return 1;
-    case itOption: return portfolio && portfolio->PortfolioType == 1 ? 3 : 2;
-    case itWarrant: return 4;
-    case itFuture: return 5;
-    case itForex: return 6;
-    case itIndex: return 7;
-    case itCFD: return 10;
-    default: return 0;
+    case itStock: return trStock;
+    case itOption: return portfolio && portfolio->PortfolioType == 1 ? trOptionStrategy : trOption;
+    case itWarrant: return trWarrant;
+    case itFuture: return trFuture;
+    case itForex: return trForex;
+    case itIndex: return trIndex;
+    case itCFD: return trCFD;
+    default: return trNone;
   }
 }
 
@@ -58,16 +59,16 @@ std::string TTradeBase::GetTitle() const {
   if (IsOptionKind()) {
     if (!Name.empty()) return Name;
     if (!Description.empty()) return Description;
-    if (TradeID == NewTradeID) return Kind == 2 ? "New Option Trade" : "New Option Strategy";
+    if (TradeID == NewTradeID) return Kind == trOption ? "New Option Trade" : "New Option Strategy";
     return "Trade for " + Underlying.Symbol + " Option";
   }
   return "Trade for " + SymbolCode;
 }
 
 void TTradeBase::GetShortTitle(std::string& text) const {
-  if (Kind == 1 || Kind == 2)
+  if (Kind == trStock || Kind == trOption)
     text = TradeID == NewTradeID ? "NewTrade" : "Trade " + IntToStr(TradeID);
-  else if (Kind == 3) {
+  else if (Kind == trOptionStrategy) {
     if (text.empty())
       text = TradeID == NewTradeID ? "NewStrategy" + IntToStr(StrategyNumber) : "Strategy " + IntToStr(TradeID);
   } else if (Kind == PortfolioBinTradeType)

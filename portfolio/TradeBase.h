@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MivoKinds.h"
 #include "portfolio/PortfolioBase.h"
 
 namespace mivo {
@@ -80,12 +81,12 @@ public:
   std::string SymbolCode;
   std::string InstrumentText;
   std::int32_t TradeID = NoTradeID;
-  std::uint8_t Kind = 0;
+  std::uint8_t Kind = trNone;
   std::unique_ptr<TTransBaseList> TradeTransactions;
   TSymbolRec Underlying;
 
 protected:
-  bool IsOptionKind() const { return Kind == 2 || Kind == 3; }
+  bool IsOptionKind() const { return Kind == trOption || Kind == trOptionStrategy; }
 };
 
 // The trade kind of a transaction's instrument; an option in a portfolio of

@@ -571,7 +571,7 @@ bool TfrmEditFundamentalData::SaveData() {
 }
 
 bool TfrmEditFundamentalData::CloseQuery() {
-  if (!Modified_ || TGlobalFunctions::GetCloseSaveMode() == 2) return true;
+  if (!Modified_ || TGlobalFunctions::GetCloseSaveMode() == csmWithoutSaving) return true;
   const int answer = MessageDlg("Do you wish to save before closing?", mtConfirmation, {mbYes, mbNo, mbCancel});
   if (answer == mrCancel) return false;
   if (answer == mrYes) return Validate() && SaveData();

@@ -154,7 +154,7 @@ TfrmValueCalculator::TfrmValueCalculator(QWidget* Owner) : TSubjectForm(Owner) {
   TGlobalForms::StyleToolbar(bar);
   FrameSymbolLookup_ = new TFrameSymbolLookup(bar);
   FrameSymbolLookup_->setObjectName("FrameSymbolLookup");
-  FrameSymbolLookup_->Setup(InstrumentKind(2) | InstrumentKind(6) | InstrumentKind(9), false, false);
+  FrameSymbolLookup_->Setup(InstrumentKind(itStock) | InstrumentKind(itIndex) | InstrumentKind(itCFD), false, false);
   FrameSymbolLookup_->OnSymbolSelected = [this](TFrameSymbolLookup*, bool Found, const TSymbolRec& Rec) {
     SymbolChanged(Found, Rec);
   };

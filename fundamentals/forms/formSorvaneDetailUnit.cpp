@@ -101,7 +101,7 @@ TformSorvaneDetail::TformSorvaneDetail(QWidget* Owner) : TSubjectForm(Owner) {
   PageControl1_->addTab(splits, "Splits Calendar");
   setProperty("HelpContext", HelpContext_);
 
-  FrameSymbolLookup_->Setup(InstrumentKind(2) | InstrumentKind(6), false, false);
+  FrameSymbolLookup_->Setup(InstrumentKind(itStock) | InstrumentKind(itIndex), false, false);
   FrameSymbolLookup_->OnSymbolSelected = [this](TFrameSymbolLookup*, bool Found, const TSymbolRec& Rec) {
     SymbolChosen(Found, Rec);
   };

@@ -210,7 +210,7 @@ TfrmFundamentalDetail::TfrmFundamentalDetail(QWidget* Owner) : TSubjectForm(Owne
   EventsFrame_->SetFundamentalData(&Data_);
 
   // Stocks only; both callbacks enable Refresh.
-  FrameSymbolLookup_->Setup(InstrumentKind(2), false, false);
+  FrameSymbolLookup_->Setup(InstrumentKind(itStock), false, false);
   FrameSymbolLookup_->OnSymbolSelected = [this](TFrameSymbolLookup*, bool Found, const TSymbolRec& Rec) {
     SymbolSelected(Found, Rec);
   };

@@ -134,7 +134,7 @@ TfrmFundamentalSummary::TfrmFundamentalSummary(QWidget* Owner)
   split->setStretchFactor(1, 1);
   split->setSizes({260, 900});
 
-  FrameSymbolLookup_->Setup(InstrumentKind(2), false, false);
+  FrameSymbolLookup_->Setup(InstrumentKind(itStock), false, false);
   FrameSymbolLookup_->OnSymbolSelected = [this](TFrameSymbolLookup*, bool Found, const TSymbolRec& Rec) {
     SymbolSelected(Found, Rec);
   };

@@ -332,7 +332,7 @@ void TfrmSorvaneStartPage::showEvent(QShowEvent* Event) {
   RemoteData()->Attach(this);
   attached_ = true;
   edtAppPage_->setCurrentIndex(0);
-  FrameSymbolLookup_->Setup(InstrumentKind(2) | InstrumentKind(6), false, false);
+  FrameSymbolLookup_->Setup(InstrumentKind(itStock) | InstrumentKind(itIndex), false, false);
   FrameSymbolLookup_->OnSymbolSelected = [this](TFrameSymbolLookup*, bool Found, const TSymbolRec& Rec) {
     SymbolChosen(Found, Rec);
   };

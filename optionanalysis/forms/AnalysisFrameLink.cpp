@@ -96,14 +96,14 @@ void TAnalysisFrameLink::ClearAll() {
 }
 
 TOptionTradeDetail* TAnalysisFrameLink::GetActiveTrade() {
-  if (frame_.ActivePageKind() != 0) return nullptr;
+  if (frame_.ActivePageKind() != tpStrategy) return nullptr;
   TOptionTradeDetail* d = frame_.StrategyDetail(frame_.PageControl()->currentIndex());
   if (d && frame_.Underlying()) d->Trade->Underlying = frame_.Underlying()->Symbol;
   return d;
 }
 
 TFrameOptionCrosstab* TAnalysisFrameLink::ActiveCrosstab() const {
-  if (frame_.ActivePageKind() != 0) return nullptr;
+  if (frame_.ActivePageKind() != tpStrategy) return nullptr;
   const int index = frame_.PageControl()->currentIndex();
   const auto& frames = frame_.CrosstabFrames();
   return index >= 0 && index < static_cast<int>(frames.size()) ? frames[static_cast<std::size_t>(index)] : nullptr;
@@ -236,10 +236,10 @@ void TAnalysisFrameLink::FillSummaryViewMenu() {
 
 void TAnalysisFrameLink::ConfigureView(QWidget* owner) {
   switch (frame_.ActivePageKind()) {
-    case 1:
+    case tpGraphs:
       QApplication::beep();
       return;
-    case 2: {
+    case tpSummary: {
       TfrmConfigureView dialog(owner);
       dialog.SetFormName(kSummaryForm);
       dialog.SetViewName(summaryView_);
@@ -312,7 +312,7 @@ double TAnalysisFrameLink::StandardDeviations() const { return frame_.StdDevCoun
 
 void TAnalysisFrameLink::SetShowFloatingTables(bool on) {
   showFloatingTables_ = on;
-  if (tables_) tables_->SetVisible(on && frame_.StrategyCount() > 0 && frame_.ActivePageKind() != 0);
+  if (tables_) tables_->SetVisible(on && frame_.StrategyCount() > 0 && frame_.ActivePageKind() != tpStrategy);
 }
 
 }  // namespace mivo

@@ -194,7 +194,7 @@ bool TfrmConvertStrategyWizard::Record() {
   TTrade trade;
   trade.AssignFrom(*SourceTrade, false);
   trade.TradeID = mivo::NewTradeID;
-  trade.Kind = 2;
+  trade.Kind = trOption;
   trade.PortfolioID = ChosenPortfolioID;
   trade.AccountID = ChosenAccountID;
   if (!trade.Save(false) || trade.TradeID <= 0) {

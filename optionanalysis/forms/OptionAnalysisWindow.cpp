@@ -136,7 +136,7 @@ TfrmOptionAnalysis::TfrmOptionAnalysis(QWidget* Owner) : TSubjectForm(Owner) {
   frame_->TodayQuote = [](const TSymbolRec& s, TCandle& candle) {
     TQuoteValues v{};
     if (!RemoteData()->GetLatestQuote(s, v)) return false;
-    candle = {v[0], v[1], v[2], v[3], v[4]};
+    candle = {v[qvTradeDateTime], v[qvOpen], v[qvHigh], v[qvLow], v[qvLast]};
     return true;
   };
   frame_->PriceTarget = [](const TSymbolRec& s, TDateTime& start, double& endValue, double& startValue,
@@ -534,7 +534,7 @@ void TfrmOptionAnalysis::AfterStrategiesChanged() {
 
 std::string TfrmOptionAnalysis::Title() const {
   if (!frame_) return "Analysis";
-  if (frame_->GetTradeType() == 3) {
+  if (frame_->GetTradeType() == trOptionStrategy) {
     const std::string name = frame_->GetAnalysisName();
     return name.empty() ? "Analysis" : name + " Analysis";
   }
@@ -671,7 +671,7 @@ void TfrmOptionAnalysis::ActivateView(const std::string& Name) {
   TSymbolRec current;
   lookup_->GetSymbolRec(current);
   // The lookup stands on the strategy page's bar (in the frame's bar while active).
-  if (frame_->ActivePageKind() == 0 && KelvarnSettings()->LoadMRUSymbol() && !IsValidSymbolRec(current)) {
+  if (frame_->ActivePageKind() == tpStrategy && KelvarnSettings()->LoadMRUSymbol() && !IsValidSymbolRec(current)) {
     TSymbolRec last;
     TGlobalFunctions::GetLastSymbol(last);
     if (IsValidSymbolRec(last)) lookup_->SetSymbolRec(last);
@@ -756,7 +756,7 @@ void TfrmOptionAnalysis::RequestData() {
   }
   const auto& lastOf = OptionAnalysisHooks().LastPriceDay;
   const std::int32_t last = lastOf ? lastOf(u->Symbol) : LocalLastPriceDay(u->Symbol);
-  const auto quoteDay = static_cast<std::int32_t>(std::floor(u->GetUnderlyingValue(0)));
+  const auto quoteDay = static_cast<std::int32_t>(std::floor(u->GetUnderlyingValue(qvTradeDateTime)));
   const std::int32_t start = quoteDay == last ? -1 : last + 1;
   if (auto* asset = dynamic_cast<TUnderlyingAsset*>(u)) asset->RequestOptionData(this, start);
   quotesPending_ = chainPending_ = true;
@@ -975,8 +975,8 @@ void TfrmOptionAnalysis::PageChanged() {
   } changing(*this);
   const int kind = frame_->ActivePageKind();
   QTabWidget* pages = frame_->PageControl();
-  if (kind == 1) helpContext_ = 14220;
-  else if (kind == 2) helpContext_ = 14225;
+  if (kind == tpGraphs) helpContext_ = 14220;
+  else if (kind == tpSummary) helpContext_ = 14225;
   else if (pages->tabText(pages->currentIndex()).contains("Strategy")) helpContext_ = 14215;
   // The frame shows the tables on every Graphs or Summary page; the button decides.
   link_->SetShowFloatingTables(actFloatingTables_->isChecked());
@@ -1002,26 +1002,26 @@ void TfrmOptionAnalysis::UpdateActions() {
   const int kind = frame_->ActivePageKind();
   TOptionTradeDetail* primary = frame_->GetTradeDetail();
   const std::uint8_t type = frame_->GetTradeType();
-  actSave_->setEnabled(primary && saveAllowed_ && (type == 2 || type == 3) && frame_->IsModified());
-  actClearAll_->setEnabled(kind == 0);
+  actSave_->setEnabled(primary && saveAllowed_ && (type == trOption || type == trOptionStrategy) && frame_->IsModified());
+  actClearAll_->setEnabled(kind == tpStrategy);
   SetActionShown(actBackTest_, frame_->Underlying() != nullptr);
   const bool valid = IsValidSymbolRec(contextSymbol_);
   actPriceData_->setEnabled(valid);
   actInformation_->setEnabled(valid);
   SetActionShown(actOptionGraphs_, InstrumentTypeFromText(contextSymbol_.Instrument) != itStock);
   actOptionGraphs_->setEnabled(contextOption_ != nullptr);
-  actConfigure_->setEnabled(kind != 1);
+  actConfigure_->setEnabled(kind != tpGraphs);
   SetActionShown(actStream_, !backTest_);
   actRemoveTable_->setEnabled(frame_->CanRemoveStrategy());
   if (changingPage_) {
     for (QAction* a : {actRecordasPaperTrade_, actOptionModel_, actAddTable_, actRemoveTable_, actCalls_, actPuts_,
                        actVert_, actHorz_, filterItem_, crosstabViewItem_})
-      SetActionShown(a, kind == 0);
-    SetActionShown(actTransactions_, kind == 0 || kind == 1);
-    SetActionShown(actFloatingTables_, kind == 1 || kind == 2);
+      SetActionShown(a, kind == tpStrategy);
+    SetActionShown(actTransactions_, kind == tpStrategy || kind == tpGraphs);
+    SetActionShown(actFloatingTables_, kind == tpGraphs || kind == tpSummary);
     for (QAction* a : {actPriceCharts_, actTarget_, actGreeks_, actZoom_, actResetScales_, actNudgeDown_, actCenter_,
                        actNudgeUp_})
-      SetActionShown(a, kind == 1);
+      SetActionShown(a, kind == tpGraphs);
   }
   const bool dates = backTest_ && actPuts_->isVisible();
   for (QAction* a : {actDateDown_, actDateUp_, dateItem_}) SetActionShown(a, dates);
@@ -1032,7 +1032,7 @@ void TfrmOptionAnalysis::PrepareMenuContext() {
   contextOption_ = link_->GetSelectedOption();
   const bool valid = IsValidSymbolRec(contextSymbol_);
   for (QAction* a : {mnuPriceData_, mnuInformation_, mnuAddToStrategy_, mnuAdjust_}) a->setEnabled(valid);
-  mnuClear_->setEnabled(valid && frame_->ActivePageKind() == 0);
+  mnuClear_->setEnabled(valid && frame_->ActivePageKind() == tpStrategy);
   mnuOptionsGraph_->setVisible(InstrumentTypeFromText(contextSymbol_.Instrument) != itStock);
   mnuOptionsGraph_->setEnabled(contextOption_ != nullptr);
   TOptionTradeDetail* primary = frame_->GetTradeDetail();

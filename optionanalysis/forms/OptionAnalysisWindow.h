@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MivoKinds.h"
 #include "core/ObserverSubjectInterfaces.h"
 #include "core/TradeItems.h"
 #include "core/forms/SubjectForms.h"
@@ -149,7 +150,9 @@ public:
   void SetAnalysisDay(std::int32_t Day, bool FireChange);
   QMenu* ContextMenu() const { return pmnuContext_; }
   QMenu* ActionMenu() const { return mnuAction_; }
-  QToolBar* Toolbar(int PageKind) const { return toolbars_[PageKind < 0 || PageKind > 2 ? 0 : PageKind]; }
+  QToolBar* Toolbar(int PageKind) const {
+    return toolbars_[PageKind < tpStrategy || PageKind > tpSummary ? static_cast<int>(tpStrategy) : PageKind];
+  }
 
 protected:
   void FormClose() override;

@@ -450,7 +450,7 @@ void TFrameOptionCrosstab::SetTradeDetail(TOptionTradeDetail* detail) {
   detail_ = detail;
   if (detail_) {
     detail_->ValuationDate = static_cast<std::int32_t>(DayNumber(Today()));
-    if (underlying_) detail_->OptionUnderlyingPrice = underlying_->GetUnderlyingValue(4);
+    if (underlying_) detail_->OptionUnderlyingPrice = underlying_->GetUnderlyingValue(qvLast);
   }
   Recalculate();
 }

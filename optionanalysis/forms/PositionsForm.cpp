@@ -951,9 +951,9 @@ void TfrmVerdanoOption::Update(std::int32_t Kind, const std::string& Data) {
       Guarded([this] { doc_->Load(doc_->Underlying, filters_->FilterName()); });
       break;
     case 62:
-      doc_->Row.Bid = doc_->Asset->GetUnderlyingValue(5);
-      doc_->Row.Ask = doc_->Asset->GetUnderlyingValue(6);
-      doc_->Row.Last = doc_->Asset->GetUnderlyingValue(4);
+      doc_->Row.Bid = doc_->Asset->GetUnderlyingValue(qvBid);
+      doc_->Row.Ask = doc_->Asset->GetUnderlyingValue(qvAsk);
+      doc_->Row.Last = doc_->Asset->GetUnderlyingValue(qvLast);
       waitUnderlying_ = false;
       ShowRefreshPressed(waitOptions_);
       underlyingSource_->Reset();
@@ -980,7 +980,7 @@ bool TfrmVerdanoOption::CloseQuery() {
   if (!doc_->Modified) return true;
   IMainFrame* frame = TGlobalForms::MainForm();
   if (frame && frame->ClosingAll) return true;
-  if (TGlobalFunctions::GetCloseSaveMode() == 2) return true;
+  if (TGlobalFunctions::GetCloseSaveMode() == csmWithoutSaving) return true;
   const int answer = MessageDlgDontAskReg("Do you wish to save changes made to Positions Page?", mtConfirmation,
                                           {mbYes, mbNo, mbCancel}, 0, platform::kCurrentUserRoot,
                                           KelvarnSettings()->BaseKey() + "Positions", "PromptToSaveOnModify");

@@ -364,9 +364,9 @@ std::string TFrameTrade::StrategyName(int index) const {
   return d ? d->Trade->Name : std::string();
 }
 
-int TFrameTrade::ActivePageKind() const {
+TTradePageKind TFrameTrade::ActivePageKind() const {
   QWidget* w = pages_->currentWidget();
-  return w == tsCharts_ ? 1 : w == tsSummary_ ? 2 : 0;
+  return w == tsCharts_ ? tpGraphs : w == tsSummary_ ? tpSummary : tpStrategy;
 }
 
 void TFrameTrade::PrepareDetail(TOptionTradeDetail& detail) {
@@ -404,7 +404,7 @@ void TFrameTrade::AddStrategy(std::unique_ptr<TOptionTradeDetail> detail) {
   }
   // Legs entered today must show in a new strategy's views.
   if (detail->AsOfDate == 0) detail->SetAsOfDate(DayNumber(Today()));
-  detail->Trade->Kind = 3;
+  detail->Trade->Kind = trOptionStrategy;
   if (detail->Trade->StrategyNumber == 0) detail->Trade->StrategyNumber = StrategyCount() + 1;
   auto s = std::make_unique<TTradeFrameStrategy>();
   s->Detail = std::move(detail);
@@ -461,7 +461,7 @@ void TFrameTrade::CrosstabChanged() {
   RefreshGrids();
 }
 
-bool TFrameTrade::CanRemoveStrategy() const { return StrategyCount() >= 2 && ActivePageKind() == 0; }
+bool TFrameTrade::CanRemoveStrategy() const { return StrategyCount() >= 2 && ActivePageKind() == tpStrategy; }
 
 void TFrameTrade::RemoveStrategy() {
   if (!CanRemoveStrategy()) {
@@ -495,7 +495,7 @@ void TFrameTrade::RenumberTables() {
 }
 
 void TFrameTrade::RenameActiveStrategy() {
-  if (ActivePageKind() != 0 || StrategyCount() == 0) return;
+  if (ActivePageKind() != tpStrategy || StrategyCount() == 0) return;
   const int index = pages_->currentIndex();
   TOptionTradeDetail* d = StrategyDetail(index);
   std::string name = d->Trade->Name;
@@ -513,7 +513,7 @@ void TFrameTrade::RenameActiveStrategy() {
 }
 
 void TFrameTrade::CloneActiveStrategy() {
-  if (ActivePageKind() != 0 || StrategyCount() == 0 || StrategyCount() >= kMaxStrategies) return;
+  if (ActivePageKind() != tpStrategy || StrategyCount() == 0 || StrategyCount() >= kMaxStrategies) return;
   TOptionTradeDetail* source = StrategyDetail(pages_->currentIndex());
   auto strategies = TOptionStrategies::CreateHeader();
   std::unique_ptr<TOptionTradeDetail> copy = CloneStrategy(*source, strategies->ID);
@@ -523,12 +523,12 @@ void TFrameTrade::CloneActiveStrategy() {
 void TFrameTrade::PageMenuRequested(const QPoint& at) {
   const int tab = pages_->tabBar()->tabAt(at);
   if (tab >= 0) pages_->setCurrentIndex(tab);
-  const int kind = ActivePageKind();
-  renameItem_->setVisible(kind == 0);
-  cloneItem_->setVisible(kind == 0);
+  const TTradePageKind kind = ActivePageKind();
+  renameItem_->setVisible(kind == tpStrategy);
+  cloneItem_->setVisible(kind == tpStrategy);
   renameItem_->setEnabled(StrategyCount() > 0);
   cloneItem_->setEnabled(StrategyCount() > 0 && StrategyCount() < kMaxStrategies);
-  const bool graphs = kind == 1 && OnGraphProperties;
+  const bool graphs = kind == tpGraphs && OnGraphProperties;
   propertiesItem_->setVisible(graphs);
   static constexpr int months[] = {3, 6, 9, 12};
   for (std::size_t i = 0; i < monthItems_.size(); ++i) {
@@ -539,12 +539,12 @@ void TFrameTrade::PageMenuRequested(const QPoint& at) {
 }
 
 void TFrameTrade::PageChanged(int) {
-  const int kind = ActivePageKind();
-  if (kind == 1) {
+  const TTradePageKind kind = ActivePageKind();
+  if (kind == tpGraphs) {
     if (tables_) tables_->SetStrategyButtonImage(0);
     if (!priceHistoryLoaded_) LoadPriceHistory(-1);
     if (needsRecalc_) RefreshAll(false, true);
-  } else if (kind == 2) {
+  } else if (kind == tpSummary) {
     if (needsRecalc_) RefreshAll(false, true);
     else RefreshGrids();
   }
@@ -553,7 +553,7 @@ void TFrameTrade::PageChanged(int) {
 
 void TFrameTrade::ShowFloatingTables() {
   if (!tables_) return;
-  tables_->SetVisible(StrategyCount() > 0 && ActivePageKind() != 0);
+  tables_->SetVisible(StrategyCount() > 0 && ActivePageKind() != tpStrategy);
 }
 
 void TFrameTrade::RefreshAll(bool reloadSettings, bool refreshLegs) {
@@ -597,7 +597,7 @@ void TFrameTrade::ForecastPriceChanged() {
   SyncTimeLineButton();
   FillGreeksGrid();
   if (tables_) forecastPrice_ = StrToFloatDef(Trim(tables_->PriceText()), -1);
-  SetForecastPrice(ActivePageKind() == 2 ? -1 : forecastPrice_);
+  SetForecastPrice(ActivePageKind() == tpSummary ? -1 : forecastPrice_);
   RefreshGrids();
 }
 
@@ -656,7 +656,7 @@ double TFrameTrade::GetPercentToDoubleOf(const TFrameOptionCrosstab* frame, int 
 
 std::uint8_t TFrameTrade::GetTradeType() const {
   TOptionTradeDetail* d = GetTradeDetail();
-  return d ? d->Trade->Kind : 3;
+  return d ? d->Trade->Kind : static_cast<std::uint8_t>(trOptionStrategy);
 }
 
 std::string TFrameTrade::GetAnalysisName() const {
@@ -694,7 +694,7 @@ void TFrameTrade::ConvertToNewTrades() {
 bool TFrameTrade::SaveAll(bool saveAs) {
   TOptionTradeDetail* first = GetTradeDetail();
   if (!first) return false;
-  if (!saveAs && StrategyCount() >= 2 && first->Trade->Kind == 2) {
+  if (!saveAs && StrategyCount() >= 2 && first->Trade->Kind == trOption) {
     MessageDlg("Additional strategies can not be saved with a portfolio trade.\r\rPlease use \"Save As\" to create a "
                "new analysis.",
                mtInformation, {mbOK});
@@ -754,7 +754,7 @@ bool TFrameTrade::SaveAs() {
 bool TFrameTrade::QuerySave() {
   if (!IsModified()) return true;
   // Closing everything without saving is the answer No.
-  const int answer = TGlobalFunctions::GetCloseSaveMode() == 2
+  const int answer = TGlobalFunctions::GetCloseSaveMode() == csmWithoutSaving
                          ? mrNo
                          : MessageDlg("Do you want to save the changes you made to this Analysis?", mtConfirmation,
                                       {mbYes, mbNo, mbCancel});

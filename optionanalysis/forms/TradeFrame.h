@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MivoKinds.h"
 #include "core/SeriesData.h"
 #include "core/SymbolListUnit.h"
 #include "optionanalysis/TradeFrameGraphs.h"
@@ -95,7 +96,7 @@ public:
   TOptionTradeDetail* StrategyDetail(int index) const;
   std::string StrategyName(int index) const;
   // 0 a strategy page, 1 Graphs, 2 Summary.
-  int ActivePageKind() const;
+  TTradePageKind ActivePageKind() const;
 
   // Saving.
   bool Save();

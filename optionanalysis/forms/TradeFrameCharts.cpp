@@ -795,15 +795,15 @@ void TFrameTrade::UpdateDatabar() {
   }
   const auto& v = underlying_->Underlyings.GetUnderlying(0)->QuoteValues;
   Databar->SetSymbol(underlying_->Symbol.Symbol);
-  Databar->SetDataDate(v[0]);
-  Databar->SetPreviousClose(v[10]);
-  Databar->SetOpen(v[1]);
-  Databar->SetHigh(v[2]);
-  Databar->SetLow(v[3]);
-  Databar->SetLast(v[4]);
-  Databar->SetVolume(static_cast<std::int64_t>(std::trunc(v[7])));
-  Databar->SetBid(v[5]);
-  Databar->SetAsk(v[6]);
+  Databar->SetDataDate(v[qvTradeDateTime]);
+  Databar->SetPreviousClose(v[qvPreviousClose]);
+  Databar->SetOpen(v[qvOpen]);
+  Databar->SetHigh(v[qvHigh]);
+  Databar->SetLow(v[qvLow]);
+  Databar->SetLast(v[qvLast]);
+  Databar->SetVolume(static_cast<std::int64_t>(std::trunc(v[qvTradeVolume])));
+  Databar->SetBid(v[qvBid]);
+  Databar->SetAsk(v[qvAsk]);
   Databar->SetHistVol(underlying_->GetHistoricalVolatility());
   Databar->Arrange();
 }

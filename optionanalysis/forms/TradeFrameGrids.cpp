@@ -428,7 +428,7 @@ void TFrameTrade::FillGreeksGrid() {
 }
 
 void TFrameTrade::RefreshSummaryGrid() {
-  if (!vdtSummary_ || ActivePageKind() != 2 || selectedStrategy_ < 0 || selectedStrategy_ >= StrategyCount()) return;
+  if (!vdtSummary_ || ActivePageKind() != tpSummary || selectedStrategy_ < 0 || selectedStrategy_ >= StrategyCount()) return;
   TStringTreeModel* model = vdtSummary_->Model();
   model->Clear();
   std::vector<TOptionTradeDetail*> details;

@@ -712,7 +712,7 @@ void TfrmOptionQuotes::ShowStrategy(std::unique_ptr<TOptionTradeDetail> Strategy
 
 void TfrmOptionQuotes::RefreshStrategyPanel() {
   if (!pnlStrategy_->isVisibleTo(this) || !strategy_ || !underlying_) return;
-  double day = std::floor(underlying_->GetUnderlyingValue(0));
+  double day = std::floor(underlying_->GetUnderlyingValue(qvTradeDateTime));
   if (day == 0) {
     if (!strategyDataRequested_) {
       strategyDataRequested_ = true;

@@ -114,7 +114,7 @@ std::unique_ptr<TOptionTradeDetail> TfrmOptionScanner::BuildTradeDetail(const TS
   t.StrategyID = r.StratId;
   t.LineID = r.LineId;
   t.Underlying = r.AssetRec;
-  t.Kind = 3;  // an option strategy
+  t.Kind = trOptionStrategy;
   t.Name = r.StratDesc;
   t.Description = r.AssetRec.Symbol + " " + r.StratDesc;
   std::string currency;
@@ -132,7 +132,7 @@ std::unique_ptr<TOptionTradeDetail> TfrmOptionScanner::BuildTradeDetail(const TS
   TDateTime entry = searchDate;
   if (current)
     if (TUnderlyingAsset* asset = UnderlyingAssets().FindOrCreateAsset(r.AssetRec, false, false))
-      entry = DateOf(asset->GetUnderlyingValue(0));  // the quote's date
+      entry = DateOf(asset->GetUnderlyingValue(qvTradeDateTime));  // the quote's date
   if (entry <= 0) entry = DateOf(Now());
   t.Created = entry;
 

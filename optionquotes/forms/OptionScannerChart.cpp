@@ -90,7 +90,7 @@ void DefaultPlots(TVolatilityPlotList& plots) {
 // with is out of date for its exchange.
 bool ChainNeedsData(const TUnderlyingAsset& Asset) {
   if (Asset.Calls.Count() == 0 && Asset.Puts.Count() == 0) return true;
-  const double quoted = Asset.GetUnderlyingValue(0);
+  const double quoted = Asset.GetUnderlyingValue(qvTradeDateTime);
   return quoted != 0 && TGlobalFunctions::IsDataOutOfDate(Asset.Symbol.Exchange, true, quoted);
 }
 
@@ -378,14 +378,14 @@ void TfrmOptionScanner::ShowDataBarValues() {
   TScannerChartState& s = *chart_;
   // An offline scan's uncharted underlying leaves the bar as it is.
   if (!SameSymbol(CurrentSymbol, s.ChartedSymbol)) return;
-  if (CurrentUnderlying && CurrentUnderlying->GetUnderlyingValue(0) != 0) {
+  if (CurrentUnderlying && CurrentUnderlying->GetUnderlyingValue(qvTradeDateTime) != 0) {
     Databar1->SetSymbol(s.PriceSymbol.Symbol);
-    Databar1->SetDataDate(CurrentUnderlying->GetUnderlyingValue(0));
-    Databar1->SetOpen(CurrentUnderlying->GetUnderlyingValue(1));
-    Databar1->SetHigh(CurrentUnderlying->GetUnderlyingValue(2));
-    Databar1->SetLow(CurrentUnderlying->GetUnderlyingValue(3));
-    Databar1->SetLast(CurrentUnderlying->GetUnderlyingValue(4));
-    Databar1->SetVolume(static_cast<std::int64_t>(CurrentUnderlying->GetUnderlyingValue(8)));
+    Databar1->SetDataDate(CurrentUnderlying->GetUnderlyingValue(qvTradeDateTime));
+    Databar1->SetOpen(CurrentUnderlying->GetUnderlyingValue(qvOpen));
+    Databar1->SetHigh(CurrentUnderlying->GetUnderlyingValue(qvHigh));
+    Databar1->SetLow(CurrentUnderlying->GetUnderlyingValue(qvLow));
+    Databar1->SetLast(CurrentUnderlying->GetUnderlyingValue(qvLast));
+    Databar1->SetVolume(static_cast<std::int64_t>(CurrentUnderlying->GetUnderlyingValue(qvCumVolume)));
     return;
   }
   TSeriesData* d = s.PriceBars ? s.PriceBars->GetSeriesData() : nullptr;
@@ -483,7 +483,7 @@ bool TfrmOptionScanner::DataNotification(std::int32_t Kind, const std::string& D
       s.PendingSymbols.erase(at);
       UpdateRefresh(IsDataPending());
       if (s.PendingSymbols.empty()) {
-        if (CurrentUnderlying && CurrentUnderlying->GetUnderlyingValue(0) == 0) CurrentUnderlying->LoadUnderlyingQuote();
+        if (CurrentUnderlying && CurrentUnderlying->GetUnderlyingValue(qvTradeDateTime) == 0) CurrentUnderlying->LoadUnderlyingQuote();
         ReloadArrivedData(s.PriceSymbol);
         if (s.PriceSecurity) {
           RebuildPlots();

@@ -360,7 +360,7 @@ bool TfrmOptionScanner::SaveScanResults() {
 }
 
 bool TfrmOptionScanner::CloseQuery() {
-  if (!IsModified || TGlobalFunctions::GetCloseSaveMode() == 2) return true;
+  if (!IsModified || TGlobalFunctions::GetCloseSaveMode() == csmWithoutSaving) return true;
   int answer;
   if (PresetPending) {
     answer = MessageDlg("Do you want to save the changes you made to this trade scan?", mtConfirmation,

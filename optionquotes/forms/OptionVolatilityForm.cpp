@@ -271,7 +271,7 @@ void TfrmOptionVolatility::ShowContract(TOptionBase& Contract, TUnderlyingAssetB
   ToPicker(dtpValueDate_, Now());
   ToPicker(dtpExpiryDate_, Contract.GetExpiryDate());
   cbxOptionType_->setCurrentIndex(Contract.OptionType == otPut ? 1 : 0);
-  const double last = u ? u->GetUnderlyingValue(4) : 0;
+  const double last = u ? u->GetUnderlyingValue(qvLast) : 0;
   edSpotPrice_->setText(QString::fromStdString(FormatFloat("0.00", last)));
   edOptionPrice_->setText(QString::fromStdString(FormatFloat("0.00", Contract.Last)));
   edExercisePrice_->setText(QString::fromStdString(FormatFloat("0.00", Contract.Strike)));

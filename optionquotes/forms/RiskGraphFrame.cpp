@@ -99,7 +99,7 @@ private:
     const QPointF zero = At(g.PriceLow, 0);
     if (g.ProfitOnX) p.drawLine(QPointF(zero.x(), area.top()), QPointF(zero.x(), area.bottom()));
     else p.drawLine(QPointF(area.left(), zero.y()), QPointF(area.right(), zero.y()));
-    PriceLine(p, g.Underlying->GetUnderlyingValue(4));
+    PriceLine(p, g.Underlying->GetUnderlyingValue(qvLast));
     if (g.MarkerPrice != -1) {
       const QColor blue = ToQColor(kMarkerBlue);
       p.setPen(QPen(blue, 1, Qt::DotLine));

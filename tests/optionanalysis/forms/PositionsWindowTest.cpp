@@ -65,9 +65,9 @@ protected:
     ASSERT_NE(window, nullptr);
   }
   void TearDown() override {
-    TGlobalFunctions::SetCloseSaveMode(2);
+    TGlobalFunctions::SetCloseSaveMode(csmWithoutSaving);
     frame.reset();
-    TGlobalFunctions::SetCloseSaveMode(0);
+    TGlobalFunctions::SetCloseSaveMode(csmAsk);
     PositionsFixture::TearDown();
   }
   // The frame's command, then the positions window it made or activated.
@@ -438,9 +438,9 @@ TEST_F(PositionsWindowTest, ClosingAsksUnlessModeTwoOrRemembered) {
   EXPECT_EQ(dialogs.shown.size(), asked);
   reg.DeleteKey("\\" + KelvarnSettings()->BaseKey() + "Positions");
   // Close mode 2 closes without a word.
-  TGlobalFunctions::SetCloseSaveMode(2);
+  TGlobalFunctions::SetCloseSaveMode(csmWithoutSaving);
   EXPECT_TRUE(window->CloseQuery());
-  TGlobalFunctions::SetCloseSaveMode(0);
+  TGlobalFunctions::SetCloseSaveMode(csmAsk);
   EXPECT_EQ(dialogs.shown.size(), asked);
 }
 
@@ -483,10 +483,10 @@ TEST_F(PositionsWindowTest, SaveAsSaveAndOpenThroughTheCommands) {
 
   // Reopen lists the recent files; choosing one opens it.
   opened->Document().Modified = false;
-  TGlobalFunctions::SetCloseSaveMode(2);
+  TGlobalFunctions::SetCloseSaveMode(csmWithoutSaving);
   frame->CloseAllChildren();
   frame->ResumeAfterCloseAll();
-  TGlobalFunctions::SetCloseSaveMode(0);
+  TGlobalFunctions::SetCloseSaveMode(csmAsk);
   QApplication::processEvents();
   std::vector<std::string> listed;
   // The menu is answered once it shows, however long a loaded machine takes.

@@ -158,9 +158,9 @@ protected:
     KeyToSymbolRec(SampleSecurities().front().Key, stock);
   }
   void TearDown() override {
-    TGlobalFunctions::SetCloseSaveMode(2);
+    TGlobalFunctions::SetCloseSaveMode(csmWithoutSaving);
     frame.reset();
-    TGlobalFunctions::SetCloseSaveMode(0);
+    TGlobalFunctions::SetCloseSaveMode(csmAsk);
     TGlobalForms::UnregisterWindowClass(TfrmOptionAnalysis::kClassCaption);
     TGlobalForms::UnregisterWindowClass("Positions");
     OptionAnalysisHooks() = TOptionAnalysisHooks{};
