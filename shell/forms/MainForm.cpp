@@ -25,6 +25,7 @@
 
 #include "base/Dialogs.h"
 #include "base/MainThreadDispatcher.h"
+#include "core/MivoKinds.h"
 #include "core/ObjectFilers.h"
 #include "core/forms/SubjectForms.h"
 #include "online/MivoThread.h"
@@ -575,12 +576,12 @@ void TfrmMain::RebuildChildToolbar() {
 }
 
 bool TfrmMain::CloseAllChildren() {
-  TGlobalFunctions::SetCloseSaveMode(0);
+  TGlobalFunctions::SetCloseSaveMode(csmAsk);
   QList<QMdiSubWindow*> subs = mdiClient_->subWindowList(QMdiArea::CreationOrder);
   // Windows that have answered their own question already close without a second one.
   std::vector<QMdiSubWindow*> asked;
   if (CloseWithoutPrompt) {
-    TGlobalFunctions::SetCloseSaveMode(2);
+    TGlobalFunctions::SetCloseSaveMode(csmWithoutSaving);
   } else {
     std::vector<QMdiSubWindow*> changed;
     for (auto it = subs.rbegin(); it != subs.rend(); ++it)
@@ -589,7 +590,7 @@ bool TfrmMain::CloseAllChildren() {
       const int answer = MessageDlg("One or more open windows have changed.\rDo you want to save these changes?",
                                     mtConfirmation, {mbYes, mbNo, mbCancel});
       if (answer == mrNo) {
-        TGlobalFunctions::SetCloseSaveMode(2);
+        TGlobalFunctions::SetCloseSaveMode(csmWithoutSaving);
       } else if (answer == mrYes) {
         // Each changed window in front, asking for itself; its Cancel keeps them all.
         struct TAsking {
@@ -628,7 +629,7 @@ bool TfrmMain::CloseAllChildren() {
 void TfrmMain::ResumeAfterCloseAll() {
   ClosingAll = false;
   // Windows opened afterwards ask again when they close.
-  TGlobalFunctions::SetCloseSaveMode(0);
+  TGlobalFunctions::SetCloseSaveMode(csmAsk);
   if (!activeHooked_) connect(mdiClient_, &QMdiArea::subWindowActivated, this, &TfrmMain::ActiveFormChanged);
   activeHooked_ = true;
   if (OpenWindows.empty()) {

@@ -47,12 +47,12 @@ bool LastBarQuote(const TSymbolRec& Symbol, TQuoteValues& Values) {
   const TDateTime last = s->GetLastDate();
   if (last == 0 || !s->LocateOnOrBefore(last)) return false;
   ClearQuoteValues(Values);
-  Values[0] = s->CurrentDate();
+  Values[qvTradeDateTime] = s->CurrentDate();
   const char* names[] = {nullptr, "Open", "High", "Low", "Close", "Bid", "Ask"};
   for (int i = 1; i <= 6; ++i) Values[static_cast<std::size_t>(i)] = s->GetValueByName(names[i]);
-  Values[8] = s->GetValueByName("Volume");
-  Values[9] = s->GetValueByName("Open Interest");
-  Values[11] = s->GetValueByName("LastTraded");
+  Values[qvCumVolume] = s->GetValueByName("Volume");
+  Values[qvOpenInterest] = s->GetValueByName("Open Interest");
+  Values[qvExtra] = s->GetValueByName("LastTraded");
   return true;
 }
 
@@ -68,16 +68,16 @@ void SaveQuote(const TSymbolRec& Quoted, const TQuoteValues& Values) {
   TGlobalFunctions::GetDataDirectory(count, rec.Instrument, rec.Exchange, kSnapshotKind, layout);
   if (count <= 0) return;
   TVKTPriceDataRecord bar;
-  bar.Date = Values[0];
+  bar.Date = Values[qvTradeDateTime];
   bar.Values.assign(static_cast<std::size_t>(count), 0.0);
   auto put = [&](int field, double value) {
     const int at = layout[static_cast<std::size_t>(field)];
     if (at >= 0 && at < count) bar.Values[static_cast<std::size_t>(at)] = value;
   };
   for (int f = sfOpen; f <= sfAsk; ++f) put(f, Values[static_cast<std::size_t>(f)]);
-  put(sfVolume, Values[8]);
-  put(sfOpenInterest, Values[9]);
-  put(sfLastTraded, Values[11]);
+  put(sfVolume, Values[qvCumVolume]);
+  put(sfOpenInterest, Values[qvOpenInterest]);
+  put(sfLastTraded, Values[qvExtra]);
   const TVKTPriceDataRecordArray bars{bar};
   TVKTDataDirectoryList* dirs = db->GetDirectories();
   if (!dirs) return;
