@@ -51,7 +51,7 @@ std::vector<TTradeEventRow> TradeRows(const std::vector<broking::TBrokerOrder*>&
     broking::TBrokerLeg* leg = order ? order->FirstLeg() : nullptr;
     if (!leg) continue;
     TTradeEventRow row;
-    row.Kind = 6;
+    row.Kind = evTradeOrder;
     row.Date = order->FDate;
     row.Side = IsSell(leg->FAction) ? 1 : 0;
     row.Quantity = leg->FQuantity;
@@ -66,7 +66,7 @@ std::vector<TTradeEventRow> TradeRows(const std::vector<broking::TBrokerOrder*>&
     for (const auto& event : order->FEvents) {
       if (!event || event->FKind != 1) continue;
       TTradeEventRow fill = row;
-      fill.Kind = 7;
+      fill.Kind = evTradeFill;
       fill.Date = event->FDate;
       fill.Quantity = static_cast<int>(event->FFillQuantity);
       fill.Price = static_cast<double>(event->FFillPrice) / 10000.0;
@@ -144,6 +144,13 @@ void InstallChartServices() {
   };
   ChartActionHooks().CancelOrder = [](const std::string& Account, const std::string& Order) {
     if (auto* m = broking::BrokingManager()) m->CancelOrderById(Account, Order);
+  };
+  // The frame's Buy and Sell and the chart windows' trade commands.
+  ChartActionHooks().PlaceTrade = [](const std::vector<TTradeItem>& Items) {
+    if (auto* m = broking::BrokingManager()) m->PlaceTrade(Items);
+  };
+  ChartActionHooks().PlaceBlankStockOrder = [](int Action) {
+    if (auto* m = broking::BrokingManager()) m->PlaceBlankStockOrder(Action);
   };
   // The scanner's indicator criteria read the defaults the indicator dialog saved.
   SecurityServiceHooks().ScannerIndicatorDefaults = [](const std::string& Name) {

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include <QApplication>
@@ -10,142 +12,92 @@
 #include "app/ChartServices.h"
 
 #include "backtest/PriceStops.h"
+#include "backtest/forms/SystemBuilderForm.h"
 #include "broking/forms/BrokerIntegrationManager.h"
 #include "chart/ChartRegistries.h"
 #include "chart/ChartSeriesInitialisationUnit.h"
-#include "chartwindows/forms/ChartDialogs.h"
 #include "chartwindows/forms/ChartImages.h"
 #include "chartwindows/forms/ChartWindowForm.h"
-#include "chartwindows/forms/SeriesPropertiesForm.h"
-#include "chartwindows/forms/SplitScreenOpen.h"
-#include "chartwindows/forms/SymbolLookupForm.h"
-
-#include "fundamentals/FundamentalDataClassUnit.h"
-#include "fundamentals/FundamentalDataModule.h"
-#include "fundamentals/FundamentalDatabase.h"
-#include "fundamentals/forms/FundamentalOverviewNews.h"
-#include "fundamentals/FundamentalDataUnit.h"
-#include "fundamentals/forms/EditFundamentalDataForm.h"
-#include "fundamentals/forms/MaintenanceToolForm.h"
-#include "fundamentals/forms/FundamentalUpdateQueue.h"
-#include "fundamentals/forms/SelectEditSecurityForm.h"
-#include "fundamentals/forms/ValueCalculatorForm.h"
-#include "fundamentals/forms/frmFundamentalStreetEventsUnit.h"
-#include "fundamentals/forms/frmFundamentalSummaryUnit.h"
-#include "fundamentals/forms/CompanyProfileFrames.h"
-#include "fundamentals/forms/formSorvaneDetailUnit.h"
-#include "fundamentals/forms/frmSorvaneSummaryUnit.h"
-#include "online/distribution/DistributionController.h"
-#include "online/FeatureUsageController.h"
-#include "online/MivoCommunity.h"
-#include "online/forms/TrelkRateStockForm.h"
-#include "settings/NeighbourServices.h"
+#include "chartwindows/forms/ChartWindowsInstallation.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
-#include "indicators/FundamentalIndicators.h"
-#include "indicators/IndicatorRegistration.h"
+#include "chartwindows/forms/SplitScreenOpen.h"
+#include "database/ClientExchangeUnit.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/PriceDataLink.h"
-#include "database/ClientExchangeUnit.h"
-#include "elliottwave/ElliottWaveCounter.h"
-#include "elliottwave/ElliottWaveRegistration.h"
-#include "elliottwave/forms/ElliottWaveDialogs.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "elliottwave/ElliottWaveRegistration.h"
+#include "elliottwave/forms/ElliottWaveWindowsInstallation.h"
+#include "fundamentals/FundamentalDataClassUnit.h"
+#include "fundamentals/FundamentalDataModule.h"
+#include "fundamentals/FundamentalDataUnit.h"
+#include "fundamentals/FundamentalDatabase.h"
+#include "startpage/forms/CompanyProfileFrames.h"
+#include "startpage/forms/FundamentalOverviewNews.h"
+#include "fundamentals/forms/FundamentalUpdateQueue.h"
+#include "fundamentals/forms/FundamentalWindowsInstallation.h"
+#include "fundamentals/forms/SelectEditSecurityForm.h"
+#include "indicators/FundamentalIndicators.h"
+#include "indicators/IndicatorRegistration.h"
+#include "online/MivoCommunity.h"
+#include "online/SymbolDownloader.h"
+#include "online/distribution/DistributionController.h"
+#include "online/distribution/MetaFileProcessor.h"
+#include "online/forms/DownloadingForm.h"
+#include "online/forms/OnlineServicesInstallation.h"
+#include "online/forms/TrelkRateStockForm.h"
+#include "optionanalysis/forms/OptionAnalysisWindow.h"
+#include "optionanalysis/forms/OptionAnalysisWindowsInstallation.h"
+#include "optionanalysis/forms/PositionsForm.h"
+#include "optionquotes/forms/DividendEntryForm.h"
+#include "optionquotes/forms/FloatingTablesForm.h"
+#include "optionquotes/forms/GraphPropertiesForm.h"
+#include "optionquotes/forms/OptionModelForm.h"
+#include "optionquotes/forms/OptionQuoteWindowsInstallation.h"
+#include "optionquotes/forms/OptionQuotesWindow.h"
+#include "optionquotes/forms/OptionSelectionForm.h"
 #include "options/OptionTransactions.h"
 #include "options/SymbolContractMaker.h"
 #include "options/UnderlyingAssets.h"
 #include "options/Warrants.h"
+#include "options/forms/OptionValueForm.h"
 #include "options/forms/WarrantForms.h"
 #include "portfolio/PortfolioInterface.h"
-#include "portfolio/forms/EditTransactionForm.h"
-#include "portfolio/forms/AccountDetailForm.h"
-#include "portfolio/forms/EntryDialogSupport.h"
-#include "portfolio/forms/EntryDialogs.h"
-#include "portfolio/forms/PortfolioDetailForm.h"
-#include "portfolio/forms/PortfolioDialogs.h"
-#include "portfolio/forms/PortfolioOptionLinks.h"
 #include "portfolio/forms/AccountListForm.h"
-#include "portfolio/forms/BrokerAccountForm.h"
-#include "portfolio/forms/PortfolioListForm.h"
-#include "portfolio/forms/BrokerForms.h"
 #include "portfolio/forms/CurrencyForms.h"
+#include "portfolio/forms/DetailedSecurityForm.h"
+#include "portfolio/forms/EditTransactionForm.h"
+#include "portfolio/forms/PortfolioDetailForm.h"
+#include "portfolio/forms/PortfolioWindowsInstallation.h"
+#include "reports/ReportForms.h"
+#include "reports/forms/ReportWindowsInstallation.h"
+#include "research/forms/FuturesKeyChart.h"
+#include "research/forms/ResearchWindowsInstallation.h"
+#include "scanner/ScannerInitialisationUnit.h"
+#include "scanner/forms/PrecomputedScansWindow.h"
+#include "scanner/forms/ScannerWindowsInstallation.h"
+#include "settings/MIVOKelvarnGlobal.h"
+#include "settings/MIVOKelvarnSettings.h"
+#include "settings/NeighbourServices.h"
 #include "setup/forms/ApplicationOptionsForm.h"
 #include "setup/forms/BackupRestoreWizardForm.h"
 #include "setup/forms/DataWindows.h"
-#include "portfolio/forms/DetailedSecurityForm.h"
-#include "settings/MIVOKelvarnGlobal.h"
-#include "settings/MIVOKelvarnSettings.h"
-#include "optionanalysis/forms/OptionAnalysisWindow.h"
-#include "optionquotes/forms/DividendEntryForm.h"
-#include "optionquotes/forms/VolatilityWindows.h"
-#include "optionquotes/forms/OptionDetailForm.h"
-#include "optionquotes/forms/FloatingTablesForm.h"
-#include "optionquotes/forms/GraphPropertiesForm.h"
-#include "optionquotes/forms/OptionModelForm.h"
-#include "optionquotes/forms/OptionScannerForm.h"
-#include "shell/SecurityServices.h"
-#include "optionquotes/forms/OptionQuotesWindow.h"
-#include "optionquotes/forms/OptionSelectionForm.h"
-#include "optionquotes/forms/SavedAnalysesForm.h"
-#include "options/forms/OptionValueForm.h"
-#include "optionanalysis/forms/PositionsForm.h"
-#include "shell/kit/RememberedDialogs.h"
-#include "reports/forms/AlertsForm.h"
-#include "reports/forms/TradingDiaryForm.h"
-#include "reports/forms/TradingPlanReports.h"
-#include "reports/forms/TradingPlanWizardForm.h"
-#include "reports/forms/TradingPlansForm.h"
-#include "research/forms/GannEmblemForecaster.h"
-#include "research/forms/SquareOf144Calculator.h"
-#include "research/forms/SquareOf9Calculator.h"
-#include "research/forms/FXCalculator.h"
-#include "research/forms/FXPairsForm.h"
-#include "research/forms/InterEconomyForm.h"
-#include "research/forms/InterMarketForm.h"
-#include "research/forms/HVPropertiesForm.h"
-#include "research/forms/WarrantScannerForm.h"
-#include "research/forms/FutureChainsForm.h"
-#include "research/forms/FuturesKeyChart.h"
-#include "research/forms/FuturesResearchForm.h"
-#include "startpage/forms/NewsWindow.h"
-#include "scanner/FundamentalScannerItems.h"
-#include "scanner/PatternScannerItems.h"
-#include "scanner/ScannerInitialisationUnit.h"
-#include "scanner/forms/ElliottWaveScannerForms.h"
-#include "scanner/forms/FundamentalScannerForms.h"
-#include "scanner/forms/ScannerWindow.h"
-#include "scanner/forms/PrecomputedScansWindow.h"
-#include "backtest/forms/SystemBuilderForm.h"
+#include "setup/forms/StartUpWizardForm.h"
+#include "shell/forms/AccessBar.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/InitialisingForm.h"
-#include "shell/forms/AccessBar.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PostStartRoutine.h"
-#include "shell/forms/ProgramMain.h"
 #include "shell/forms/RemoteDataHost.h"
 #include "shell/kit/RememberedDialogs.h"
 #include "shell/forms/SetupWindows.h"
 #include "shell/forms/SplashForm.h"
-#include "reports/PortfolioReports.h"
-#include "reports/forms/ReportWindows.h"
-#include "watchlists/UserFileCatalogue.h"
-#include "watchlists/forms/VireldoListExchangeForm.h"
-#include "watchlists/forms/WatchListForm.h"
-#include "startpage/forms/StartPageForm.h"
-#include "startpage/forms/MivoDeskStartPage.h"
-#include "startpage/forms/FramePrecomputedResults.h"
-#include "startpage/forms/StartPageListPanels.h"
 #include "startpage/SplitsCalendar.h"
-#include "chart/ChartRegistries.h"
-#include "fundamentals/SQLiteDataProvider.h"
-#include "indicators/FundamentalIndicators.h"
-#include "online/SymbolDownloader.h"
-#include "online/distribution/MetaFileProcessor.h"
-#include "online/forms/DownloadingForm.h"
-#include "setup/forms/StartUpWizardForm.h"
-#include "shell/forms/AccessBar.h"
+#include "startpage/forms/FramePrecomputedResults.h"
+#include "startpage/forms/StartPageWindowsInstallation.h"
 #include "watchlists/SymbolTreeUnit.h"
+#include "watchlists/forms/WatchListWindowsInstallation.h"
 
 namespace {
 // A futures root's contracts in the symbols database with their expiry days, earliest first.
@@ -318,150 +270,30 @@ void InstallOptionServices() {
   // A saved default option model reaches every underlying.
   mivo::SetDefaultOptionModelHandler([] { mivo::UnderlyingAssets().ApplyDefaultModel(); });
 }
-}  // namespace
 
-namespace mivo {
-
-// Everything the program connects before its start-up runs: the windows each command opens, the services and hooks
-// of the models, the registration steps. Tests start from here as the program does.
-void InstallProgram() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  InstallOptionServices();
+// The portfolio windows reach the frame's windows and its help.
+void InstallPortfolioFrameLinks() {
   static TPortfolioWindows portfolioWindows;
   mivo::SetPortfolioWindowHost(&portfolioWindows);
-  mivo::RegisterPortfolioDetailWindow();
-  mivo::SetPortfolioOptionLinker(mivo::LinkPortfolioOptions);
-  mivo::RegisterPortfolioListWindow();
-  mivo::RegisterAccountListWindow();
-  mivo::RegisterBrokerAccountWindow();
-  // The warrant chain, the fair value and the warrant calculators.
-  mivo::RegisterWarrantWindows();
-  // The option chain window; the risk graph comes through OptionRiskGraphFactory().
-  mivo::RegisterOptionQuotesWindow();
-  mivo::InstallEditTransactionDialog();
-  mivo::InstallPortfolioFormDialogs();
-  mivo::InstallPortfolioEntryDialogs();
-  mivo::InstallCurrencyDialogs();
-  // The application options' "Currencies" button edits the same table.
+  mivo::TfrmAccountList::ShowHelp = mivo::ShowHelpContext;
+  mivo::TfrmPortfolioCreate::ShowHelp = mivo::ShowHelpContext;
+}
+
+// The application options' "Currencies" button edits the currency table;
+// "&Help" of the window and of its database dialog goes to the frame's help.
+void InstallApplicationOptions() {
   mivo::ApplicationOptionsHooks().EditCurrencies = [] {
     mivo::TfrmEditCurrencies d(QApplication::activeWindow());
     return d.exec() == QDialog::Accepted;
   };
-  // "&Help" of the window and of its database dialog goes to the frame's help.
   mivo::ApplicationOptionsHooks().ShowHelp = mivo::ShowHelpContext;
-  mivo::InstallDetailedSecurityDialogs();
-  mivo::InstallBrokersDialog();
-  // The broker manager loads the program folder's broker plug-ins; its trades
-  // come from the frame's Buy and Sell and the chart windows' commands.
-  mivo::broking::InstallBrokerIntegration();
-  mivo::ChartActionHooks().PlaceTrade = [](const std::vector<mivo::TTradeItem>& Items) {
-    if (auto* m = mivo::broking::BrokingManager()) m->PlaceTrade(Items);
-  };
-  mivo::ChartActionHooks().PlaceBlankStockOrder = [](int Action) {
-    if (auto* m = mivo::broking::BrokingManager()) m->PlaceBlankStockOrder(Action);
-  };
-  // The chart window's pre-computed-scan mode shows the start pages' pre-computed lists beside its chart.
-  mivo::ChartWindowHooks().PrecomputedScans = [](QWidget* Parent,
-                                                 std::function<void(const mivo::TSymbolRec&)> Chosen) -> QWidget* {
-    auto* lists = new mivo::TFramePrecomputedResults(Parent);
-    lists->setObjectName("FramePrecomputedResults1");
-    lists->OnSymbolSelected = [Chosen](const mivo::TSymbolRec& Symbol, int) { Chosen(Symbol); };
-    lists->LoadCurrentCatalogue();
-    return lists;
-  };
-  // A command that needs the data service's login says so in the status bar each time.
-  mivo::SetLoginNoteHandler([](const std::string& Text) {
-    if (mivo::TfrmMain* frame = mivo::MainForm()) frame->ShowStatus(0, Text);
-  });
-  mivo::RegisterAccountDetailWindow();
-  // Positions files named on the command line.
-  mivo::PostStartHooks().OpenPositionsFile = [](const std::string& File) {
-    mivo::TPortfolioInterface::Instance().OpenPositionsFile(File);
-  };
-  // The program's subsystems join the start-up's registration steps, which
-  // run them in their fixed order once the main frame is up.
-  mivo::RegistrationSteps().ChartSeries = [] { mivo::RegisterChartSeries(); };
-  // The fundamental indicators read the fundamentals database.
-  mivo::RegistrationSteps().Indicators = [] {
-    mivo::SetFundamentalFigures(std::make_shared<mivo::TFundamentalFiguresSource>());
-    mivo::RegisterIndicators();
-  };
-  // Every scan criterion kind, then the stop kinds that trading systems and
-  // ".stp" files name.
-  // The ABC points, candlestick and Gartley criteria join the scanner's registration.
-  mivo::InstallPatternScannerSteps();
-  mivo::RegistrationSteps().Scanners = [] {
-    mivo::RegisterScannerItems();
-    mivo::RegisterPriceStops();
-  };
-  // The Elliott-wave highlighter joins whatever the highlighter step registers.
-  mivo::RegistrationSteps().Hilites = [previous = mivo::RegistrationSteps().Hilites] {
-    if (previous) previous();
-    mivo::RegisterElliottWaveHiLite();
-  };
-  mivo::InstallElliottWaveDialogs();
-  // Printed reports: the portfolio reports join the registry as the module
-  // starts, the others in the start-up's report step; "Portfolio Reports" opens them.
-  mivo::RegisterPortfolioReports();
-  mivo::RegisterReportWindows();
-  mivo::RegistrationSteps().Reports = [] { mivo::RegisterReports(); };
-  // The research tools the frame's commands open.
-  mivo::RegisterAlertsWindow();
-  mivo::RegisterTradingDiaryWindow();
-  // Trading plans are valued at the latest price, in the base currency;
-  // "Trading Plans" lists them and their reports join the report step.
-  mivo::InstallTradingPlanServices();
-  mivo::RegisterTradingPlansWindow();
-  mivo::RegisterTradingPlanReports();
-  mivo::RegisterGannEmblemForecaster();
-  mivo::RegisterSquareOf144Calculator();
-  mivo::RegisterSquareOf9Calculator();
-  mivo::RegisterSelectEditSecurityDialogs();
-  mivo::RegisterMaintenanceTool();
-  mivo::RegisterFundamentalDataEditor();
-  mivo::RegisterValueCalculator();
-  // The fundamental detail window ("Fundamental") and the frame's page
-  // commands; its overview's quote detail and key chart slots are filled by
-  // the start pages' frames (FundamentalOverviewFrames()).
-  mivo::RegisterFundamentalDetail();
-  mivo::InstallFundamentalOverviewNews();
-  mivo::InstallFundamentalOverviewQuoteAndChart();
-  mivo::InstallSummaryIndexCharts();
-  // The price-data editor and the data wizards.
-  mivo::RegisterDataWindows();
-  // "Events Calendar": every issuer's corporate events of a day.
-  mivo::RegisterFundamentalStreetEvents();
-  // "Fundamental (Start Page)": the experts' lists by market.
-  mivo::RegisterFundamentalSummary();
-  // "Company Profile" (and the frame's "Detail Page") with the start pages'
-  // quote detail and splits calendar.
-  mivo::RegisterCompanyProfile();
-  mivo::InstallCompanyProfileFrames();
-  // "Summary Page": quotes, news, volume leaders and trade setups.
-  mivo::RegisterSummaryPage();
-  // "FX Calculator" and "FX Pairs".
-  mivo::RegisterFXCalculator();
-  mivo::RegisterFXPairsWindow();
-  // "Inter Market" and "Inter Economy".
-  mivo::RegisterInterMarketWindow();
-  mivo::RegisterInterEconomyWindow();
-  // "Warrant Scanner", "Interest Rates", "Yield Curve" and "Historical Volatility".
-  mivo::RegisterWarrantScannerWindow();
-  mivo::RegisterRateAndVolatilityDialogs();
-  // "Futures Chains" and "Futures Research".
-  mivo::RegisterFutureChainsWindow();
-  mivo::RegisterFuturesResearchWindow();
-  mivo::InstallFuturesKeyChart();
-  // The news and calendar windows, and the ticker's news collection.
-  mivo::RegisterNewsWindows();
-  // The option and trading-warrant model dialogs, and the dividend entry
-  // dialog, for the fair value calculator and the symbol information dialog.
-  mivo::RegisterOptionModelDialogs();
-  mivo::RegisterOptionScannerWindow();
-  mivo::TGlobalForms::RegisterWindowClass("Option Scanner",
-                                          mivo::FormClassOf<mivo::TfrmOptionScanner>("TfrmOptionScanner"));
+}
+
+// The option quote windows' dialogs where the fair value calculator, the
+// symbol information dialog, the positions and analysis windows and the
+// transaction dialog ask for them: the option model, the dividend entry, the
+// chain selection, the floating tables and the graph properties.
+void InstallOptionDialogs() {
   mivo::OptionValueDialogs().Model = [](mivo::TOptionModelSettings& Settings, bool TradingWarrant) {
     std::unique_ptr<mivo::TfrmOptionModel> d(TradingWarrant
                                                  ? new mivo::TfrmTradingWarrantModel(QApplication::activeWindow())
@@ -483,9 +315,8 @@ void InstallProgram() {
     return true;
   };
   mivo::OptionValueDialogs().DividendEntry = dividendEntry;
-  // "Positions" for New Position, Open Position and the portfolio interface;
-  // its "Model..." opens the option model dialog.
-  mivo::RegisterPositionsWindow();
+  mivo::DetailedSecurityDialogs().DividendEntry = dividendEntry;
+  // The positions window's "Model..." opens the option model dialog.
   mivo::PositionsWindowHooks().OptionModel = [](mivo::TOptionModelSettings& Settings, const std::string& Caption,
                                                 bool& Manual) {
     mivo::TfrmOptionModel d(QApplication::activeWindow());
@@ -497,21 +328,7 @@ void InstallProgram() {
     Manual = Settings.ManualVolatility;
     return true;
   };
-  mivo::DetailedSecurityDialogs().DividendEntry = dividendEntry;
-  // The calculator's "Select" picks a contract from the underlying's chain.
-  mivo::InstallOptionSelectionDialog();
-  // The volatility chart, skew and calculator windows; the custom download dialog.
-  mivo::RegisterVolatilityWindows();
-  // Options > Saved Analyses; a Yes opens the analysis's trades.
-  mivo::RegisterSavedAnalysesDialog();
-  // Charts > Option Graphs and the portfolio's "Option Graphs".
-  mivo::RegisterOptionDetailWindow();
   mivo::TfrmEditTransaction::OptionSelection = mivo::RunOptionSelection;
-  // The chart's property dialogs: the chart engine only knows their hooks.
-  mivo::InstallChartDialogs();
-  mivo::InstallSeriesDialogs();
-  // "New Strategy Analysis" and the portfolio interface's option analysis openers.
-  mivo::RegisterOptionAnalysisWindow();
   // The analysis window's floating tables and graph properties dialog.
   mivo::OptionAnalysisHooks().FloatingTables = [](QWidget* owner, mivo::IObserver* observer) {
     mivo::TfrmFloatingOptionTables* tables = mivo::CreateFloatingOptionTables(owner);
@@ -519,67 +336,53 @@ void InstallProgram() {
     return std::unique_ptr<mivo::IFloatingOptionTables>(tables);
   };
   mivo::OptionAnalysisHooks().GraphProperties = [](QWidget* owner) { return mivo::ShowGraphProperties(owner); };
-  // Charts open in the chart windows, several side by side in split screens;
-  // their events come from the fundamentals and the broker accounts.
-  mivo::RegisterChartWindow();
-  mivo::InstallChartServices();
-  mivo::RegisterSplitScreenWindow();
-  // The access bar draws its cells from the chart windows' image list.
-  mivo::InstallAccessBarImages();
-  // The access bar lists the fundamental indicators after the others.
-  mivo::TAccessBar::IsFundamentalIndicator = [](const std::string& Name) {
-    return dynamic_cast<mivo::TFundamentalIndicatorAgent*>(mivo::WindowIndicators().Find(Name)) != nullptr;
+}
+
+// The start pages' frames inside other windows: the fundamental detail
+// window's overview (quote detail, key chart, headlines, articles), the
+// summary page's index charts, the company profile's quote detail and splits
+// calendar, the futures research window's front-month charts and the chart
+// window's pre-computed-scan mode.
+void InstallStartPageFrames() {
+  mivo::InstallFundamentalOverviewNews();
+  mivo::InstallFundamentalOverviewQuoteAndChart();
+  mivo::InstallSummaryIndexCharts();
+  mivo::InstallCompanyProfileFrames();
+  mivo::InstallFuturesKeyChart();
+  mivo::ChartWindowHooks().PrecomputedScans = [](QWidget* Parent,
+                                                 std::function<void(const mivo::TSymbolRec&)> Chosen) -> QWidget* {
+    auto* lists = new mivo::TFramePrecomputedResults(Parent);
+    lists->setObjectName("FramePrecomputedResults1");
+    lists->OnSymbolSelected = [Chosen](const mivo::TSymbolRec& Symbol, int) { Chosen(Symbol); };
+    lists->LoadCurrentCatalogue();
+    return lists;
   };
-  // The access panel's links: "Enter Symbol" and the pre-computed lists.
-  mivo::FrameCommandHooks().AskForSymbol = [](QWidget* Owner, mivo::TSymbolRec& Symbol) {
-    mivo::TfrmSelectEditSecurity dialog(Owner);
-    dialog.SetShowDataKind(false);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    Symbol = dialog.Symbol;
-    return true;
+}
+
+// The subsystems join the start-up's registration steps, which run them in
+// their fixed order once the main frame is up; the splash's fundamentals
+// steps.
+void InstallStartUpSteps() {
+  mivo::RegistrationSteps().ChartSeries = [] { mivo::RegisterChartSeries(); };
+  // The fundamental indicators read the fundamentals database.
+  mivo::RegistrationSteps().Indicators = [] {
+    mivo::SetFundamentalFigures(std::make_shared<mivo::TFundamentalFiguresSource>());
+    mivo::RegisterIndicators();
   };
-  mivo::FrameCommandHooks().OpenPrecomputedList = [](const std::string& ListType) {
-    mivo::OpenPrecomputedScan("", "", ListType);
+  // Every scan criterion kind, then the stop kinds that trading systems and
+  // ".stp" files name.
+  mivo::RegistrationSteps().Scanners = [] {
+    mivo::RegisterScannerItems();
+    mivo::RegisterPriceStops();
   };
-  // Quote lists open in the watch-list window.
-  mivo::RegisterWatchListWindow();
-  mivo::RegisterVireldoListExchange();
-  // The market scanner window and its criteria dialogs.
-  mivo::RegisterScannerWindow();
-  mivo::RegisterPrecomputedScansWindow();
-  // The fundamental criteria: their kinds at the scanner's registration step, their forms.
-  mivo::ScannerRegistrationSteps().Fundamental = mivo::RegisterFundamentalScannerItems;
-  mivo::InstallFundamentalScannerForms();
-  // The system builder and the system stop window.
-  mivo::RegisterSystemBuilderWindows();
-  // The Elliott-wave criterion, counting through the Elliott Wave highlighter.
-  mivo::InstallElliottWaveCounter();
-  mivo::ScannerRegistrationSteps().ElliottWave = mivo::RegisterElliottWaveScannerItem;
-  mivo::InstallElliottWaveScannerForms();
-  mivo::FrameCommandHooks().NewChart = mivo::OpenNewChartWindow;
-  // The symbol lookup and search dialogs, by class name; the catalogues of the user's documents.
-  mivo::RegisterSymbolLookupDialogs();
-  mivo::RegisterUserFileCatalogues();
-  // The panel start page ("Tandrel Start Page") and its panels.
-  mivo::RegisterStartPageWindow();
-  mivo::RegisterStartPageListPanels();
-  // The desktop start page ("MivoDesk Start Page"), the default after start-up.
-  mivo::RegisterMivoDeskStartPage();
-  mivo::FundamentalsHandOver().StockSplits = [](const mivo::TStockSplitsDataArray& Splits) {
-    mivo::TStockSpiltsData::Instance().StoreMonth(Splits);
+  // The Elliott-wave highlighter joins whatever the highlighter step registers.
+  mivo::RegistrationSteps().Hilites = [previous = mivo::RegistrationSteps().Hilites] {
+    if (previous) previous();
+    mivo::RegisterElliottWaveHiLite();
   };
-  // The start-up and symbol wizards, the data provider window.
-  mivo::InstallSetupWindows();
-  // Tools > Backup/Restore Wizard and what a restore refreshes.
-  mivo::InstallBackupRestoreWizard();
-  mivo::FrameCommandHooks().OpenSplitScreen = mivo::OpenFrameSplitScreen;
-  // Chart pages and split-screen pages named on the command line.
-  mivo::PostStartHooks().OpenChartFile = [](const std::string& File, const std::string& Name) {
-    mivo::TGlobalForms::OpenChartFile(File, Name);
-  };
-  mivo::PostStartHooks().OpenSplitScreen = [](const std::string& Name, const std::string& File) {
-    mivo::TGlobalForms::OpenSplitScreen(Name, File);
-  };
+  mivo::RegistrationSteps().Reports = [] { mivo::RegisterReports(); };
+  // The registration step that runs the drawing tools again after the brokers are up.
+  mivo::NeighbourServices().InitialiseDrawingTools = [] { mivo::TApplicationInitialisation::InitialiseDrawingTools(); };
   // The fundamentals database: put in place from the seed, then brought up
   // to date by the update packs while the splash shows.
   mivo::TApplicationInitialisation::FundamentalDatabaseCheck = [] {
@@ -596,29 +399,59 @@ void InstallProgram() {
       };
     updater.Execute();
   };
-  // Provider replies go through the update queue, made with the first reply;
-  // downloaded fundamental files are written by the same writers.
-  mivo::FundamentalsHandOver().Script = [](const mivo::TSymbolRec& Symbol, const std::string& Script,
-                                           std::int32_t CallType, std::int32_t StartDate) {
-    mivo::TSQLiteThreadProcessor::Create().EnqueueScript(Symbol, Script, CallType, StartDate);
+}
+
+// The frame's commands and post-start steps that open other subsystems'
+// windows: "Enter Symbol" and the pre-computed lists of the access panel, New
+// Chart, split screens, and the documents named on the command line; the
+// status bar's note of a missing login.
+void InstallFrameCommands() {
+  mivo::FrameCommandHooks().AskForSymbol = [](QWidget* Owner, mivo::TSymbolRec& Symbol) {
+    mivo::TfrmSelectEditSecurity dialog(Owner);
+    dialog.SetShowDataKind(false);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    Symbol = dialog.Symbol;
+    return true;
   };
-  mivo::FundamentalsHandOver().StreetEvents = [](const mivo::TSymbolRec& Symbol,
-                                                 const mivo::TStreetEventDataRec& Events) {
-    mivo::TSQLiteThreadProcessor::Create().EnqueueStreetEvents(Symbol, Events);
+  mivo::FrameCommandHooks().OpenPrecomputedList = [](const std::string& ListType) {
+    mivo::OpenPrecomputedScan("", "", ListType);
   };
-  mivo::InstallFundamentalDistributionServices();
-  mivo::InstallFundamentalValueStore();
-  // The queue waits while a distribution run writes the same tables.
-  mivo::DistributionHooks().PauseFundamentalsQueue = [](bool Paused) {
-    if (auto* queue = mivo::TSQLiteThreadProcessor::Instance()) queue->SetPaused(Paused);
+  mivo::FrameCommandHooks().NewChart = mivo::OpenNewChartWindow;
+  mivo::FrameCommandHooks().OpenSplitScreen = mivo::OpenFrameSplitScreen;
+  // Positions files, chart pages and split-screen pages named on the command line.
+  mivo::PostStartHooks().OpenPositionsFile = [](const std::string& File) {
+    mivo::TPortfolioInterface::Instance().OpenPositionsFile(File);
   };
-  mivo::TFundamentalDataProvider::PumpHook = [] { QCoreApplication::processEvents(); };
-  mivo::TFundamentalData::AskHook = [](const std::string& Text, bool& Ticked) {
-    return mivo::MessageDlgDontAsk(Text, mivo::mtConfirmation, {mivo::mbYes, mivo::mbNo}, 0, Ticked) == mivo::mrYes;
+  mivo::PostStartHooks().OpenChartFile = [](const std::string& File, const std::string& Name) {
+    mivo::TGlobalForms::OpenChartFile(File, Name);
   };
-  // Usage reporting and the community ratings of the online services.
-  mivo::NeighbourServices().UsageFactory = mivo::CreateFeatureUsageController;
-  mivo::InstallCommunityRatings();
+  mivo::PostStartHooks().OpenSplitScreen = [](const std::string& Name, const std::string& File) {
+    mivo::TGlobalForms::OpenSplitScreen(Name, File);
+  };
+  // A large temporary symbols table moves into the symbols table; false
+  // (the disk-space message) when the engine could not write the rows.
+  mivo::PostStartHooks().MergeTemporarySymbols = [] {
+    return mivo::SymbolsDatabase && mivo::SymbolsDatabase->MergeRemoteSymbols() == 0;
+  };
+  // A command that needs the data service's login says so in the status bar each time.
+  mivo::SetLoginNoteHandler([](const std::string& Text) {
+    if (mivo::TfrmMain* frame = mivo::MainForm()) frame->ShowStatus(0, Text);
+  });
+}
+
+// The access bar draws its cells from the chart windows' image list and lists
+// the fundamental indicators after the others.
+void InstallAccessBar() {
+  mivo::InstallAccessBarImages();
+  mivo::TAccessBar::IsFundamentalIndicator = [](const std::string& Name) {
+    const mivo::TSeriesAgentList& list = mivo::WindowIndicators();
+    return dynamic_cast<const mivo::TFundamentalIndicatorAgent*>(list.Agent(list.IndexOfExact(Name))) != nullptr;
+  };
+}
+
+// The community ratings in the chart windows, the frame's windows told of a
+// rating, and the start-up wizard asking for a handle.
+void InstallCommunityLinks() {
   mivo::ChartActionHooks().RateSymbol = [](const mivo::TSymbolRec& Record) {
     mivo::RateSymbol(Record, QApplication::activeWindow());
   };
@@ -632,13 +465,36 @@ void InstallProgram() {
   // Rating without a handle asks for one, as the start does once it is over.
   mivo::CommunityHooks().ShowStartUpWizard = [] { ShowCommunityHandleWizard(mivo::MainForm()); };
   mivo::PostStartHooks().CommunityHandleWizard = [](mivo::TfrmMain& Frame) { ShowCommunityHandleWizard(&Frame); };
-  // A large temporary symbols table moves into the symbols table; false
-  // (the disk-space message) when the engine could not write the rows.
-  mivo::PostStartHooks().MergeTemporarySymbols = [] {
-    return mivo::SymbolsDatabase && mivo::SymbolsDatabase->MergeRemoteSymbols() == 0;
+}
+
+// What the providers' replies and the distribution hand over: fundamentals
+// scripts and street events go through the update queue, made with the first
+// reply; downloaded fundamental files are written by the same writers; stock
+// splits go to the splits calendar's month cache.
+void InstallFundamentalsHandOver() {
+  mivo::FundamentalsHandOver().Script = [](const mivo::TSymbolRec& Symbol, const std::string& Script,
+                                           std::int32_t CallType, std::int32_t StartDate) {
+    mivo::TSQLiteThreadProcessor::Create().EnqueueScript(Symbol, Script, CallType, StartDate);
   };
-  // A received classification, futures-root or master-symbol file makes the
-  // symbol tree build its groups anew.
+  mivo::FundamentalsHandOver().StreetEvents = [](const mivo::TSymbolRec& Symbol,
+                                                 const mivo::TStreetEventDataRec& Events) {
+    mivo::TSQLiteThreadProcessor::Create().EnqueueStreetEvents(Symbol, Events);
+  };
+  mivo::FundamentalsHandOver().StockSplits = [](const mivo::TStockSplitsDataArray& Splits) {
+    mivo::TStockSpiltsData::Instance().StoreMonth(Splits);
+  };
+  mivo::InstallFundamentalDistributionServices();
+  mivo::InstallFundamentalValueStore();
+  // The queue waits while a distribution run writes the same tables.
+  mivo::DistributionHooks().PauseFundamentalsQueue = [](bool Paused) {
+    if (auto* queue = mivo::TSQLiteThreadProcessor::Instance()) queue->SetPaused(Paused);
+  };
+}
+
+// What the downloads ask of the symbols database and the symbol tree: a
+// futures root's contracts, the cross rates, and a new tree after a received
+// classification, futures-root or master-symbol file or a new tree display.
+void InstallDownloadLinks() {
   {
     mivo::TDistributionServices services = mivo::DistributionServices();
     services.ClearSymbolTreeCache = [] { mivo::TSymbolTreeFunctions::ClearSymbolTreeCache(); };
@@ -651,23 +507,60 @@ void InstallProgram() {
     return futures;
   };
   mivo::DownloadServices().CrossRates = [] { return std::make_unique<TCrossRatesUpdate>(); };
-  // The fundamentals database's long queries show the hourglass.
-  mivo::TSQLiteDataProvider::BusyCursorHook = [](bool Busy) {
-    if (Busy) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else QApplication::restoreOverrideCursor();
-  };
-  // The access bar lists the fundamental indicators after the others.
-  mivo::TAccessBar::IsFundamentalIndicator = [](const std::string& Name) {
-    const mivo::TSeriesAgentList& list = mivo::WindowIndicators();
-    return dynamic_cast<const mivo::TFundamentalIndicatorAgent*>(list.Agent(list.IndexOfExact(Name))) != nullptr;
-  };
-  // Help of the account list and of its new-portfolio dialog.
-  mivo::TfrmAccountList::ShowHelp = mivo::ShowHelpContext;
-  mivo::TfrmPortfolioCreate::ShowHelp = mivo::ShowHelpContext;
-  // The registration step that runs the drawing tools again after the brokers are up.
-  mivo::NeighbourServices().InitialiseDrawingTools = [] { mivo::TApplicationInitialisation::InitialiseDrawingTools(); };
-  // A new symbol tree display in the settings builds the tree anew.
   mivo::NeighbourServices().ClearSymbolTreeCache = [] { mivo::TSymbolTreeFunctions::ClearSymbolTreeCache(); };
+}
+}  // namespace
+
+namespace mivo {
+
+// Everything the program connects before its start-up runs: the windows each command opens, the services and hooks
+// of the models, the registration steps, the remote-data router. Tests start from here as the program does.
+void InstallProgram() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  // What the option models ask of the symbols store and the frame, before any window.
+  InstallOptionServices();
+  // Each subsystem's own windows and services.
+  InstallPortfolioWindows();
+  // The warrant chain, the fair value and the warrant calculators.
+  RegisterWarrantWindows();
+  InstallOptionQuoteWindows();
+  InstallOptionAnalysisWindows();
+  // The broker manager loads the program folder's broker plug-ins (before
+  // the chart services, which wrap the managers it makes).
+  broking::InstallBrokerIntegration();
+  InstallChartWindows();
+  InstallElliottWaveWindows();
+  InstallReportWindows();
+  InstallResearchWindows();
+  InstallFundamentalWindows();
+  // The price-data editor and the data wizards.
+  RegisterDataWindows();
+  InstallStartPageWindows();
+  InstallWatchListWindows();
+  InstallScannerWindows();
+  // The system builder and the system stop window.
+  RegisterSystemBuilderWindows();
+  // The start-up and symbol wizards, the data provider window.
+  InstallSetupWindows();
+  // Tools > Backup/Restore Wizard and what a restore refreshes.
+  InstallBackupRestoreWizard();
+  InstallOnlineServices();
+  // What one subsystem's windows ask of another's, and of the frame.
+  InstallPortfolioFrameLinks();
+  InstallApplicationOptions();
+  InstallOptionDialogs();
+  InstallChartServices();
+  InstallStartPageFrames();
+  InstallStartUpSteps();
+  InstallFrameCommands();
+  InstallAccessBar();
+  InstallCommunityLinks();
+  InstallFundamentalsHandOver();
+  InstallDownloadLinks();
+  // The remote-data router loads the data-provider plug-ins when the frame first uses it.
+  InstallRemoteDataUnit(MakeProgramRemoteDataHost);
 }
 
 }  // namespace mivo

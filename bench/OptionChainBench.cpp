@@ -30,8 +30,8 @@ public:
     KeyToSymbolRec("BHP;ASX;1;Stock", Symbol);
     auto u = std::make_unique<TUnderlying>();
     u->Symbol = Symbol;
-    u->QuoteValues[0] = Today();
-    u->QuoteValues[4] = kSpot;
+    u->QuoteValues[qvTradeDateTime] = Today();
+    u->QuoteValues[qvLast] = kSpot;
     Underlyings.Add(std::move(u));
     FixedDate = DayNumber(Today());
     const TDividendList none;

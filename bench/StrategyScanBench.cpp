@@ -101,7 +101,8 @@ struct TRefLeg {
 
 class TReference {
 public:
-  explicit TReference(const TScanUnderlying& asset) : settings_(asset.ModelSettings), spot_(asset.GetUnderlyingValue(4)) {}
+  explicit TReference(const TScanUnderlying& asset)
+      : settings_(asset.ModelSettings), spot_(asset.GetUnderlyingValue(qvLast)) {}
 
   long valuations = 0;
 

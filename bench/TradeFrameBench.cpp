@@ -138,7 +138,7 @@ std::vector<std::vector<TRefLeg>> ReferenceLegs() {
 // Every line of every strategy as the frame samples it.
 double ReferenceRefresh(TReference& ref, const std::vector<std::vector<TRefLeg>>& all, const TPriceRange& range) {
   TSetup& s = Setup();
-  const double last = s.asset->GetUnderlyingValue(4);
+  const double last = s.asset->GetUnderlyingValue(qvLast);
   double sum = 0;
   for (int k = 0; k < kStrategies; ++k) {
     const std::vector<TRefLeg>& legs = all[static_cast<std::size_t>(k)];

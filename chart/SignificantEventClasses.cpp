@@ -59,7 +59,7 @@ std::unique_ptr<TEventItem> TSignificantEventItem::Clone() const {
   return c;
 }
 
-TSymbolTradeEventItem::TSymbolTradeEventItem() { Kind = 6; }
+TSymbolTradeEventItem::TSymbolTradeEventItem() { Kind = evTradeOrder; }
 
 void TSymbolTradeEventItem::Assign(const TEventItem& s) {
   TEventItem::Assign(s);
@@ -169,7 +169,7 @@ void TEventItemListList::SetFilter(const std::string& Text) {
   for (TEventItemList* l : Lists_)
     for (int i = 0; i < l->Count(); ++i) {
       TEventItem* e = l->GetItem(i);
-      e->Visible = (e->Kind == 2 && earnings) || (e->Kind == 3 && dividends);
+      e->Visible = (e->Kind == evEarnings && earnings) || (e->Kind == evDividends && dividends);
     }
 }
 
@@ -179,7 +179,9 @@ bool TEventItemListList::IsEventTypeShown(int t) const {
   return false;
 }
 
-std::uint8_t TEventItemListList::EventTypeToKind(int t) { return t == 2 ? 2 : (t == 41 ? 3 : 0); }
+std::uint8_t TEventItemListList::EventTypeToKind(int t) {
+  return t == 2 ? evEarnings : (t == 41 ? evDividends : evNone);
+}
 
 int TEventItemListList::IndexOfDay(TDateTime Day) const {
   for (int i = 0; i < Count(); ++i)

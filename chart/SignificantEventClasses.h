@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "core/MivoKinds.h"
 
 namespace mivo {
 
@@ -26,7 +27,7 @@ public:
   std::string Description;
   int Spare1 = 0;
   int Spare2 = 0;
-  std::uint8_t Kind = 0;
+  std::uint8_t Kind = evNone;  // a TEventKind
   int Extra = 0;
   int MarkerLeft = 0, MarkerRight = 0, MarkerTop = 0;
   bool Visible = true;
@@ -130,10 +131,10 @@ struct TCompanyEventRow {
 // change is its value against the previous event's.
 void FillCompanyEvents(TEventItemListList& Lists, std::vector<TCompanyEventRow> Rows);
 
-// One order (kind 6) or fill (kind 7) of a security at a broker.
+// One order (evTradeOrder) or fill (evTradeFill) of a security at a broker.
 struct TTradeEventRow {
   TDateTime Date = 0;
-  std::uint8_t Kind = 6;
+  std::uint8_t Kind = evTradeOrder;
   std::uint8_t Side = 0;  // 0 buy, 1 sell
   int Quantity = 0;
   double Price = 0;

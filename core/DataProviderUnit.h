@@ -27,6 +27,30 @@ class IObserver;
 inline constexpr int kQuoteValueCount = 13;
 using TQuoteValues = std::array<double, kQuoteValueCount>;
 
+// The slots of TQuoteValues.
+enum : int {
+  qvTradeDateTime = 0,
+  qvOpen = 1,
+  qvHigh = 2,
+  qvLow = 3,
+  qvLast = 4,
+  qvBid = 5,
+  qvAsk = 6,
+  qvTradeVolume = 7,
+  qvCumVolume = 8,
+  qvOpenInterest = 9,
+  qvPreviousClose = 10,
+  qvExtra = 11,  // the time of the last trade
+  qvKind = 12,   // a TQuoteKind
+};
+
+// What the qvKind slot holds.
+enum TQuoteKind : int {
+  qkDaily = 0,
+  qkTick = 1,
+  qkNotCharted = 2,  // charts leave the quote out
+};
+
 // Every slot to 0.
 void ClearQuoteValues(TQuoteValues& Values);
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "base/Formatting.h"
+#include "core/MivoKinds.h"
 #include "core/SymbolListUnit.h"
 
 namespace mivo {
@@ -237,14 +238,14 @@ std::string ResultTypeText(TResultType kind, std::string_view format, double val
 
 std::int32_t InstrumentTypeToTradeKind(const std::string& instrument) {
   switch (InstrumentTypeFromText(instrument)) {
-    case itStock: return 1;
-    case itOption: return 2;
-    case itWarrant: return 4;
-    case itFuture: return 5;
-    case itForex: return 6;
-    case itIndex: return 7;
-    case itCFD: return 10;
-    default: return 0;
+    case itStock: return trStock;
+    case itOption: return trOption;
+    case itWarrant: return trWarrant;
+    case itFuture: return trFuture;
+    case itForex: return trForex;
+    case itIndex: return trIndex;
+    case itCFD: return trCFD;
+    default: return trNone;
   }
 }
 

@@ -20,23 +20,6 @@ namespace mivo {
 
 class IObserver;
 
-// Value slots.
-enum : int {
-  qvTradeDateTime = 0,
-  qvOpen = 1,
-  qvHigh = 2,
-  qvLow = 3,
-  qvLast = 4,
-  qvBid = 5,
-  qvAsk = 6,
-  qvTradeVolume = 7,
-  qvCumVolume = 8,
-  qvOpenInterest = 9,
-  qvPreviousClose = 10,
-  qvExtra = 11,
-  qvKind = 12,  // 1 a tick quote, 0 a daily quote
-};
-
 // How long a changed slot shows as changed.
 inline constexpr std::uint64_t kQuoteFlashMilliseconds = 2000;
 

@@ -251,4 +251,22 @@ void TFundamentalDataUpdater::ApplyPack(const std::string& Pack, int Version) {
   TFundamentalDataProvider::CloseDatabase();
 }
 
+bool CompactFundamentalDatabase(const std::string& File) {
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(File.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  if (ok) {
+    sqlite3_busy_timeout(db, 0);
+    ok = sqlite3_exec(db, "VACUUM;", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  sqlite3_close(db);
+  return ok;
+}
+
+std::int64_t CompactionSpaceNeeded(std::int64_t Size) { return Size * 22 / 10; }
+
+int CompactionSteps(std::int64_t Size) {
+  constexpr std::int64_t kMegabyte = 1024 * 1024;
+  return static_cast<int>(Size / kMegabyte * 12 / 10);
+}
+
 }  // namespace mivo

@@ -109,4 +109,13 @@ private:
   std::vector<std::string> packs_;
 };
 
+// The database maintenance: one VACUUM of the file on a connection of its
+// own; false when another connection holds it (refused at once, no busy
+// wait) or it cannot be opened.
+bool CompactFundamentalDatabase(const std::string& File);
+// The free space compacting a file of Size bytes needs, and the progress
+// steps (one a second) it is expected to take.
+std::int64_t CompactionSpaceNeeded(std::int64_t Size);
+int CompactionSteps(std::int64_t Size);
+
 }  // namespace mivo

@@ -1056,15 +1056,16 @@ void TRemoteDataUnit::StoreQuote(const TSymbolRec& Symbol, const TQuoteValues& V
   std::size_t index = FindQuote(Symbol, hash);
   if (index == std::string::npos) index = AddQuote(Symbol, hash);
   TQuoteValues v = Values;
-  const bool complete = SameText(Symbol.Instrument, "Option") ? v[0] != 0 && (v[6] != 0 || v[5] != 0)
-                                                                : v[0] != 0 && v[1] != 0 && v[2] != 0 && v[3] != 0 &&
-                                                                      v[4] != 0;
+  const bool complete = SameText(Symbol.Instrument, "Option")
+                            ? v[qvTradeDateTime] != 0 && (v[qvAsk] != 0 || v[qvBid] != 0)
+                            : v[qvTradeDateTime] != 0 && v[qvOpen] != 0 && v[qvHigh] != 0 && v[qvLow] != 0 &&
+                                  v[qvLast] != 0;
   if (!complete) {
-    if (v[4] == 0 && v[1] == 0 && v[2] == 0 && v[3] == 0) return;
-    if (v[4] == 0) v[4] = v[1] != 0 ? v[1] : (v[2] != 0 ? v[2] : v[3]);
-    if (v[1] == 0) v[1] = v[4];
-    if (v[2] == 0) v[2] = std::max(v[4], v[1]);
-    if (v[3] == 0) v[3] = std::min(v[4], v[1]);
+    if (v[qvLast] == 0 && v[qvOpen] == 0 && v[qvHigh] == 0 && v[qvLow] == 0) return;
+    if (v[qvLast] == 0) v[qvLast] = v[qvOpen] != 0 ? v[qvOpen] : (v[qvHigh] != 0 ? v[qvHigh] : v[qvLow]);
+    if (v[qvOpen] == 0) v[qvOpen] = v[qvLast];
+    if (v[qvHigh] == 0) v[qvHigh] = std::max(v[qvLast], v[qvOpen]);
+    if (v[qvLow] == 0) v[qvLow] = std::min(v[qvLast], v[qvOpen]);
   }
   Quotes_[index].Values = v;
 }
@@ -1081,9 +1082,9 @@ bool TRemoteDataUnit::GetLatestQuote(const TSymbolRec& Symbol, TQuoteValues& Val
     return false;
   }
   const int kind = InstrumentTypeFromText(Symbol.Instrument);
-  if (Values[11] == 0 && kind != itOption && kind != itWarrant) Values[11] = Values[0];
-  Values[7] = 0;
-  Values[10] = 0;
+  if (Values[qvExtra] == 0 && kind != itOption && kind != itWarrant) Values[qvExtra] = Values[qvTradeDateTime];
+  Values[qvTradeVolume] = 0;
+  Values[qvPreviousClose] = 0;
   StoreQuote(Symbol, Values);
   return true;
 }

@@ -241,12 +241,12 @@ void TOptionPositionsDocument::Load(const TSymbolRec& symbol, const std::string&
   if (!(Hooks.WaitingForOptions && Hooks.WaitingForOptions()) && Asset->HasNoOptions()) {
     if (Hooks.RequestData) Hooks.RequestData(symbol);
   }
-  Row.Bid = Asset->GetUnderlyingValue(5);
-  Row.Ask = Asset->GetUnderlyingValue(6);
-  Row.Last = Asset->GetUnderlyingValue(4);
+  Row.Bid = Asset->GetUnderlyingValue(qvBid);
+  Row.Ask = Asset->GetUnderlyingValue(qvAsk);
+  Row.Last = Asset->GetUnderlyingValue(qvLast);
   const TOptionFilter* filter = TOptionFilterFunctions::FindFilter(filterName);
   Pairs.Clear();
-  const double last = Asset->GetUnderlyingValue(4);
+  const double last = Asset->GetUnderlyingValue(qvLast);
   for (TOptionBase* c : Asset->Calls.Items())
     if (TOptionFilterFunctions::OptionPassesFilter(*c, filter, last))
       Pairs.FindOrAdd(c->Strike, c->GetExpiryDate())->CallOption = c;
@@ -321,10 +321,10 @@ std::int32_t TOptionPositionsDocument::AddPositionEntry(std::int32_t amount, int
   t->SetSymbolCode(kind == pekStock ? Underlying.Symbol : option->Symbol);
   TDateTime fill = date;
   if (fill == 0)
-    fill = WholeDay(Asset->UseEvaluationDate ? Asset->EvaluationDate : Asset->GetUnderlyingValue(11));
+    fill = WholeDay(Asset->UseEvaluationDate ? Asset->EvaluationDate : Asset->GetUnderlyingValue(qvExtra));
   t->SetFillDate(fill);
   Strategy->ValuationDate = DayNumber(Today());
-  Strategy->OptionUnderlyingPrice = Asset->GetUnderlyingValue(4);
+  Strategy->OptionUnderlyingPrice = Asset->GetUnderlyingValue(qvLast);
   if (DayNumber(t->GetFillDate()) > DayNumber(Strategy->AsOfDate)) Strategy->SetAsOfDate(DayNumber(t->GetFillDate()));
   if (amount < 0 && t->GetTransType() == ttBuy) t->SetTransType(ttSell);
   if (amount > 0 && t->GetTransType() == ttSell) t->SetTransType(ttBuy);
@@ -462,17 +462,17 @@ void TOptionPositionsDocument::RefreshSummary() {
     TUnderlying* first = Asset->Underlyings.GetUnderlying(0);
     if (Row.CustomLast != -1) {
       Strategy->OptionUnderlyingPrice = Row.CustomLast;
-      if (first && first->QuoteValues[4] != Row.CustomLast) {
-        first->QuoteValues[4] = Row.CustomLast;
+      if (first && first->QuoteValues[qvLast] != Row.CustomLast) {
+        first->QuoteValues[qvLast] = Row.CustomLast;
         recalc = true;
       }
     } else {
       TQuoteValues q{};
-      if (first && RemoteData() && RemoteData()->GetLatestQuote(Underlying, q) && q[4] != first->QuoteValues[4]) {
+      if (first && RemoteData() && RemoteData()->GetLatestQuote(Underlying, q) && q[qvLast] != first->QuoteValues[qvLast]) {
         for (std::size_t i = 0; i < first->QuoteValues.size() && i < q.size(); ++i) first->QuoteValues[i] = q[i];
         recalc = true;
       }
-      Strategy->OptionUnderlyingPrice = Asset->GetUnderlyingValue(4);
+      Strategy->OptionUnderlyingPrice = Asset->GetUnderlyingValue(qvLast);
     }
     if (RiskGraph) RiskGraph->ShowStrategy(Strategy.get(), Asset.get());
     Strategy->StoredTransactions->RefreshOptionValues(1);

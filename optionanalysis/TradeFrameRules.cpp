@@ -6,21 +6,6 @@
 
 namespace mivo {
 
-TProfitLineSettings ReadProfitLineSettings(const std::filesystem::path& file, const TProfitLineSettings& current) {
-  // The trade frame takes the lines in file order; an empty line object
-  // gives weight 1.
-  TProfitLinesReading reading;
-  for (TProfitLineSetting& l : reading.Missing.Lines) l.LineWeight = 1;
-  TProfitLineSettings s;
-  s.ShowPriceChart = current.ShowPriceChart;
-  if (!ReadProfitLinesFile(file, reading, s)) {
-    TProfitLineSettings defaults;
-    defaults.ShowPriceChart = true;
-    return defaults;
-  }
-  return s;
-}
-
 std::string NextStrategyName(const std::vector<std::string>& names) {
   std::int64_t largest = 0;
   for (const std::string& name : names) {

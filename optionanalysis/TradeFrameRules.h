@@ -1,6 +1,7 @@
 #pragma once
-// What the trade frame decides without drawing: the profit-line settings of
-// "ProfitLines.dat", the names of new strategies and the texts it shows.
+// What the trade frame decides without drawing: the names of new strategies
+// and the texts it shows. Its profit-line settings are read by
+// ReadProfitLineSettings (optionquotes/ProfitLinesFile.h).
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -11,11 +12,6 @@
 #include "optionquotes/ProfitLinesFile.h"
 
 namespace mivo {
-
-// The settings the graph properties dialog wrote; the defaults (lines of
-// weight 2) when the file is missing, unreadable or of another kind. The
-// price-chart flag is kept from Current when the file is read.
-TProfitLineSettings ReadProfitLineSettings(const std::filesystem::path& file, const TProfitLineSettings& current = {});
 
 // "Strategy " and one more than the largest number read after the first
 // blank of each name (a name without a blank read whole; names whose rest is

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/Formatting.h"
 #include "options/OptionChain.h"
 
 namespace mivo {
@@ -56,6 +57,24 @@ int CallsPartSize(int Remembered, int ClientSize, int Splitter) {
 
 int ResizedPartSize(int Remembered, int OldFrameSize, int NewFrameSize) {
   return Remembered > 0 ? Remembered + (NewFrameSize - OldFrameSize) / 2 : Remembered;
+}
+
+TChainCrossTab MakeChainCrossTab(const TOptionList& List) {
+  TChainCrossTab tab;
+  const int months = List.Months.Count();
+  for (int m = 0; m < months; ++m) tab.Months.push_back(FormatDateTime("mmm yy", List.Months.GetMonth(m)->ExpiryDate));
+  for (int r = 0; r < List.Strikes.Count(); ++r) {
+    const TPrice* strike = List.Strikes.GetPrice(r);
+    TChainCrossTabRow row;
+    row.Colour = static_cast<std::uint32_t>(strike->Colour);
+    List.Strikes.FormatPrice(r, row.Strike);
+    for (int m = 0; m < months; ++m) {
+      const TOptionBase* o = List.FindByExpiryAndStrike(strike->Strike, List.Months.GetMonth(m)->ExpiryDate);
+      row.Lasts.push_back(o ? FormatFloat("0.00", o->Last) : std::string());
+    }
+    tab.Rows.push_back(std::move(row));
+  }
+  return tab;
 }
 
 }  // namespace mivo

@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/MivoConstants.h"
 
 namespace mivo {
 
 class TOptionBase;
+class TOptionList;
 
 inline constexpr int kChainColumnCount = 32;
 // Under these names the chain lists keep their views.
@@ -36,5 +38,19 @@ TChainRow MakeChainRow(const TOptionBase& Option, int Index, const std::string& 
 int CallsPartSize(int Remembered, int ClientSize, int Splitter);
 // A remembered size above zero follows half of the frame's change.
 int ResizedPartSize(int Remembered, int OldFrameSize, int NewFrameSize);
+
+// The "CrossTab" page of a list: one row per strike (its text and colour),
+// one column per expiry month ("mmm yy") holding the last price ("0.00";
+// empty where the month has no option at the strike).
+struct TChainCrossTabRow {
+  std::string Strike;
+  std::uint32_t Colour = 0;
+  std::vector<std::string> Lasts;
+};
+struct TChainCrossTab {
+  std::vector<std::string> Months;
+  std::vector<TChainCrossTabRow> Rows;
+};
+TChainCrossTab MakeChainCrossTab(const TOptionList& List);
 
 }  // namespace mivo

@@ -291,7 +291,7 @@ TOptionScanRequest BuildOptionScanRequest(const TOptionScanView& View) {
       for (int i = 0; i < View.ListSymbols->Count(); ++i) {
         const TSymbolData& s = *View.ListSymbols->GetItem(i);
         const int kind = InstrumentTypeFromText(s.Instrument);
-        if (kind != 2 && kind != 6) continue;  // futures and options are not scanned
+        if (kind != itStock && kind != itIndex) continue;  // futures and options are not scanned
         symbols += symbolElement(s.Symbol, s.Exchange, s.Occurrence, InstrumentDisplayName(s.Instrument));
       }
       break;

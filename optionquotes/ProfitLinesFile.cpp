@@ -185,4 +185,19 @@ void WriteProfitLinesFile(const std::filesystem::path& file, const TProfitLineSe
   filer.SaveToFile(file.string());
 }
 
+TProfitLineSettings ReadProfitLineSettings(const std::filesystem::path& file, const TProfitLineSettings& current) {
+  // The trade frame takes the lines in file order; an empty line object
+  // gives weight 1.
+  TProfitLinesReading reading;
+  for (TProfitLineSetting& l : reading.Missing.Lines) l.LineWeight = 1;
+  TProfitLineSettings s;
+  s.ShowPriceChart = current.ShowPriceChart;
+  if (!ReadProfitLinesFile(file, reading, s)) {
+    TProfitLineSettings defaults;
+    defaults.ShowPriceChart = true;
+    return defaults;
+  }
+  return s;
+}
+
 }  // namespace mivo

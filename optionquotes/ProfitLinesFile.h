@@ -81,6 +81,12 @@ bool ReadProfitLinesFile(const std::filesystem::path& file, const TProfitLinesRe
 // written as 2. Raises when the file cannot be written.
 void WriteProfitLinesFile(const std::filesystem::path& file, const TProfitLineSettings& settings);
 
+// The settings as the trade frame and the option scanner take them: what the
+// graph properties dialog wrote; the defaults (lines of weight 2) when the
+// file is missing, unreadable or of another kind. The price-chart flag is
+// kept from Current when the file is read.
+TProfitLineSettings ReadProfitLineSettings(const std::filesystem::path& file, const TProfitLineSettings& current = {});
+
 // The value names of the two kinds as the file holds them.
 const char* AppearanceTypeName(TAppearanceType type);
 const char* LabelTypeName(TLabelType type);

@@ -226,7 +226,7 @@ void TRiskGraph::Plot(TOptionTradeDetail& detail, TUnderlyingAssetBase& underlyi
   const double vol = underlying.GetHistoricalVolatility();
   const int days = detail.Transactions->Count() > 0 ? expiry - underlyingDay : 0;
   const TRiskGraphRange range =
-      RiskGraphPriceRange(vol, underlying.GetUnderlyingValue(4), days, StdDevs, HistoryHigh, HistoryLow, NudgeSteps);
+      RiskGraphPriceRange(vol, underlying.GetUnderlyingValue(qvLast), days, StdDevs, HistoryHigh, HistoryLow, NudgeSteps);
   PriceLow = range.Low;
   PriceHigh = range.High;
   PriceStep = range.Step;

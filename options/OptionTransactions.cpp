@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/Formatting.h"
+#include "core/MivoKinds.h"
 #include "options/OptionModelUnit.h"
 #include "core/RemoteData.h"
 #include "options/UnderlyingAssets.h"
@@ -347,7 +348,7 @@ double ClampToSpread(double last, double bid, double ask) {
 TOptionTradeDetail::TOptionTradeDetail() {
   ValuationDate = static_cast<std::int32_t>(DayNumber(Today()));
   ModelSettings = KelvarnSettings()->OptionModel();
-  Trade->Kind = 2;
+  Trade->Kind = trOption;
   Trade->InstrumentText = "Option";
 }
 
@@ -571,14 +572,15 @@ double TOptionTradeDetail::SumOverLegs(TDateTime date, bool onDay, F price) cons
 
 double TOptionTradeDetail::PreviousCloseProfit(TDateTime date) const {
   return SumOverLegs(date, false, [this](const TOptionBase* o) {
-    return o ? o->PrevClose : (Asset ? Asset->GetUnderlyingValue(10) : 0);
+    return o ? o->PrevClose : (Asset ? Asset->GetUnderlyingValue(qvPreviousClose) : 0);
   });
 }
 
 double TOptionTradeDetail::CurrentProfit(TDateTime date) const {
   return SumOverLegs(date, false, [this](const TOptionBase* o) {
     if (o) return o->ModelPrice;
-    return Asset ? ClampToSpread(Asset->GetUnderlyingValue(4), Asset->GetUnderlyingValue(5), Asset->GetUnderlyingValue(6))
+    return Asset ? ClampToSpread(Asset->GetUnderlyingValue(qvLast), Asset->GetUnderlyingValue(qvBid),
+                                 Asset->GetUnderlyingValue(qvAsk))
                  : 0;
   });
 }
@@ -586,7 +588,8 @@ double TOptionTradeDetail::CurrentProfit(TDateTime date) const {
 double TOptionTradeDetail::ProfitOfDay(TDateTime date) const {
   return SumOverLegs(date, true, [this](const TOptionBase* o) {
     if (o) return ClampToSpread(o->Last, o->Bid, o->Ask);
-    return Asset ? ClampToSpread(Asset->GetUnderlyingValue(4), Asset->GetUnderlyingValue(5), Asset->GetUnderlyingValue(6))
+    return Asset ? ClampToSpread(Asset->GetUnderlyingValue(qvLast), Asset->GetUnderlyingValue(qvBid),
+                                 Asset->GetUnderlyingValue(qvAsk))
                  : 0;
   });
 }

@@ -118,7 +118,7 @@ void TStrategyScanner::CheckReady(const TSymbolRec& Symbol) {
   if (Symbol.Instrument.empty()) throw EStrategyScannerError("TStrategyScanner.Initialise: SymbolRec.Instrument = '");
   if (!Templates) throw EStrategyScannerError("TStrategyScanner.Initialise: StrategyTemplates = nil");
   if (!Asset_) throw EStrategyScannerError("TStrategyScanner.Initialise: Asset = nil");
-  Paper_.OptionUnderlyingPrice = Asset_->GetUnderlyingValue(4);
+  Paper_.OptionUnderlyingPrice = Asset_->GetUnderlyingValue(qvLast);
   HistVol_ = Asset_->GetHistoricalVolatility();
 }
 
@@ -160,7 +160,7 @@ void TStrategyScanner::SetAsset(TUnderlyingAssetBase* Asset) {
   Asset->Puts.SortByExpiryStrikeSymbol();
   Paper_.Asset = Asset;
   Paper_.Underlying = Asset->Symbol;
-  Paper_.OptionUnderlyingPrice = Asset->GetUnderlyingValue(4);
+  Paper_.OptionUnderlyingPrice = Asset->GetUnderlyingValue(qvLast);
 }
 
 void TStrategyScanner::SetSymbol(const TSymbolRec& Symbol) {
@@ -180,7 +180,7 @@ void TStrategyScanner::SelectByExpiry(TOptionList& CallsOut, TOptionList& PutsOu
   CallsOut.Clear();
   PutsOut.Clear();
   if (!Asset_) return;
-  const double price = Asset_->GetUnderlyingValue(4);
+  const double price = Asset_->GetUnderlyingValue(qvLast);
   for (TOptionBase* o : Asset_->Calls.Items())
     if (o->GetExpiryDate() == ExpiryDay && TOptionFilterFunctions::OptionPassesFilter(*o, Filter_, price))
       CallsOut.Add(o);
@@ -193,7 +193,7 @@ void TStrategyScanner::SelectByStrike(TOptionList& CallsOut, TOptionList& PutsOu
   CallsOut.Clear();
   PutsOut.Clear();
   if (!Asset_) return;
-  const double price = Asset_->GetUnderlyingValue(4);
+  const double price = Asset_->GetUnderlyingValue(qvLast);
   for (TOptionBase* o : Asset_->Calls.Items())
     if (o->Strike == Strike && TOptionFilterFunctions::OptionPassesFilter(*o, Filter_, price)) CallsOut.Add(o);
   for (TOptionBase* o : Asset_->Puts.Items())
@@ -394,7 +394,7 @@ void TStrategyScanner::Evaluate() {
 }
 
 bool TStrategyScanner::Measure(TScanResult& r, std::int32_t expiry) {
-  const double last = Asset_->GetUnderlyingValue(4);
+  const double last = Asset_->GetUnderlyingValue(qvLast);
   r.ContractSize = 1;
   r.StratDesc = StratName_;
   r.StratId = StratId_;
@@ -565,7 +565,7 @@ double TStrategyScanner::PercentToDouble(double Down4, double Up4) {
   Paper_.OptionUnderlyingPrice = price;
   Paper_.UseSideVolatility = side;
   Paper_.RefreshLegs(3);
-  const double last = Asset_ ? Asset_->GetUnderlyingValue(4) : 0;
+  const double last = Asset_ ? Asset_->GetUnderlyingValue(qvLast) : 0;
   return found != 0 && last != 0 ? (found / last - 1) * 100 : 0;
 }
 

@@ -15,21 +15,21 @@ namespace mivo {
 // --- TUnderlying ----------------------------------------------------------------------------
 
 double TUnderlying::GetChange() const {
-  const double last = QuoteValues[4], prev = QuoteValues[10];
+  const double last = QuoteValues[qvLast], prev = QuoteValues[qvPreviousClose];
   return last != 0 && prev != 0 ? last - prev : 0;
 }
 
 double TUnderlying::GetChangePercent() const {
-  const double last = QuoteValues[4], prev = QuoteValues[10];
+  const double last = QuoteValues[qvLast], prev = QuoteValues[qvPreviousClose];
   return last != 0 && prev != 0 ? (last - prev) / prev : 0;
 }
 
 void TUnderlying::FormatDisplayText(const std::string& Format, TMivoDisplayField Column, std::string& Text) const {
   switch (Column) {
     case mdfExpiryDate: Text = FormatFloat(Format, ExpiryDate); break;
-    case mdfBid: Text = FormatFloat(Format, QuoteValues[5]); break;
-    case mdfAsk: Text = FormatFloat(Format, QuoteValues[6]); break;
-    case mdfLast: Text = FormatFloat(Format, QuoteValues[4]); break;
+    case mdfBid: Text = FormatFloat(Format, QuoteValues[qvBid]); break;
+    case mdfAsk: Text = FormatFloat(Format, QuoteValues[qvAsk]); break;
+    case mdfLast: Text = FormatFloat(Format, QuoteValues[qvLast]); break;
     case mdfNone: Text.clear(); break;
     default: Text = "-"; break;
   }
@@ -51,9 +51,9 @@ int TUnderlyingList::IndexOfSymbol(const TSymbolRec& Rec) const {
 }
 
 double TUnderlyingList::PriceForOccurrence(std::int32_t Occurrence) const {
-  if (Count() == 1) return Items_[0]->QuoteValues[4];
+  if (Count() == 1) return Items_[0]->QuoteValues[qvLast];
   for (const auto& u : Items_)
-    if (u->ExpiryDate >= Occurrence) return u->QuoteValues[4];
+    if (u->ExpiryDate >= Occurrence) return u->QuoteValues[qvLast];
   return 0;
 }
 
@@ -148,7 +148,7 @@ void TUnderlyingAssetBase::CalculateImpliedAverages() {
   for (TOptionList* list : {&Calls, &Puts})
     for (int i = 0; i < list->Count(); ++i) {
       const TOptionBase& o = *list->GetOption(i);
-      items.Add(PriceItemOf(o, GetUnderlyingValueFor(4, o.Underlying)));
+      items.Add(PriceItemOf(o, GetUnderlyingValueFor(qvLast, o.Underlying)));
     }
   TOptionVolatilityCalculator::CalcImpliedAverages(items, ImpliedAverages, 0.25);
 }
@@ -166,17 +166,18 @@ double QuotedOn(const TUnderlyingList& list, const TSymbolRec& rec, std::int32_t
   if (day == 0) return 0;
   const TUnderlying* u = EntryFor(list, rec);
   if (!u) return 0;
-  if (DayNumber(u->QuoteValues[0]) == day || DayNumber(u->QuoteValues[11]) == day) return u->QuoteValues[slot];
+  if (DayNumber(u->QuoteValues[qvTradeDateTime]) == day || DayNumber(u->QuoteValues[qvExtra]) == day)
+    return u->QuoteValues[slot];
   return 0;
 }
 }  // namespace
 
 double TUnderlyingAssetBase::GetUnderlyingPriceAt(const TSymbolRec& Rec, std::int32_t Day) const {
-  return QuotedOn(Underlyings, Rec, Day, 4);
+  return QuotedOn(Underlyings, Rec, Day, qvLast);
 }
 
 double TUnderlyingAssetBase::GetUnderlyingVolumeAt(const TSymbolRec& Rec, std::int32_t Day) const {
-  return QuotedOn(Underlyings, Rec, Day, 8);
+  return QuotedOn(Underlyings, Rec, Day, qvCumVolume);
 }
 
 void TUnderlyingAssetBase::GetUnderlyingSymbol(TSymbolRec& Rec) const {
@@ -192,8 +193,8 @@ double TUnderlyingAssetBase::GetUnderlyingValue(int Slot) const { return GetUnde
 
 double TUnderlyingAssetBase::GetUnderlyingValueFor(int Slot, const TSymbolRec& Rec) const {
   const TUnderlying* u = EntryFor(Underlyings, Rec);
-  if (!u || Slot < 0 || Slot >= 13) return 0;
-  if (Slot == 11 && u->QuoteValues[11] == 0) return u->QuoteValues[0];
+  if (!u || Slot < 0 || Slot >= kQuoteValueCount) return 0;
+  if (Slot == qvExtra && u->QuoteValues[qvExtra] == 0) return u->QuoteValues[qvTradeDateTime];
   return u->QuoteValues[static_cast<std::size_t>(Slot)];
 }
 
@@ -216,7 +217,7 @@ std::int32_t TUnderlyingAssetBase::EvaluationDay() const {
 }
 
 void TUnderlyingAssetBase::CalcOptionValues(TOptionBase& Option, bool Greeks, TOptionPricingResult& Result) {
-  PriceOption(Option, EvaluationDay(), Result, nullptr, 0, Greeks, 0, GetUnderlyingValueFor(4, Option.Underlying));
+  PriceOption(Option, EvaluationDay(), Result, nullptr, 0, Greeks, 0, GetUnderlyingValueFor(qvLast, Option.Underlying));
 }
 
 void TUnderlyingAssetBase::PriceOption(TOptionBase& O, std::int32_t Day, TOptionPricingResult& Result,
@@ -372,7 +373,7 @@ void TUnderlyingAssetBase::FitSmile() {
   for (TOptionList* list : {&Calls, &Puts})
     for (int i = 0; i < list->Months.Count(); ++i) {
       TExpiryMonth* m = list->Months.GetMonth(i);
-      m->FitSmile(FitRoutine, GetUnderlyingValueFor(4, m->UnderlyingSymbol));
+      m->FitSmile(FitRoutine, GetUnderlyingValueFor(qvLast, m->UnderlyingSymbol));
     }
   for (TOptionList* list : {&Calls, &Puts})
     for (TOptionBase* o : list->Items())
@@ -485,7 +486,7 @@ TOptionBase* TUnderlyingAssetBase::FindOption(const TSymbolRec& Rec) const {
 }
 
 void TUnderlyingAssetBase::FindNearestStrikes(double& Above, double& Below, double& Nearest) const {
-  const double p = GetUnderlyingValue(4);
+  const double p = GetUnderlyingValue(qvLast);
   Above = 99999;
   Below = 0;
   for (int i = 0; i < Calls.Count(); ++i) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DataProviderUnit.h"
 #include "core/OptionModelSettings.h"
 #include "options/BinomialTree.h"
 #include "options/OptionChain.h"
@@ -33,9 +34,8 @@ public:
   std::int32_t MonthDate = 0;
   std::int32_t ExpiryDate = 0;
   TSymbolRec Symbol;
-  // 0 date-time, 1 open, 2 high, 3 low, 4 last, 5 bid, 6 ask, 7 and 8
-  // volume, 9 open interest, 10 previous close, 11 last-trade date.
-  std::array<double, 13> QuoteValues{};
+  // By the qv slots; qvTradeVolume and qvCumVolume both hold volumes.
+  TQuoteValues QuoteValues{};
 };
 
 class TUnderlyingList {

@@ -220,14 +220,14 @@ double TUnderlyingAsset::GetUnderlyingPriceAt(const TSymbolRec& Rec, std::int32_
 void TUnderlyingAsset::CopyPriceToEntry(int Index) {
   TUnderlying* u = Underlyings.GetUnderlying(Index);
   if (!u) return;
-  u->QuoteValues[0] = Price.Date;
-  u->QuoteValues[1] = Price.Open;
-  u->QuoteValues[2] = Price.High;
-  u->QuoteValues[3] = Price.Low;
-  u->QuoteValues[4] = Price.Close;
-  u->QuoteValues[7] = Price.Volume;
-  u->QuoteValues[9] = Price.OpenInterest;
-  u->QuoteValues[10] = Price.PreviousClose;
+  u->QuoteValues[qvTradeDateTime] = Price.Date;
+  u->QuoteValues[qvOpen] = Price.Open;
+  u->QuoteValues[qvHigh] = Price.High;
+  u->QuoteValues[qvLow] = Price.Low;
+  u->QuoteValues[qvLast] = Price.Close;
+  u->QuoteValues[qvTradeVolume] = Price.Volume;
+  u->QuoteValues[qvOpenInterest] = Price.OpenInterest;
+  u->QuoteValues[qvPreviousClose] = Price.PreviousClose;
 }
 
 bool TUnderlyingAsset::LoadUnderlyingQuote() {
@@ -292,12 +292,13 @@ void TUnderlyingAsset::RefreshUnderlyingQuotes(bool Force) {
         u->QuoteValues[slot] = quote->Values[slot];
       // A local quote (the close before it comes with every quote) lacks the
       // day's volume: the local bar of the same day gives it.
-      if (u->QuoteValues[7] == 0 && OptionsDatabase && OptionServices().HasDefaultDatabase &&
+      if (u->QuoteValues[qvTradeVolume] == 0 && OptionsDatabase && OptionServices().HasDefaultDatabase &&
           OptionServices().HasDefaultDatabase()) {
         try {
           const TSymbolRec first = Underlyings.GetUnderlying(0)->Symbol;
           OptionsDatabase->LoadUnderlyingPricesFrom(*this, &first, true);
-          if (std::floor(Price.Date) == std::floor(u->QuoteValues[0])) u->QuoteValues[7] = Price.Volume;
+          if (std::floor(Price.Date) == std::floor(u->QuoteValues[qvTradeDateTime]))
+            u->QuoteValues[qvTradeVolume] = Price.Volume;
         } catch (const std::exception&) {
           // no local bars to take it from: the volume stays unknown
         }
@@ -311,7 +312,7 @@ void TUnderlyingAsset::RefreshUnderlyingQuotes(bool Force) {
         // a store that cannot read leaves the entry as it was
       }
     }
-    const double day = std::floor(GetUnderlyingValue(11));
+    const double day = std::floor(GetUnderlyingValue(qvExtra));
     if (day > EvaluationDate) EvaluationDate = day;
     if (u->QuoteValues != before) Broadcast(62, KeyText());
   }
@@ -479,7 +480,7 @@ void TUnderlyingAsset::DeleteDividend(TDividend* Dividend) {
 void TUnderlyingAsset::GetDisplayText(TMivoDisplayField Column, std::string& Text) {
   switch (Column) {
     case mdfDataDate1: {
-      const double at = GetUnderlyingValue(0);
+      const double at = GetUnderlyingValue(qvTradeDateTime);
       Text = at == 0 ? std::string() : DateToStr(at);
       if (at != std::floor(at)) Text += " " + FormatDateTime("hh:nn", at);
       return;
@@ -508,7 +509,7 @@ bool TUnderlyingAsset::CheckDataAvailable(bool& Answer, bool Quick) {
     return true;
   }
   double d = 0;
-  const bool examine = GetUnderlyingValue(0) != 0 || OutOfDate(Symbol.Exchange, false, 0);
+  const bool examine = GetUnderlyingValue(qvTradeDateTime) != 0 || OutOfDate(Symbol.Exchange, false, 0);
   if (examine) {
     for (TOptionList* list : {&Calls, &Puts})
       for (TOptionBase* o : list->Items()) {

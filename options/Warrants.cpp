@@ -260,7 +260,7 @@ bool TWarrantUnderlyingAsset::HasWarrants() const {
 
 void TWarrantUnderlyingAsset::PassUnderlyingPrice() {
   if (Underlyings.Count() == 0) return;
-  const double last = Underlyings.GetUnderlying(0)->QuoteValues[4];
+  const double last = Underlyings.GetUnderlying(0)->QuoteValues[qvLast];
   for (TWarrantList* l : Lists()) l->SetUnderlyingPrice(last);
 }
 
@@ -301,7 +301,7 @@ void TWarrantUnderlyingAsset::CalculateImpliedAverages() {
   TPriceItemList items;
   for (int i = 0; i < Trading.Count(); ++i) {
     const TWarrantBase& w = *Trading.GetItem(i);
-    items.Add(PriceItemOf(w, GetUnderlyingValueFor(4, w.Underlying)));
+    items.Add(PriceItemOf(w, GetUnderlyingValueFor(qvLast, w.Underlying)));
   }
   TOptionVolatilityCalculator::CalcImpliedAverages(items, ImpliedAverages, 0.25);
 }
@@ -325,11 +325,11 @@ void TWarrantUnderlyingAsset::RefreshUnderlyingQuote() {
   double candidate = 0;
   bool changed = false;
   if (quote && quote->RefreshFromRemoteData()) {
-    QuoteTime = quote->Values[0];
+    QuoteTime = quote->Values[qvTradeDateTime];
     TWarrantPriceRecord record{};
     for (std::size_t i = 0; i < record.size() && i < quote->Values.size(); ++i) record[i] = quote->Values[i];
     SetUnderlyingPrices(record);
-    candidate = quote->Values[11];
+    candidate = quote->Values[qvExtra];
     changed = true;
   } else if (OptionServices().HasDefaultDatabase && OptionServices().HasDefaultDatabase()) {
     // The price database's bar counts as a change only when it is new.

@@ -5,16 +5,17 @@
 #include <optional>
 
 #include "base/Formatting.h"
+#include "core/Dividends.h"
 #include "core/GeneralUtils.h"
+#include "core/MivoKinds.h"
 #include "database/CBFieldAccess.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/MoveValueConversion.h"
-#include "options/OptionsDatabaseCBUnit.h"
 #include "database/PriceDataLink.h"
 #include "database/SymbolsDatabaseUnit.h"
-#include "options/OptionProc.h"
 #include "portfolio/PortfolioInterface.h"
+#include "portfolio/StoredRootKeys.h"
 #include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
@@ -364,9 +365,9 @@ bool TNewTradeScope::Create() {
   trade->Currency = x.Currency;
   trade->Kind = x.NewTradeType;
   trade->Exchange = x.Symbol.Exchange;
-  if (trade->Kind == 2)
+  if (trade->Kind == trOption)
     trade->SymbolCode = "Option";
-  else if (trade->Kind == 3)
+  else if (trade->Kind == trOptionStrategy)
     trade->SymbolCode = "Option Strategy";
   else
     trade->SymbolCode = x.Symbol.Symbol;
@@ -951,7 +952,7 @@ void TPortfolioDatabaseCB::FreeReasons() { ReasonsStore().reset(); }
 // Trades
 
 bool TPortfolioDatabaseCB::WriteTrade(TTradeBase& trade) {
-  if (trade.Kind == 0) trade.Kind = 1;
+  if (trade.Kind == trNone) trade.Kind = trStock;
   if (trade.TradeID == NoTradeID) throw Exception("TPortfolioDatabaseCB.WriteTrade: Invalid Trade Id");
   SetWriteError(std::string());
   try {
@@ -979,8 +980,8 @@ bool TPortfolioDatabaseCB::ReadTrade(TTradeBase& trade) {
   TCBTable& t = Ready(DM().cbtblTrades);
   if (!SeekId(t, "TRADE_ID", trade.TradeID)) return false;
   ReadTradeRow(t, trade);
-  if (trade.Kind == 1) trade.InstrumentText = "Stock";
-  if (trade.Kind == 2) trade.InstrumentText = "Option";
+  if (trade.Kind == trStock) trade.InstrumentText = "Stock";
+  if (trade.Kind == trOption) trade.InstrumentText = "Option";
   return true;
 }
 
@@ -996,9 +997,9 @@ bool TPortfolioDatabaseCB::ReadTrades(TTradeBaseList& list, std::int32_t portfol
     std::unique_ptr<TTradeBase> trade =
         TPortfolioInterface::MakeTradeOfType(static_cast<std::uint8_t>(Int(t, "TRADE_TYP")));
     ReadTradeRow(t, *trade);
-    if (trade->Kind == 1) trade->InstrumentText = "Stock";
-    if (trade->Kind == 2) trade->InstrumentText = "Option";
-    if (trade->Kind == 5) trade->InstrumentText = "Future";
+    if (trade->Kind == trStock) trade->InstrumentText = "Stock";
+    if (trade->Kind == trOption) trade->InstrumentText = "Option";
+    if (trade->Kind == trFuture) trade->InstrumentText = "Future";
     list.Add(std::move(trade));
   }
   return true;

@@ -7,6 +7,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
+#include "core/MivoKinds.h"
 #include "core/QuoteDataUnit.h"
 #include "core/RemoteData.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
@@ -306,7 +307,7 @@ TPersistedTransactionBase* TPortfolioInterface::GetStoredTransaction(std::int32_
 }
 
 std::unique_ptr<TTradeBase> TPortfolioInterface::CreateTradeForKind(int kind) {
-  if (kind == 5) return std::make_unique<TFutureTrade>();
+  if (kind == trFuture) return std::make_unique<TFutureTrade>();
   return std::make_unique<TTrade>();
 }
 
@@ -320,7 +321,7 @@ std::unique_ptr<TTradeBase> TPortfolioInterface::CreateTradeForStored(const TPer
 }
 
 std::unique_ptr<TOpenPosition> TPortfolioInterface::CreateOpenPositionForTrade(const TTradeBase& trade) {
-  if (trade.Kind == 5 || IsFutureText(trade.InstrumentText)) return std::make_unique<TFutureOpenPosition>();
+  if (trade.Kind == trFuture || IsFutureText(trade.InstrumentText)) return std::make_unique<TFutureOpenPosition>();
   return std::make_unique<TOpenPosition>();
 }
 
@@ -638,7 +639,7 @@ std::int32_t TPortfolioInterface::NewTransactionForUnderlying(TPortfolioBase* po
   d.OptionMode = optionMode && InstrumentTypeFromText(underlying.Instrument) != itOption;
   d.Underlying = underlying;
   d.Values.Symbol = underlying;
-  d.TradeKind = 2;
+  d.TradeKind = trOption;
   d.SelectVisible = true;
   if (!Ask(d)) return 0;
   std::unique_ptr<TPersistedTransaction> row = RowFrom(d, true);
@@ -658,9 +659,9 @@ std::int32_t TPortfolioInterface::NewTransactionForUnderlying(TPortfolioBase* po
     newTrade->Currency = portfolio ? portfolio->DefaultCurrency : currency;
     newTrade->Kind = row->NewTradeType;
     newTrade->Exchange = row->Symbol.Exchange;
-    newTrade->SymbolCode = newTrade->Kind == 2   ? "Option"
-                           : newTrade->Kind == 3 ? "Option Strategy"
-                                                 : row->Symbol.Symbol;
+    newTrade->SymbolCode = newTrade->Kind == trOption           ? "Option"
+                           : newTrade->Kind == trOptionStrategy ? "Option Strategy"
+                                                                : row->Symbol.Symbol;
   }
   if (save && newTrade) {
     auto* own = dynamic_cast<TTrade*>(newTrade);
@@ -686,7 +687,7 @@ std::int32_t TPortfolioInterface::NewOptionTransaction(TPortfolioBase* portfolio
   d.Values.TransType = ttBuy;
   d.Values.Symbol = option;
   d.Underlying = optionUnderlying;
-  d.TradeKind = 2;
+  d.TradeKind = trOption;
   d.SymbolSelectable = symbolSelectable;
   if (trade) d.Values.TradeID = trade->TradeID;
   if (!Ask(d)) return 0;
@@ -909,7 +910,7 @@ void TPortfolioInterface::ShowOptionAnalysis(TTradeDetailBase& detail, const std
                                              bool saveAllowed, const std::vector<TTradeDetailBase*>& compared,
                                              const std::string& backTestStart) {
   std::string caption;
-  if (detail.Trade->Kind == 3) {
+  if (detail.Trade->Kind == trOptionStrategy) {
     caption = detail.Trade->Description + " Analysis";
   } else {
     detail.Trade->GetShortTitle(caption);

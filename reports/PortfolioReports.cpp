@@ -6,6 +6,7 @@
 #include <map>
 
 #include "base/Formatting.h"
+#include "core/MivoKinds.h"
 #include "portfolio/PortfolioDatabaseUnit.h"
 
 namespace mivo {
@@ -167,7 +168,7 @@ std::string TradeSymbolText(TTradeBase& trade) {
   if (trade.Kind == PortfolioBinTradeType) return "No Trade";
   TTransBase* first = trade.TradeTransactions->Count() ? trade.TradeTransactions->GetItem(0) : nullptr;
   const std::string code = first ? first->GetSymbolCode() : std::string();
-  return trade.Kind == 2 ? "Option (" + code + ")" : code;
+  return trade.Kind == trOption ? "Option (" + code + ")" : code;
 }
 
 // Prices as of today, then gains by the chosen lot matching.
@@ -584,8 +585,8 @@ const ListingColumn kListingColumns[] = {
 std::string ListingDescription(const TTradeBase& trade, const std::string& symbol) {
   if (trade.Kind == PortfolioBinTradeType) return std::string();
   if (!trade.Description.empty()) return trade.Description;
-  if (trade.Kind == 2) return "New Option Trade";
-  if (trade.Kind == 3) return "New Option Strategy";
+  if (trade.Kind == trOption) return "New Option Trade";
+  if (trade.Kind == trOptionStrategy) return "New Option Strategy";
   return "Trade for " + symbol;
 }
 }  // namespace
@@ -880,7 +881,7 @@ void TfrmTradeDetail::FillReport() {
       TTradeBase*& into = bySymbol[UpperCase(t->GetSymbolCode())];
       if (!into) {
         auto trade = std::make_unique<TTrade>();
-        trade->Kind = 1;
+        trade->Kind = trStock;
         trade->Currency = t->GetCurrency();
         into = trade.get();
         merged.Add(std::move(trade));

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the whole program with clang in a build folder of its own: MivoDesk
-# and every plug-in (the mivo_program target, and besides it every loadable
-# module the build places in the program folder, so a plug-in that forgot to
-# join mivo_program is built as well). The program has to build with GCC and
-# with clang alike. The build goes on past the first failure, so one run
-# shows every error. Without clang++ there is nothing to check and the
-# script ends with 77, which CTest counts as skipped.
+# Builds everything once more with clang in a build folder of its own:
+# MivoDesk, every plug-in, every test executable (with the test plug-ins) and
+# the benchmarks, that is every executable and loadable module the build
+# names, so a target that forgot to join some umbrella target is built as
+# well. The program and its tests have to build with GCC and with clang
+# alike. The build goes on past the first failure, so one run shows every
+# error. Without clang++ there is nothing to check and the script ends with
+# 77, which CTest counts as skipped.
 # Arguments: the build folder for the clang build (default build/clang-check).
 # JOBS: parallel compile jobs (default 3). The compiler cache is used as in
 # the main build (a cold run compiles everything once, later runs are quick).
@@ -26,18 +27,26 @@ if [ ! -f "$out/build.ninja" ]; then
     -DCMAKE_C_COMPILER="$clangcc" -DCMAKE_CXX_COMPILER="$clangxx" > "$out.configure.log" 2>&1 ||
     { cat "$out.configure.log"; exit 1; }
 fi
+targets="$(ninja -C "$out" -t targets all)"
 # Every module library built into the program folder: the plug-ins.
-mapfile -t plugins < <(ninja -C "$out" -t targets all |
-  awk -F': ' '$2 ~ /MODULE_LIBRARY_LINKER/ && $1 ~ /^MivoDesk\/[^\/]*\.so$/ { print $1 }')
+mapfile -t plugins < <(awk -F': ' '$2 ~ /MODULE_LIBRARY_LINKER/ && $1 ~ /^MivoDesk\/[^\/]*\.so$/ { print $1 }' <<< "$targets")
 if [ "${#plugins[@]}" -eq 0 ]; then
   echo "the clang build names no plug-in in the program folder"
   exit 1
 fi
-cmake --build "$out" -j"${JOBS:-3}" --target mivo_program -- -k 0 "${plugins[@]}"
-for built in MivoDesk/MivoDesk "${plugins[@]}"; do
+# Every test executable and the test plug-ins they load.
+mapfile -t tests < <(awk -F': ' '$2 ~ /(EXECUTABLE|MODULE_LIBRARY)_LINKER/ && $1 ~ /^tests\// { print $1 }' <<< "$targets")
+if [ "${#tests[@]}" -eq 0 ]; then
+  echo "the clang build names no test executable"
+  exit 1
+fi
+# The benchmarks and the build's other tools.
+mapfile -t others < <(awk -F': ' '$2 ~ /(EXECUTABLE|MODULE_LIBRARY)_LINKER/ && $1 !~ /^tests\// && $1 !~ /^MivoDesk\// { print $1 }' <<< "$targets")
+cmake --build "$out" -j"${JOBS:-3}" --target mivo_program -- -k 0 "${plugins[@]}" "${tests[@]}" "${others[@]}"
+for built in MivoDesk/MivoDesk "${plugins[@]}" "${tests[@]}" "${others[@]}"; do
   if [ ! -f "$out/$built" ]; then
     echo "missing after the clang build: $built"
     exit 1
   fi
 done
-echo "built MivoDesk and ${#plugins[@]} plug-ins (${plugins[*]#MivoDesk/}) with $("$clangxx" --version | head -1)"
+echo "built MivoDesk, ${#plugins[@]} plug-ins (${plugins[*]#MivoDesk/}), ${#tests[@]} test executables and test plug-ins and ${#others[@]} benchmarks and tools with $("$clangxx" --version | head -1)"

@@ -13,6 +13,7 @@
 
 #include "base/Colors.h"
 #include "base/DateTime.h"
+#include "core/MivoKinds.h"
 #include "core/SymbolListUnit.h"
 #include "core/VKTDataClasses.h"
 
@@ -75,7 +76,7 @@ public:
   TColor ButtonPanelColour;
   TColor ButtonFontColour;
   std::vector<std::string> StatusMessages;
-  std::uint8_t CloseSaveMode = 0;  // 2: close without saving changed windows
+  std::uint8_t CloseSaveMode = csmAsk;  // a TCloseSaveMode
 
 private:
   std::int32_t SequenceCounter = 0;

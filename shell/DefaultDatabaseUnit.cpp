@@ -327,12 +327,10 @@ void TGlobalFunctions::InstallPriceServices() {
   link.LatestQuote = [](const TSymbolRec& Symbol, TPriceRecordValues& Quote) {
     TQuoteValues v{};
     if (!RemoteData()->GetLatestQuote(Symbol, v)) return false;
-    // Trade date-time, open, high, low, last, bid, ask, last-trade volume,
-    // cumulative volume, open interest, previous close, ...
-    Quote.Date = v[0];
-    Quote.Values = {{"Open", v[1]},          {"High", v[2]},          {"Low", v[3]},
-                    {"Close", v[4]},         {"LastTraded", v[4]},    {"Bid", v[5]},
-                    {"Ask", v[6]},           {"Volume", v[8]},        {"Open Interest", v[9]}};
+    Quote.Date = v[qvTradeDateTime];
+    Quote.Values = {{"Open", v[qvOpen]},  {"High", v[qvHigh]},         {"Low", v[qvLow]},
+                    {"Close", v[qvLast]}, {"LastTraded", v[qvLast]},   {"Bid", v[qvBid]},
+                    {"Ask", v[qvAsk]},    {"Volume", v[qvCumVolume]},  {"Open Interest", v[qvOpenInterest]}};
     return true;
   };
   SetPriceDataLink(std::move(link));

@@ -391,22 +391,22 @@ double TGlobalFunctions::GetAveragePrice(TVKTSecurity* Security, std::uint16_t R
 void TGlobalFunctions::UpdateChartFromQuote(TCharter* Chart, TQuote* Quote) {
   if (!Chart || !Quote) return;
   TDateTime at = 0;
-  if (Quote->InstrumentKind == 5) {
-    Quote->Values[qvKind] = 1;
+  if (Quote->InstrumentKind == itForex) {
+    Quote->Values[qvKind] = qkTick;
     at = Quote->Values[qvTradeDateTime];
   } else {
-    if (std::trunc(Quote->Values[qvKind]) == 2) return;
+    if (static_cast<int>(std::trunc(Quote->Values[qvKind])) == qkNotCharted) return;
     at = Quote->Values[qvExtra];
   }
   TSeries* main = Chart->BaseSeries();
   TSeriesData* data = main ? main->GetSeriesData() : nullptr;
   if (!data || at == 0) return;
   const int kind = static_cast<int>(std::trunc(Quote->Values[qvKind]));
-  if (kind != 0 && kind != 1) return;
+  if (kind != qkDaily && kind != qkTick) return;
   TValueArray values(static_cast<std::size_t>(data->FieldCount()), 0.0);
   for (int i = 0; i < data->FieldCount(); ++i)
-    Quote->GetQuoteValueByFieldName(data->GetFieldName(i), kind == 1, values[static_cast<std::size_t>(i)]);
-  data->AddValuesAndCompress(values, at, kind == 0 ? 3 : 0);
+    Quote->GetQuoteValueByFieldName(data->GetFieldName(i), kind == qkTick, values[static_cast<std::size_t>(i)]);
+  data->AddValuesAndCompress(values, at, kind == qkDaily ? dcDaily : dcTick);
   TChartUpdate bracket(*Chart);
   const TDateArray& dates = Chart->DateArray();
   if (dates.empty() || dates.back() >= std::floor(at)) {

@@ -1456,7 +1456,7 @@ void TfrmSystemBuilder::Update(std::int32_t Code, const std::string& Data) {
 }
 
 bool TfrmSystemBuilder::CloseQuery() {
-  const bool withoutSaving = TGlobalFunctions::GetCloseSaveMode() == 2;
+  const bool withoutSaving = TGlobalFunctions::GetCloseSaveMode() == csmWithoutSaving;
   // Close All asks and closes every window itself; otherwise a changed rule
   // or stop editor asks first, since what it keeps goes into this system.
   TfrmMain* frame = TGlobalForms::MainForm();

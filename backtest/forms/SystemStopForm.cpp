@@ -655,7 +655,7 @@ void TfrmSystemStop::WriteField(const TField& F) {
 // Closing, notifications and settings
 
 bool TfrmSystemStop::CloseQuery() {
-  if (AskBeforeClose && Modified && TGlobalFunctions::GetCloseSaveMode() != 2 &&
+  if (AskBeforeClose && Modified && TGlobalFunctions::GetCloseSaveMode() != csmWithoutSaving &&
       MessageDlg("Stop criteria for this stop strategy have changed.\r\rDo you want to save?", mtInformation,
                  {mbYes, mbNo}) == mrYes)
     Save();

@@ -48,8 +48,8 @@ QVariant TCompanyEventItemDataSource::FieldValue(int Row, int Field) const {
     case 1: return ToQt(item->Date);
     case 2: return QString::fromStdString(EventKindName(item->Kind));
     case 3: return QString::fromStdString(item->Name);
-    case 4: return e ? Amount(e->Value, item->Kind == 2) : QVariant();
-    case 5: return e ? Amount(e->SecondValue, item->Kind == 2) : QVariant();
+    case 4: return e ? Amount(e->Value, item->Kind == evEarnings) : QVariant();
+    case 5: return e ? Amount(e->SecondValue, item->Kind == evEarnings) : QVariant();
     case 6: return e ? QString::fromStdString(e->URL) : QVariant();
     case 7: return QString::fromStdString(item->GetDescription());
     default: return {};
@@ -97,9 +97,9 @@ QVariant TTradingEventItemDataSource::FieldValue(int Row, int Field) const {
   switch (Field) {
     case 0: return ToQt(t->Date);
     case 1:
-      if (t->Kind == 6) return QString::fromStdString(TradeSideText(*t) + " Order");
-      if (t->Kind == 7) return QString::fromStdString(TradeSideText(*t) + " Fill");
-      if (t->Kind >= 1 && t->Kind <= 5) return QString::fromStdString(EventKindName(t->Kind));
+      if (t->Kind == evTradeOrder) return QString::fromStdString(TradeSideText(*t) + " Order");
+      if (t->Kind == evTradeFill) return QString::fromStdString(TradeSideText(*t) + " Fill");
+      if (t->Kind >= evReporting && t->Kind <= evTradeExit) return QString::fromStdString(EventKindName(t->Kind));
       return QString();
     case 2: return QString::number(t->Quantity);
     case 3: return t->Price;
@@ -308,7 +308,7 @@ void TInformationFrame::SetCompanyEvents(const TEventItemListList& Events) {
     const TEventItemList* list = Events.GetList(l);
     for (int i = 0; i < list->Count(); ++i) {
       TEventItem* e = list->GetItem(i);
-      if (e->Visible && (e->Kind == 2 || e->Kind == 3)) CompanyEvents_.Add(e);
+      if (e->Visible && (e->Kind == evEarnings || e->Kind == evDividends)) CompanyEvents_.Add(e);
     }
   }
   CompanySource_->DataChanged();
@@ -339,8 +339,8 @@ TSymbolTradeEventItem* TInformationFrame::FocusedTrade() const {
 void TInformationFrame::UpdateTradeMenu() {
   const TSymbolTradeEventItem* t = FocusedTrade();
   if (!t) return;
-  Amend_->setEnabled(t->Kind == 6);
-  Cancel_->setEnabled(t->Kind == 6);
+  Amend_->setEnabled(t->Kind == evTradeOrder);
+  Cancel_->setEnabled(t->Kind == evTradeOrder);
 }
 
 // --- resizing by the top edge ---------------------------------------------------------------------

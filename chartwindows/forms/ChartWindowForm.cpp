@@ -296,7 +296,7 @@ bool TfrmChart::CloseQuery() {
   TCharter& chart = Frame_->Chart();
   if (!chart.Modified() || !chart.PromptToSaveOnModify) return true;
   // The main frame closes everything without saving.
-  if (TGlobalFunctions::GetCloseSaveMode() == 2) return true;
+  if (TGlobalFunctions::GetCloseSaveMode() == csmWithoutSaving) return true;
   switch (MessageDlg("Do you want to save the changes to " + Title_ + "?", mtConfirmation, {mbYes, mbNo, mbCancel})) {
     case mrYes:
       return SaveWithPrompt();

@@ -597,7 +597,7 @@ void TfrmFrames::LoadFile(const std::string& Name, const std::string& File) {
 bool TfrmFrames::CloseQuery() {
   if (CloseConfirmed_) return true;
   // The main frame closes everything without saving.
-  if (TGlobalFunctions::GetCloseSaveMode() == 2) {
+  if (TGlobalFunctions::GetCloseSaveMode() == csmWithoutSaving) {
     SaveOnClose_ = false;
     CloseConfirmed_ = true;
     return true;

@@ -28,6 +28,7 @@
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "core/RemoteData.h"
 #include "database/MainDatabaseUnit.h"
+#include "fundamentals/FundamentalDataRows.h"
 #include "fundamentals/FundamentalDataUnit.h"
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "platform/qt/ExtPrinterDialogs.h"
@@ -50,12 +51,6 @@ TDateTime FromQDate(const QDate& Date) { return static_cast<TDateTime>(QDate(189
 std::string Text(const QTableWidget* Grid, int Row, int Column) {
   const QTableWidgetItem* item = Grid->item(Row, Column);
   return item ? item->text().trimmed().toStdString() : std::string();
-}
-
-TDateTime NextWeekday(TDateTime After) {
-  QDate d = ToQDate(After).addDays(1);
-  while (d.dayOfWeek() > 5) d = d.addDays(1);
-  return FromQDate(d);
 }
 
 std::vector<TFundamentalDataTypeItem> LoadTypes() {
@@ -411,6 +406,11 @@ void TfrmEditFundamentalData::SetRow(int Row, const std::string& Date, const std
   put(colMonths, Months);
 }
 
+TFundamentalDataRow TfrmEditFundamentalData::GridRow(int Row) const {
+  return {Text(grdDataFile_, Row, colDate), Text(grdDataFile_, Row, colValue), Text(grdDataFile_, Row, colPeriod),
+          Text(grdDataFile_, Row, colMonths)};
+}
+
 void TfrmEditFundamentalData::Renumber() {
   const bool was = Filling_;
   Filling_ = true;
@@ -432,16 +432,12 @@ void TfrmEditFundamentalData::ShowType(int TypeId) {
   Filling_ = true;
   grdDataFile_->clearContents();
   TypeId_ = TypeId;
-  TFundamentalSeriesData series(*Item_, 0, false, TypeId);
-  if (series.RecordCount() > 0) {
+  const std::vector<TFundamentalDataRow> rows = LoadFundamentalDataRows(*Item_, TypeId);
+  if (!rows.empty()) {
     Empty_ = false;
-    grdDataFile_->setRowCount(series.RecordCount());
-    int row = 0;
-    for (series.First(); !series.Eof(); series.Next(), ++row) {
-      const auto annual = static_cast<std::int64_t>(series.GetValueByName("Annual"));
-      SetRow(row, DateToStr(series.CurrentDate()), FormatFloat("0.000", series.GetValueByName("Value")),
-             (annual & 0xFF) != 0 ? "A" : "I", std::to_string(static_cast<int>(series.GetValueByName("Months"))));
-    }
+    grdDataFile_->setRowCount(static_cast<int>(rows.size()));
+    for (std::size_t row = 0; row < rows.size(); ++row)
+      SetRow(static_cast<int>(row), rows[row].Date, rows[row].Value, rows[row].Period, rows[row].Months);
     grdDataFile_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                   QAbstractItemView::AnyKeyPressed);
   } else {
@@ -493,7 +489,7 @@ void TfrmEditFundamentalData::AddRow() {
   grdDataFile_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
   Filling_ = true;
-  SetRow(row, DateToStr(NextWeekday(last)), "0", "A", "12");
+  SetRow(row, DateToStr(NextDataRowDate(last)), "0", "A", "12");
   Filling_ = false;
   Renumber();
   grdDataFile_->setCurrentCell(row, colDate);
@@ -547,24 +543,9 @@ void TfrmEditFundamentalData::FindDate() {
 bool TfrmEditFundamentalData::Validate() {
   if (Empty_) return true;
   for (int r = 0; r < grdDataFile_->rowCount(); ++r) {
-    const std::string date = Text(grdDataFile_, r, colDate);
-    TDateTime d;
-    double number;
-    if (!TryStrToDate(date, d)) {
-      MessageDlg("Date is invalid for record " + Text(grdDataFile_, r, colNumber) + ".", mtError, {mbOK});
-      return false;
-    }
-    if (!TryStrToFloat(Text(grdDataFile_, r, colValue), number)) {
-      MessageDlg("Value is invalid for " + date + ".", mtError, {mbOK});
-      return false;
-    }
-    const std::string period = Text(grdDataFile_, r, colPeriod);
-    if (period != "A" && period != "I") {
-      MessageDlg("Period must be either 'A' for Annual or 'I' for Interim.", mtError, {mbOK});
-      return false;
-    }
-    if (!TryStrToFloat(Text(grdDataFile_, r, colMonths), number) || std::trunc(number) < 1 || std::trunc(number) > 12) {
-      MessageDlg("Months must be a numeric value between 1 and 12.", mtError, {mbOK});
+    const std::string error = FundamentalDataRowError(GridRow(r), Text(grdDataFile_, r, colNumber));
+    if (!error.empty()) {
+      MessageDlg(error, mtError, {mbOK});
       return false;
     }
   }
@@ -575,14 +556,10 @@ bool TfrmEditFundamentalData::SaveData() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   bool ok = true;
   try {
-    Item_->ClearType(TypeId_);
+    std::vector<TFundamentalDataRow> rows;
     if (!Empty_)
-      for (int r = 0; r < grdDataFile_->rowCount(); ++r) {
-        const TDateTime date = StrToDate(Text(grdDataFile_, r, colDate));
-        const double value = StrToFloat(Text(grdDataFile_, r, colValue));
-        const int months = static_cast<int>(std::trunc(StrToFloat(Text(grdDataFile_, r, colMonths))));
-        Item_->SetValue(TypeId_, Text(grdDataFile_, r, colPeriod) == "A", months, value, date);
-      }
+      for (int r = 0; r < grdDataFile_->rowCount(); ++r) rows.push_back(GridRow(r));
+    SaveFundamentalDataRows(*Item_, TypeId_, rows);
     Modified_ = false;
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();

@@ -11,6 +11,7 @@
 #include "base/DateTime.h"
 #include "core/SymbolListUnit.h"
 #include "core/forms/SubjectForms.h"
+#include "fundamentals/FundamentalDataRows.h"
 #include "shell/forms/GlobalForms.h"
 
 class QDateEdit;
@@ -99,6 +100,8 @@ private:
   bool SaveData();
   void SetRow(int Row, const std::string& Date, const std::string& Value, const std::string& Period,
               const std::string& Months);
+  // The texts of a grid row.
+  TFundamentalDataRow GridRow(int Row) const;
   void Renumber();
   void SizeNumberColumn();
   void DataOnDemand();

@@ -45,19 +45,6 @@ QListWidget* NewEventTypeList(QWidget* Parent) {
   return list;
 }
 
-TFundamentalEventsCalendar::TEventTypes LoadedEventTypes(const TMemoryData& Events) {
-  TFundamentalEventsCalendar::TEventTypes types;
-  for (int r = 0; r < Events.RecordCount(); ++r) {
-    const std::string name = Events.AsString(r, "EventTypeName");
-    if (Events.IsNull(r, "EventType") || name.find_first_not_of(" \t") == std::string::npos) continue;
-    const int type = Events.AsInteger(r, "EventType");
-    if (std::none_of(types.begin(), types.end(), [type](const auto& t) { return t.second == type; }))
-      types.push_back({name, type});
-  }
-  std::sort(types.begin(), types.end());
-  return types;
-}
-
 void FillEventTypes(QListWidget* List, const TFundamentalEventsCalendar::TEventTypes& Types) {
   const QSignalBlocker block(List);
   List->clear();

@@ -3,6 +3,7 @@
 // loaded events once, sorted by name, ticked; the ticked ones filter the grid.
 #include <vector>
 
+#include "fundamentals/FundamentalEvents.h"
 #include "fundamentals/forms/frameFundamentalEventsCalendar.h"
 
 class QListWidget;
@@ -13,9 +14,6 @@ namespace mivo {
 // Named "clbEventTypes", odd rows on white, the selected row on the window's
 // selection colour.
 QListWidget* NewEventTypeList(QWidget* Parent);
-// The types of every loaded event (a frame's own list follows its filter);
-// a blank name is no type.
-TFundamentalEventsCalendar::TEventTypes LoadedEventTypes(const TMemoryData& Events);
 // Replaces the items without raising the list's change signal.
 void FillEventTypes(QListWidget* List, const TFundamentalEventsCalendar::TEventTypes& Types);
 std::vector<int> CheckedEventTypes(const QListWidget* List);

@@ -11,12 +11,11 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 
 #include "base/Dialogs.h"
 #include "fundamentals/FundamentalDataClassUnit.h"
+#include "fundamentals/FundamentalRequestLength.h"
 #include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo {
@@ -159,22 +158,17 @@ TfrmDownloadCustomFund::TfrmDownloadCustomFund(QWidget* Parent) : QDialog(Parent
 }
 
 bool TfrmDownloadCustomFund::ReadNumber(int& Value) const {
-  const std::string text = edMonthsToRequest_->text().trimmed().toStdString();
-  errno = 0;
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno == ERANGE || v < INT_MIN / 12 || v > INT_MAX / 12) {
+  if (!ReadRequestLength(edMonthsToRequest_->text().toStdString(), Value)) {
     MessageDlg("'" + edMonthsToRequest_->text().toStdString() + "' is not a valid integer value", mtError, {mbOK});
     return false;
   }
-  Value = static_cast<int>(v);
   return true;
 }
 
 int TfrmDownloadCustomFund::GetMonthsToRequest() const {
   int n = 0;
   if (!ReadNumber(n)) return -1;
-  return cbxMonths_->currentText() == "Years" ? n * 12 : n;
+  return RequestLengthMonths(n, cbxMonths_->currentText().toStdString());
 }
 
 bool TfrmDownloadCustomFund::SetAsDefault() {

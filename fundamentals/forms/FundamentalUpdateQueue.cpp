@@ -163,21 +163,7 @@ void TSQLiteThreadProcessor::ProcessNext() {
   }
   const TSymbolRec symbol = elements_.front()->Symbol;
   ShowPopup(symbol);
-  bool failed = false;
-  try {
-    TSQLiteThreadElement& e = *elements_.front();
-    if (e.Kind == 0) {
-      TFundamentalDataProvider::ProcessScript(e.Symbol, e.Script, e.CallType, e.DayDate);
-    } else {
-      // A street-event reply is stored as the records of its tables.
-      if (e.Records.empty()) e.Records = StreetEventRecords(e.StreetEvents);
-      if (!e.Records.empty() && !TFundamentalDataProvider::WriteRecords(e.Records))
-        throw ESQLiteError("some records were refused");
-    }
-  } catch (const std::exception& ex) {
-    failed = true;
-    TFundamentalDataProvider::Log("Fundamentals update for " + symbol.Symbol + " failed: " + ex.what());
-  }
+  const bool failed = !WriteUpdateElement(*elements_.front());
   ClosePopup();
   if (!elements_.empty()) elements_.pop_front();
   if (!failed) {

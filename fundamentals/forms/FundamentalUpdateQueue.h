@@ -15,20 +15,11 @@
 #include "core/MivoRemoteDataClasses.h"
 #include "core/SymbolListUnit.h"
 #include "fundamentals/FundamentalDatabase.h"
+#include "fundamentals/FundamentalUpdateElement.h"
 
 namespace mivo {
 
 class TSubjectForm;
-
-struct TSQLiteThreadElement {
-  std::int32_t CallType = -1;
-  std::int32_t DayDate = -1;
-  TSymbolRec Symbol;
-  std::string Script;
-  TFundamentalDataArray Records;
-  std::uint8_t Kind = 0;  // 0 a script, 1 street events
-  TStreetEventDataRec StreetEvents;
-};
 
 // "%s is updating data for %s": frameless, non-modal, 170 x 65, closed by code.
 class TSQLiteUpdatePopup : public QWidget {

@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <sqlite3.h>
 #include <sys/statvfs.h>
 
 #include <cstdio>
@@ -28,19 +27,6 @@ namespace mivo {
 namespace {
 
 constexpr std::int64_t kMegabyte = 1024 * 1024;
-
-// One VACUUM on a connection of the worker's own; a database another
-// connection holds is refused at once (no busy wait).
-bool Compact(const std::string& File) {
-  sqlite3* db = nullptr;
-  bool ok = sqlite3_open_v2(File.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-  if (ok) {
-    sqlite3_busy_timeout(db, 0);
-    ok = sqlite3_exec(db, "VACUUM;", nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-  sqlite3_close(db);
-  return ok;
-}
 
 }  // namespace
 
@@ -149,7 +135,7 @@ void TfrmMaintenanceTool::StartMaintenance() {
   const std::int64_t size = static_cast<std::int64_t>(fs::file_size(file, ec));
   const std::string folder = fs::path(file).parent_path().string();
   const std::int64_t freeBytes = FreeBytes(folder);
-  const std::int64_t needed = size * 22 / 10;
+  const std::int64_t needed = CompactionSpaceNeeded(size);
   if (freeBytes >= 0 && freeBytes < needed) {
     char text[600];
     std::snprintf(text, sizeof text,
@@ -161,7 +147,7 @@ void TfrmMaintenanceTool::StartMaintenance() {
     MessageDlg(text, mtWarning, {mbOK});
     return;
   }
-  const int steps = static_cast<int>(size / kMegabyte * 12 / 10);
+  const int steps = CompactionSteps(size);
   running_ = true;
   btnStart_->setEnabled(false);
   btnClose_->setEnabled(false);
@@ -172,7 +158,7 @@ void TfrmMaintenanceTool::StartMaintenance() {
   }
   std::weak_ptr<bool> alive = alive_;
   worker_ = std::thread([this, file, alive] {
-    const bool failed = !Compact(file);
+    const bool failed = !CompactFundamentalDatabase(file);
     TMainThreadDispatcher::Instance().Post([this, alive, failed] {
       if (auto a = alive.lock(); a && *a) ThreadDone(failed);
     });

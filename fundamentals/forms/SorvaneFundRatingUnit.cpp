@@ -16,7 +16,7 @@
 #include "core/VKTDataClasses.h"
 #include "fundamentals/forms/CriteriaGrid.h"
 #include "fundamentals/forms/FundamentalGridModel.h"
-#include "fundamentals/forms/FundamentalPriceChart.h"
+#include "fundamentals/FundamentalPriceChart.h"
 #include "fundamentals/forms/frameFundamentalChart.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"

@@ -29,6 +29,7 @@
 #include "core/VKTDataClasses.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "fundamentals/MemoryData.h"
+#include "fundamentals/ValueCalculatorCharts.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "fundamentals/forms/frameFundamentalChart.h"
@@ -99,29 +100,6 @@ const TBoxInfo kBoxes[] = {
     {"edtCurrentROE", "Current ROE:", ' ', &TValuationInputs::CurrentROE},
     {"edtPayoutRatio", "Payout Ratio:", '%', &TValuationInputs::PayoutRatio},
 };
-
-std::string Shown(char Kind, double V) {
-  if (Kind == '$') return "$" + Fixed2(V);
-  if (Kind == '%') return Fixed2(V) + "%";
-  return Fixed2(V);
-}
-
-// The box text without "$", "p", "%" and ","; empty and "NAN" read as 0;
-// false when what is left is no number.
-bool ReadNumber(const std::string& Text, double& Value) {
-  std::string s;
-  for (char c : Text)
-    if (c != '$' && c != '%' && c != ',' && c != 'p' && c != 'P' && c != ' ') s += c;
-  std::string upper = s;
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-  Value = 0;
-  if (s.empty() || upper == "NAN") return true;
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (!end || *end != '\0' || !std::isfinite(v)) return false;
-  Value = v;
-  return true;
-}
 
 void PanelLook(QFrame* Panel, bool Highlighted) {
   // The panel colours of the calculator list (start, end, font).
@@ -452,28 +430,10 @@ void TfrmValueCalculator::LoadPriceChart(const TSymbolRec& Symbol) {
   PriceChartFrame_->SetLeftAxisAutomatic();
   TVKTSecurity* security = TGlobalFunctions::FindSecurity(Symbol, 0, 2);
   if (!security || security->GetRecordCount() <= 0) return;
-  const TDateTime today = std::floor(Now());
-  const TDateTime from = std::max(today - 365, std::floor(security->GetFirstDate()));
   TVKTDataRecordArray records(static_cast<std::size_t>(security->GetRecordCount()));
   records.resize(static_cast<std::size_t>(std::max(0, security->GetRecords(records))));
-  TMIVOChartValueList values;
-  std::string shown;
-  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  for (const TVKTDataRecord& r : records) {
-    if (r.Date < from || r.Date >= today + 1) continue;
-    int y = 0, m = 0, d = 0;
-    DecodeDate(r.Date, y, m, d);
-    char label[8];
-    if (m == 1) std::snprintf(label, sizeof label, "%02d", y % 100);
-    else std::snprintf(label, sizeof label, "%s", months[m - 1]);
-    TMIVOChartValue v;
-    v.SeriesName = "Custom";
-    v.Value = r.Close;
-    v.Label = label == shown ? std::string() : std::string(label);
-    shown = label;
-    values.push_back(v);
-    Data_.ClosingSharePrice = r.Close;
-  }
+  const TMIVOChartValueList values =
+      ValueCalculatorPriceValues(records, Now(), security->GetFirstDate(), Data_.ClosingSharePrice);
   PriceChartFrame_->SetValues(values, "");
 }
 
@@ -488,15 +448,15 @@ void TfrmValueCalculator::LoadCalculatorData() {
 void TfrmValueCalculator::ShowInputs() {
   for (const TBoxInfo& b : kBoxes) {
     const double v = b.Field ? Data_.Inputs.*(b.Field) : Data_.ClosingSharePrice;
-    Boxes_[b.Name]->setText(QString::fromStdString(Shown(b.Kind, v)));
+    Boxes_[b.Name]->setText(QString::fromStdString(ValueBoxText(b.Kind, v)));
   }
 }
 
 void TfrmValueCalculator::ReadInputs() {
   for (const TBoxInfo& b : kBoxes) {
     double v = 0;
-    if (!ReadNumber(Boxes_[b.Name]->text().toStdString(), v))
-      Boxes_[b.Name]->setText(QString::fromStdString(Shown(b.Kind, 0)));
+    if (!ReadValueBoxNumber(Boxes_[b.Name]->text().toStdString(), v))
+      Boxes_[b.Name]->setText(QString::fromStdString(ValueBoxText(b.Kind, 0)));
     if (b.Field) Data_.Inputs.*(b.Field) = v;
     else Data_.ClosingSharePrice = v;
   }
@@ -583,22 +543,7 @@ void TfrmValueCalculator::SelectCalculator(int Type, bool ByClick) {
 
 void TfrmValueCalculator::FillForecastCharts() {
   TMIVOChartValueList eps, dps;
-  for (int i = 0; i < Data_.Rows.Count(); ++i) {
-    const TForecastEarningsRowItem& r = Data_.Rows.Items(i);
-    if (!r.IsForecast) continue;
-    const std::string year = std::to_string(r.Year);
-    auto add = [&year](TMIVOChartValueList& List, const char* Series, double Value) {
-      TMIVOChartValue v;
-      v.SeriesName = Series;
-      v.Label = year;
-      v.Value = Value;
-      List.push_back(v);
-    };
-    add(eps, "EPS(PV)", r.EPSPresentValue);
-    add(eps, "EPS(FV)", r.EPSFutureValue);
-    add(dps, "DPS(PV)", r.DPSPresentValue);
-    add(dps, "DPS(FV)", r.DPSFutureValue);
-  }
+  ForecastChartValues(Data_.Rows, eps, dps);
   EPSChart_->SetValues(eps, "Forecast EPS");
   DPSChart_->SetValues(dps, "Forecast DPS");
 }
@@ -612,7 +557,6 @@ void TfrmValueCalculator::DrawValueZone(QPainter& P, const QRect& Plot, double M
   font.setPointSize(8);
   P.setFont(font);
   const QFontMetrics fm(font);
-  double stretchLow = 0, stretchHigh = 0;
   if (average > 0) {
     const int ay = y(average);
     P.setPen(QPen(QColor(0, 128, 0), 3, Qt::DotLine));
@@ -624,11 +568,6 @@ void TfrmValueCalculator::DrawValueZone(QPainter& P, const QRect& Plot, double M
       P.setPen(Qt::black);
       P.drawText(QPoint(Plot.left() + (View3D ? 20 : 2), vy - 3),
                  QString::fromStdString(shown->Name + " $" + Fixed2(shown->Value)));
-      stretchLow = std::min(average, shown->Value) * 0.9;
-      stretchHigh = std::max(average, shown->Value) * 1.1;
-    } else {
-      stretchLow = average * 0.9;
-      stretchHigh = average * 1.1;
     }
     P.setPen(Qt::black);
     const QString text = QString::fromStdString("$" + Fixed2(average) + " as at " + FormatDateTime("ddddd", Now()));
@@ -642,10 +581,9 @@ void TfrmValueCalculator::DrawValueZone(QPainter& P, const QRect& Plot, double M
     P.setPen(QPen(platform::ToQColor(kBandBorderColor), 1));
     P.setBrush(Qt::NoBrush);
     P.drawRect(band);
-    stretchLow = stretchLow > 0 ? std::min(stretchLow, low * 0.9) : low * 0.9;
-    stretchHigh = std::max(stretchHigh, high * 1.1);
   }
-  if (stretchHigh > 0) PriceChartFrame_->StretchLeftAxis(stretchLow, stretchHigh);
+  const TValueZoneReach reach = ValueZoneReach(average, shown ? shown->Value : 0, low, high);
+  if (reach.High > 0) PriceChartFrame_->StretchLeftAxis(reach.Low, reach.High);
 }
 
 void TfrmValueCalculator::ChartButtonToggled(QToolButton* Button, bool Down) {

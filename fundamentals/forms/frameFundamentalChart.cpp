@@ -28,25 +28,19 @@ TFundamentalChartFrame::TFundamentalChartFrame(QWidget* Parent) : QWidget(Parent
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::white);
   setPalette(p);
-  series_.push_back({"Standard", "Custom", skBar, 47872, false, false, {}});
-  series_.push_back({"Average", "", skBar, 11184895, true, false, {}});
-  series_.push_back({"Custom", "Average", skLine, 11184895, true, false, {}});
 }
 
 const TFundamentalChartFrame::TChartSeries* TFundamentalChartFrame::Series(const std::string& Name) const {
-  for (const TChartSeries& s : series_)
-    if (s.Name == Name) return &s;
-  return nullptr;
+  return series_.Find(Name);
 }
 
 void TFundamentalChartFrame::AddSeries(const std::string& Name, const std::string& Title, TSeriesKind Kind,
                                        TColor Color, bool InLegend) {
-  series_.push_back({Name, Title, Kind, Color, InLegend, false, {}});
+  series_.Add(Name, Title, Kind, Color, InLegend);
 }
 
 void TFundamentalChartFrame::SetSeriesColor(const std::string& Name, TColor Color) {
-  for (TChartSeries& s : series_)
-    if (s.Name == Name) s.Color = Color;
+  series_.SetColor(Name, Color);
   update();
 }
 
@@ -77,47 +71,23 @@ void TFundamentalChartFrame::SetLeftAxisRange(double Min, double Max) {
 
 void TFundamentalChartFrame::StretchLeftAxis(double Low, double High) {
   double lo = geometry_.Min, hi = geometry_.Max;
-  if (Low > 0 && Low < lo) lo = Low;
-  if (High > hi) hi = High;
-  if (lo != geometry_.Min || hi != geometry_.Max) SetLeftAxisRange(lo, hi);
+  if (StretchFundamentalChartRange(lo, hi, Low, High)) SetLeftAxisRange(lo, hi);
 }
 
 void TFundamentalChartFrame::ClearSeries() {
-  for (TChartSeries& s : series_) {
-    s.Points.clear();
-    s.Active = false;
-  }
+  series_.Clear();
   reason_.clear();
   update();
 }
 
 bool TFundamentalChartFrame::HasActiveSeries() const {
-  return std::any_of(series_.begin(), series_.end(), [](const TChartSeries& s) { return s.Active; });
+  return series_.HasActive();
 }
 
 void TFundamentalChartFrame::SetValues(const TMIVOChartValueList& Values, const std::string& Title) {
   view3D_ = KelvarnSettings()->GetFundCharts3D();
-  ClearSeries();
-  for (const TMIVOChartValue& v : Values) {
-    // In 2-D the averages draw as the line.
-    const std::string name = !view3D_ && v.SeriesName == "Average" ? std::string("Custom") : v.SeriesName;
-    auto it = std::find_if(series_.begin(), series_.end(), [&](const TChartSeries& s) { return s.Name == name; });
-    if (it == series_.end()) continue;
-    it->Points.push_back({v.Label, v.NullPoint ? 0 : v.Value, static_cast<TColor>(v.Color), v.NullPoint});
-    it->Active = true;
-  }
-  for (TChartSeries& s : series_) {
-    if (!s.Active) continue;
-    double lo = 0, hi = 0;
-    bool any = false;
-    for (const auto& p : s.Points) {
-      if (p.Null) continue;
-      lo = any ? std::min(lo, p.Value) : p.Value;
-      hi = any ? std::max(hi, p.Value) : p.Value;
-      any = true;
-    }
-    if (lo == 0 && hi == 0) s.Active = false;
-  }
+  series_.Assign(Values, view3D_);
+  reason_.clear();
   title_ = Title;
   setToolTip(kHint);
   update();
@@ -178,49 +148,24 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
     return;
   }
 
-  // Each entry is the next point of its series, whatever its label: point k
-  // of every series stands in slot k, labelled by the first series that
-  // labels it (a price line labels only the first day of a month, and the
-  // month of a year ago comes back at the end).
-  std::vector<std::string> labels;
+  // Each entry is the next point of its series, whatever its label (a price
+  // line labels only the first day of a month, and the month of a year ago
+  // comes back at the end).
+  const std::vector<std::string> labels = series_.SlotLabels();
   double lo = 0, hi = 0;
-  const bool withBars =
-      std::any_of(series_.begin(), series_.end(), [](const TChartSeries& s) { return s.Active && s.Kind == skBar; });
-  bool any = false;
-  for (const TChartSeries& s : series_) {
-    if (!s.Active) continue;
-    if (labels.size() < s.Points.size()) labels.resize(s.Points.size());
-    for (std::size_t k = 0; k < s.Points.size(); ++k) {
-      const auto& pt = s.Points[k];
-      if (labels[k].empty()) labels[k] = pt.Label;
-      if (pt.Null) continue;
-      lo = any ? std::min(lo, pt.Value) : withBars ? std::min(0.0, pt.Value) : pt.Value;
-      hi = any ? std::max(hi, pt.Value) : withBars ? std::max(0.0, pt.Value) : pt.Value;
-      any = true;
-    }
-  }
-  if (!axisAutomatic_) {
+  if (axisAutomatic_) series_.ValueRange(lo, hi);
+  else {
     lo = axisMin_;
     hi = axisMax_;
   }
-  if (hi == lo) hi = lo + 1;
-  // Round steps (1, 2, 2.5 or 5 of a power of ten) over the whole range.
-  const double raw = (hi - lo) / 4, magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-  double step = magnitude * 10;
-  for (double m : {1.0, 2.0, 2.5, 5.0})
-    if (raw <= m * magnitude) {
-      step = m * magnitude;
-      break;
-    }
-  if (axisAutomatic_ && divisions_ > 0) step = (hi - lo) / divisions_;
-  if (axisAutomatic_ && divisions_ <= 0) {
-    lo = std::floor(lo / step - 1e-9) * step;
-    hi = std::ceil(hi / step + 1e-9) * step;
-  }
+  const TFundamentalChartScale scale = FundamentalChartScale(lo, hi, axisAutomatic_, divisions_);
+  lo = scale.Min;
+  hi = scale.Max;
+  const std::vector<double>& tickValues = scale.Ticks;
 
   // Legend along the top right, for the series shown in it.
   int legendX = area.right();
-  for (auto it = series_.rbegin(); it != series_.rend(); ++it) {
+  for (auto it = series_.Items().rbegin(); it != series_.Items().rend(); ++it) {
     if (!legend_ || !it->Active || !it->InLegend || it->Title.empty()) continue;
     const QString t = QString::fromStdString(it->Title);
     const int w = fm.horizontalAdvance(t) + 18;
@@ -232,10 +177,6 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
   area.setTop(area.top() + fm.height() + 4);
 
   int axisWidth = 0;
-  std::vector<double> tickValues;
-  const double first = axisAutomatic_ && divisions_ > 0 ? lo : std::ceil(lo / step - 1e-9) * step;
-  for (double v = first; v <= hi + step / 1e6; v += step)
-    tickValues.push_back(std::fabs(v) < step / 1e6 ? 0 : v);
   for (double v : tickValues)
     axisWidth = std::max(axisWidth, fm.horizontalAdvance(QString::fromStdString(FormatFloat(kValueFormat, v))));
   const int depth = view3D_ ? std::max(4, area.width() / std::max<int>(1, labels.size()) / 8) : 0;
@@ -295,13 +236,14 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
 
   p.save();
   p.setClipRect(plot.adjusted(0, -depth, depth, 0));
+  const std::vector<TChartSeries>& series = series_.Items();
   std::vector<std::size_t> bars;
-  for (std::size_t si = 0; si < series_.size(); ++si)
-    if (series_[si].Active && series_[si].Kind == skBar) bars.push_back(si);
+  for (std::size_t si = 0; si < series.size(); ++si)
+    if (series[si].Active && series[si].Kind == skBar) bars.push_back(si);
   const double barWidth = slot * kBarWidth;
   const double group = barWidth * bars.size();
   for (std::size_t b = 0; b < bars.size(); ++b) {
-    const TChartSeries& bs = series_[bars[b]];
+    const TChartSeries& bs = series[bars[b]];
     for (std::size_t k = 0; k < bs.Points.size(); ++k) {
       const auto& pt = bs.Points[k];
       if (pt.Null) continue;
@@ -331,8 +273,7 @@ void TFundamentalChartFrame::paintEvent(QPaintEvent*) {
     }
   }
 
-  for (std::size_t si = 0; si < series_.size(); ++si) {
-    const TChartSeries& s = series_[si];
+  for (const TChartSeries& s : series) {
     if (!s.Active || s.Kind != skLine) continue;
     p.setPen(QPen(Q(s.Color), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     bool open = false;

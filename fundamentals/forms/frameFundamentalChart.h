@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "fundamentals/FundamentalChartSeries.h"
 #include "fundamentals/FundamentalDataClassUnit.h"
 
 namespace mivo {
@@ -24,22 +25,10 @@ public:
   static constexpr const char* kNoData = "<No data to display>";
   static constexpr const char* kValueFormat = "#,##0.00;(#,##0.00)";
 
-  enum TSeriesKind { skBar, skLine };
-  struct TChartSeries {
-    std::string Name;
-    std::string Title;
-    TSeriesKind Kind;
-    TColor Color;
-    bool InLegend;
-    bool Active = false;
-    struct TPoint {
-      std::string Label;
-      double Value = 0;
-      TColor Color = 0;
-      bool Null = false;
-    };
-    std::vector<TPoint> Points;
-  };
+  using TChartSeries = TFundamentalChartSeries;
+  using TSeriesKind = TFundamentalChartSeries::TSeriesKind;
+  static constexpr TSeriesKind skBar = TFundamentalChartSeries::skBar;
+  static constexpr TSeriesKind skLine = TFundamentalChartSeries::skLine;
 
   // Where the last paint put the plot: the area inside the axes and the
   // left axis range, for drawing over the chart after it drew itself.
@@ -108,7 +97,7 @@ protected:
   void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
-  std::vector<TChartSeries> series_;
+  TFundamentalChartSeriesList series_;
   std::string title_;
   bool view3D_ = false;
   bool axisAutomatic_ = true;

@@ -14,6 +14,7 @@
 
 #include "base/Dialogs.h"
 #include "core/RemoteData.h"
+#include "fundamentals/FundamentalComparison.h"
 #include "fundamentals/FundamentalDataClassUnit.h"
 #include "fundamentals/forms/FundamentalGridModel.h"
 #include "fundamentals/forms/FundamentalMultiSymbolSelect.h"
@@ -128,7 +129,7 @@ void TFundamentalComparisonPage::SetData(const TFundamentalData* Data) {
 }
 
 void TFundamentalComparisonPage::FillComparisonLists(const TSymbolRec& Current) {
-  lvSymbol_->clear();
+  ClearSymbols();
   AddComparisonSymbol(Current);
   filling_ = true;
   tlComparisonItem_->clear();
@@ -149,21 +150,31 @@ void TFundamentalComparisonPage::FillComparisonLists(const TSymbolRec& Current) 
 }
 
 bool TFundamentalComparisonPage::HasComparisonSymbol(const TSymbolRec& Symbol) const {
-  for (int i = 0; i < lvSymbol_->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* row = lvSymbol_->topLevelItem(i);
-    if (Upper(row->text(colSymbol).toStdString()) == Upper(Symbol.Symbol) &&
-        Upper(row->text(colExchange).toStdString()) == Upper(Symbol.Exchange))
-      return true;
-  }
-  return false;
+  return HasComparisonRow(rows_, Symbol);
+}
+
+void TFundamentalComparisonPage::ClearSymbols() {
+  rows_.clear();
+  lvSymbol_->clear();
 }
 
 void TFundamentalComparisonPage::AddRow(const TSymbolRec& Symbol, const std::string& Description, int Issuer) {
-  auto* row = new QTreeWidgetItem(lvSymbol_);
-  row->setText(colSymbol, QString::fromStdString(Symbol.Symbol));
-  row->setText(colDescription, QString::fromStdString(Description));
-  row->setText(colIssuer, QString::number(Issuer));
-  row->setText(colExchange, QString::fromStdString(Symbol.Exchange));
+  rows_.push_back({Symbol.Symbol, Description, Issuer, Symbol.Exchange});
+  new QTreeWidgetItem(lvSymbol_);
+  ShowRow(static_cast<int>(rows_.size()) - 1);
+}
+
+void TFundamentalComparisonPage::ShowRow(int Index) {
+  const TComparisonRow& r = rows_[static_cast<std::size_t>(Index)];
+  QTreeWidgetItem* row = lvSymbol_->topLevelItem(Index);
+  row->setText(colSymbol, QString::fromStdString(r.Symbol));
+  row->setText(colDescription, QString::fromStdString(r.Description));
+  row->setText(colIssuer, QString::number(r.Issuer));
+  row->setText(colExchange, QString::fromStdString(r.Exchange));
+}
+
+void TFundamentalComparisonPage::ShowRows() {
+  for (int i = 0; i < static_cast<int>(rows_.size()); ++i) ShowRow(i);
 }
 
 void TFundamentalComparisonPage::AddComparisonSymbol(const TSymbolRec& Symbol) {
@@ -198,12 +209,7 @@ void TFundamentalComparisonPage::AddComparisonSymbol(const TSymbolRec& Symbol) {
 
 void TFundamentalComparisonPage::RefreshComparison() {
   tlComparisonItem_->setCurrentItem(nullptr);
-  std::vector<TComparisonSymbol> symbols;
-  for (int i = 0; i < lvSymbol_->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* row = lvSymbol_->topLevelItem(i);
-    symbols.push_back({row->text(colSymbol).toStdString(), row->text(colIssuer).toInt(),
-                       row->text(colExchange).toStdString()});
-  }
+  const std::vector<TComparisonSymbol> symbols = ComparisonSymbols(rows_);
   std::vector<TComparisonItem> items;
   for (int i = 0; i < tlComparisonItem_->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* node = tlComparisonItem_->topLevelItem(i);
@@ -213,65 +219,34 @@ void TFundamentalComparisonPage::RefreshComparison() {
   FundamentalComparisonFrame_->ShowComparison(&symbols, &items);
 }
 
-namespace {
-bool RowOf(const QTreeWidgetItem* Row, const TSymbolRec& Symbol) {
-  return Upper(Row->text(colSymbol).toStdString()) == Upper(Symbol.Symbol) &&
-         Upper(Row->text(colExchange).toStdString()) == Upper(Symbol.Exchange);
-}
-}  // namespace
-
 void TFundamentalComparisonPage::UpdateRequestedRows(const TSymbolRec& Symbol) {
-  bool changed = false, requested = false;
-  for (int i = 0; i < lvSymbol_->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* row = lvSymbol_->topLevelItem(i);
-    const int issuer = row->text(colIssuer).toInt();
-    // A row whose request failed takes data that comes later all the same.
-    if (issuer != kRequestedIssuer && issuer != kFailedIssuer) continue;
-    requested = requested || issuer == kRequestedIssuer;
-    if (!RowOf(row, Symbol)) continue;
-    TFundamentalData temp;
-    temp.SetSymbol(Symbol);
-    if (temp.Info.IssuerId <= 0) continue;
-    std::string description;
-    TGlobalFunctions::GetSymbolRecDescription(Symbol, description);
-    row->setText(colDescription, QString::fromStdString(Upper(description)));
-    row->setText(colIssuer, QString::number(temp.Info.IssuerId));
-    changed = true;
-  }
-  if (changed || requested) RefreshComparison();
+  const TComparisonRowsUpdate update =
+      CompleteRequestedRows(rows_, Symbol, [](const TSymbolRec& Stock, int& Issuer, std::string& Description) {
+        TFundamentalData temp;
+        temp.SetSymbol(Stock);
+        Issuer = temp.Info.IssuerId;
+        if (Issuer <= 0) return false;
+        TGlobalFunctions::GetSymbolRecDescription(Stock, Description);
+        return true;
+      });
+  if (update.Changed) ShowRows();
+  if (update.Changed || update.Waiting) RefreshComparison();
 }
 
 void TFundamentalComparisonPage::RequestFailed(const TSymbolRec& Symbol) {
-  bool changed = false;
-  for (int i = 0; i < lvSymbol_->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* row = lvSymbol_->topLevelItem(i);
-    if (row->text(colIssuer).toInt() != kRequestedIssuer || !RowOf(row, Symbol)) continue;
-    TSymbolRec rec = Symbol;
-    rec.Symbol = row->text(colSymbol).toStdString();
-    rec.Exchange = row->text(colExchange).toStdString();
+  const auto describe = [](const TSymbolRec& Stock) {
     std::string description;
-    TGlobalFunctions::GetSymbolRecDescription(rec, description);
-    row->setText(colDescription, QString::fromStdString(description.empty() ? kNoData : Upper(description)));
-    row->setText(colIssuer, QString::number(kFailedIssuer));
-    changed = true;
-  }
-  if (changed) RefreshComparison();
+    TGlobalFunctions::GetSymbolRecDescription(Stock, description);
+    return description;
+  };
+  if (!FailRequestedRows(rows_, Symbol, describe)) return;
+  ShowRows();
+  RefreshComparison();
 }
 
 void TFundamentalComparisonPage::RequestFailedRowsAgain() {
-  std::vector<TSymbolRec> again;
-  for (int i = 0; i < lvSymbol_->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* row = lvSymbol_->topLevelItem(i);
-    if (row->text(colIssuer).toInt() != kFailedIssuer) continue;
-    TSymbolRec rec;
-    rec.Symbol = row->text(colSymbol).toStdString();
-    rec.Exchange = row->text(colExchange).toStdString();
-    rec.Instrument = "Stock";
-    rec.Occurrence = 1;
-    row->setText(colDescription, kRequesting);
-    row->setText(colIssuer, QString::number(kRequestedIssuer));
-    again.push_back(rec);
-  }
+  const std::vector<TSymbolRec> again = mivo::RequestFailedRowsAgain(rows_);
+  ShowRows();
   if (!TGlobalFunctions::IsOnline()) {
     for (const TSymbolRec& rec : again) RequestFailed(rec);
     return;
@@ -313,7 +288,7 @@ void TFundamentalComparisonPage::OpenClicked() {
                  {mbYes, mbNo}) == mrNo)
     return;
   FundamentalComparisonFrame_->ClearView();
-  lvSymbol_->clear();
+  ClearSymbols();
   lvSymbol_->setUpdatesEnabled(false);
   for (const std::string& text : choice.Chosen()) {
     const auto semi = text.find(';');
@@ -336,7 +311,10 @@ void TFundamentalComparisonPage::RemoveClicked() {
   }
   if (MessageDlg("Delete selected symbol(s)?", mtConfirmation, {mbOK, mbCancel}) == mrCancel) return;
   for (int i = lvSymbol_->topLevelItemCount() - 1; i >= 0; --i)
-    if (lvSymbol_->topLevelItem(i)->isSelected()) delete lvSymbol_->takeTopLevelItem(i);
+    if (lvSymbol_->topLevelItem(i)->isSelected()) {
+      delete lvSymbol_->takeTopLevelItem(i);
+      rows_.erase(rows_.begin() + i);
+    }
   RefreshComparison();
 }
 

@@ -6,8 +6,10 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 #include "core/SymbolListUnit.h"
+#include "fundamentals/FundamentalComparison.h"
 #include "fundamentals/MemoryData.h"
 
 class QTreeWidget;
@@ -20,11 +22,11 @@ class TFundamentalData;
 class TFundamentalComparisonPage : public QWidget {
   Q_OBJECT
 public:
-  static constexpr const char* kRequesting = "Requesting data...";
+  static constexpr const char* kRequesting = kComparisonRequesting;
   // A failed request's row when the symbols database has no description.
-  static constexpr const char* kNoData = "No data available";
+  static constexpr const char* kNoData = kComparisonNoData;
   // The issuer column of a row while its data is asked for, and after the request failed.
-  static constexpr int kRequestedIssuer = -1, kFailedIssuer = 0;
+  static constexpr int kRequestedIssuer = kComparisonRequestedIssuer, kFailedIssuer = kComparisonFailedIssuer;
   explicit TFundamentalComparisonPage(QWidget* Parent = nullptr);
 
   void SetData(const TFundamentalData* Data);
@@ -51,9 +53,15 @@ private:
   void RemoveClicked();
   void ClearAllClicked();
   void AddRow(const TSymbolRec& Symbol, const std::string& Description, int Issuer);
+  void ClearSymbols();
+  // The list's row of rows_[Index] shows it; ShowRows every row.
+  void ShowRow(int Index);
+  void ShowRows();
 
   const TFundamentalData* data_ = nullptr;
   TMemoryData mdItems_;
+  // The stocks of lvSymbol_, row for row.
+  std::vector<TComparisonRow> rows_;
   QTreeWidget* lvSymbol_;
   QTreeWidget* tlComparisonItem_;
   TFundamentalCriteriaFrame* FundamentalComparisonFrame_;

@@ -157,9 +157,7 @@ void TFundamentalCriteriaFrame::ShowRatio(int ReportItemId, const std::string& B
 }
 
 std::string TFundamentalCriteriaFrame::CompanyLabel(int IssuerId) const {
-  for (const TComparisonSymbol& t : tickers_)
-    if (t.IssuerId == IssuerId) return t.Caption + " (" + t.Ticker + ")";
-  return {};
+  return ComparisonCompanyLabel(tickers_, IssuerId);
 }
 
 void TFundamentalCriteriaFrame::ShowComparison(const std::vector<TComparisonSymbol>* Symbols,
@@ -173,49 +171,14 @@ void TFundamentalCriteriaFrame::ShowComparison(const std::vector<TComparisonSymb
   focusedColumn_ = -1;
   lblInfo_->clear();
   if (!data_ || !Symbols || !Items) return;
-  for (const TComparisonSymbol& s : *Symbols) issuers_.push_back(s.IssuerId);
-  for (const TComparisonItem& i : *Items) {
-    if (!i.Chosen) continue;
-    items_.push_back(i.ReportItemId);
-    if (i.Highlight > 0) highlighted_.push_back(i.Caption);
-  }
-  if (issuers_.empty() || items_.empty()) issuers_ = items_ = {-1};
+  TComparisonRequest request = ComparisonRequest(*Symbols, *Items);
+  issuers_ = std::move(request.Issuers);
+  items_ = std::move(request.Items);
+  highlighted_ = std::move(request.Highlighted);
   data_->LoadComparison(ComparisonSheet_, items_, issuers_);
   tickers_ = *Symbols;
   if (ComparisonSheet_.RecordCount() == 0) return;
-
-  // One row per company, one column per item, both in order of first appearance.
-  std::vector<int> companies, itemIds;
-  std::vector<std::string> itemNames;
-  for (int r = 0; r < ComparisonSheet_.RecordCount(); ++r) {
-    const int issuer = std::atoi(FieldText(ComparisonSheet_.Value(r, "IssuerId")).c_str());
-    const int item = std::atoi(FieldText(ComparisonSheet_.Value(r, "ReportItemId")).c_str());
-    if (std::find(companies.begin(), companies.end(), issuer) == companies.end()) companies.push_back(issuer);
-    if (std::find(itemIds.begin(), itemIds.end(), item) == itemIds.end()) {
-      itemIds.push_back(item);
-      itemNames.push_back(FieldText(ComparisonSheet_.Value(r, "ItemName")));
-    }
-  }
-  TMemoryData sheet;
-  sheet.AddField({"SymbolId", "Issuer", TFieldKind::fkInteger, 0, ""});
-  sheet.AddField({"IssuerName", "Company", TFieldKind::fkString, 255, ""});
-  for (std::size_t k = 0; k < itemIds.size(); ++k)
-    sheet.AddField({"Value" + std::to_string(k + 1), itemNames[k], TFieldKind::fkFloat, 0, "0.00"});
-  for (int issuer : companies) {
-    const int row = sheet.Append();
-    sheet.SetValue(row, 0, issuer);
-    sheet.SetValue(row, 1, CompanyLabel(issuer));
-  }
-  for (int r = 0; r < ComparisonSheet_.RecordCount(); ++r) {
-    const int issuer = std::atoi(FieldText(ComparisonSheet_.Value(r, "IssuerId")).c_str());
-    const int item = std::atoi(FieldText(ComparisonSheet_.Value(r, "ReportItemId")).c_str());
-    const std::string text = FieldText(ComparisonSheet_.Value(r, "Value"));
-    if (text.empty()) continue;
-    const int row = static_cast<int>(std::find(companies.begin(), companies.end(), issuer) - companies.begin());
-    const int field = 2 + static_cast<int>(std::find(itemIds.begin(), itemIds.end(), item) - itemIds.begin());
-    sheet.SetValue(row, field, std::atof(text.c_str()));
-  }
-  gridData_ = sheet;
+  gridData_ = ComparisonSheet(ComparisonSheet_, tickers_);
   grdCriteriaView_->setSelectionBehavior(QAbstractItemView::SelectItems);
   BuildColumns(false);
   SetFocusedColumn(gridData_.FieldCount() > 2 ? 2 : -1);
@@ -229,18 +192,7 @@ void TFundamentalCriteriaFrame::SetFocusedColumn(int Column) {
 }
 
 void TFundamentalCriteriaFrame::FillComparisonChart() {
-  TMIVOChartValueList values;
-  if (focusedColumn_ >= 2 && focusedColumn_ < gridData_.FieldCount()) {
-    for (int r = 0; r < gridData_.RecordCount(); ++r) {
-      TMIVOChartValue v;
-      v.SeriesName = "Standard";
-      v.Label = CompanyLabel(gridData_.AsInteger(r, "SymbolId"));
-      v.Color = kComparisonBarColor;
-      v.NullPoint = gridData_.IsNull(r, gridData_.Field(focusedColumn_).FieldName) || v.Label.empty();
-      v.Value = v.NullPoint ? 0 : gridData_.AsFloat(r, gridData_.Field(focusedColumn_).FieldName);
-      values.push_back(v);
-    }
-  }
+  const TMIVOChartValueList values = ComparisonChartValues(gridData_, focusedColumn_, tickers_, kComparisonBarColor);
   FundamentalChartFrame_->SetValues(values, "");
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fundamentals/FundamentalComparison.h"
 #include "fundamentals/MemoryData.h"
 
 class QLabel;
@@ -19,20 +20,6 @@ namespace mivo {
 class TFundamentalChartFrame;
 class TFundamentalData;
 class TMemoryDataModel;
-
-// An entry of the host's symbol list: its caption, the issuer number and the ticker.
-struct TComparisonSymbol {
-  std::string Caption;
-  int IssuerId = 0;
-  std::string Ticker;
-};
-// A node of the host's item tree: chosen, caption, report item and whether it is highlighted.
-struct TComparisonItem {
-  bool Chosen = false;
-  std::string Caption;
-  int ReportItemId = 0;
-  int Highlight = 0;
-};
 
 class TFundamentalCriteriaFrame : public QWidget {
   Q_OBJECT

@@ -127,27 +127,15 @@ void TFundamentalEventsCalendar::LoadEvents(int StartDate, int Issuer, TEventTyp
   data_->LoadEventCalendar(mdEvents_, StartDate, Issuer);
   model_->SetTable(&mdEvents_);
   if (!Types) return;
-  Types->clear();
-  for (int shown = 0; shown < model_->rowCount(); ++shown) {
-    const int r = model_->TableRow(shown);
-    if (mdEvents_.IsNull(r, "EventTypeName") || mdEvents_.IsNull(r, "EventType")) continue;
-    const std::string name = mdEvents_.AsString(r, "EventTypeName");
-    if (Trimmed(name).empty()) continue;
-    const int type = mdEvents_.AsInteger(r, "EventType");
-    if (std::none_of(Types->begin(), Types->end(), [type](const auto& t) { return t.second == type; }))
-      Types->push_back({name, type});
-  }
+  std::vector<int> shown;
+  for (int row = 0; row < model_->rowCount(); ++row) shown.push_back(model_->TableRow(row));
+  *Types = EventTypesOf(mdEvents_, shown);
 }
 
 void TFundamentalEventsCalendar::FilterEventTypes(const std::vector<int>& Types) {
-  // One condition per type joined with OR; none listed: EventType = -1, which nothing matches.
-  const std::vector<int> types = Types.empty() ? std::vector<int>{-1} : Types;
-  filterText_.clear();
-  for (int t : types) filterText_ += (filterText_.empty() ? "" : " OR ") + std::string("EventType = ") + std::to_string(t);
-  model_->SetRowFilter([types](const TMemoryData& T, int Row) {
-    if (T.IsNull(Row, "EventType")) return false;
-    return std::find(types.begin(), types.end(), T.AsInteger(Row, "EventType")) != types.end();
-  });
+  TEventTypeFilter filter = EventTypeFilter(Types);
+  filterText_ = filter.Text;
+  model_->SetRowFilter([filter](const TMemoryData& T, int Row) { return filter.Keeps(T, Row); });
 }
 
 int TFundamentalEventsCalendar::FocusedRow() const {

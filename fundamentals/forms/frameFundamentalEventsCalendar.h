@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "fundamentals/FundamentalEvents.h"
 #include "fundamentals/MemoryData.h"
 
 class QTableView;
@@ -21,7 +22,7 @@ class TFundamentalEventsCalendar : public QWidget {
   Q_OBJECT
 public:
   static constexpr int kUrlColumn = 8;
-  using TEventTypes = std::vector<std::pair<std::string, int>>;
+  using TEventTypes = TFundamentalEventTypes;
 
   explicit TFundamentalEventsCalendar(QWidget* Parent = nullptr);
 

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "fundamentals/FundamentalDataClassUnit.h"
+#include "fundamentals/FundamentalExpertGroups.h"
 #include "fundamentals/forms/CriteriaGrid.h"
 #include "fundamentals/forms/FundamentalExpertInfoForm.h"
 #include "fundamentals/forms/FundamentalGridModel.h"
@@ -189,30 +190,14 @@ void TFundamentalExpertDetailFrame::LoadGroup(int Group) {
   }
   LoadAll();
   pages_->setCurrentIndex(0);
-  if (SelectedAnalysis > 0) {
-    // Growth, then value: the first match ends the search; then income and
-    // safety, where a safety match wins over an income one.
-    auto find = [this](std::size_t i) {
-      const int row = tables_[i].FieldIndex("AnalysisId") < 0 ? -1 : tables_[i].Locate("AnalysisId", SelectedAnalysis);
-      if (row < 0) return false;
-      grids_[i]->selectRow(row);
-      ShowSelection(grids_[i]);
-      SelectAnalysis(grids_[i]);
-      return true;
-    };
-    if (find(0) || find(1)) return;
-    find(2);
-    find(3);
-    return;
-  }
-  if (SelectedAnalysis == -1)
-    for (std::size_t i = 0; i < 4; ++i)
-      if (tables_[i].RecordCount() > 0) {
-        grids_[i]->selectRow(0);
-        ShowSelection(grids_[i]);
-        SelectAnalysis(grids_[i]);
-        return;
-      }
+  TAnalysisPlace place;
+  if (SelectedAnalysis > 0) place = FindAnalysisInGroups(tables_, SelectedAnalysis);
+  else if (SelectedAnalysis == -1) place = FirstAnalysisInGroups(tables_);
+  if (place.Table < 0) return;
+  QTableView* grid = grids_[static_cast<std::size_t>(place.Table)];
+  grid->selectRow(place.Row);
+  ShowSelection(grid);
+  SelectAnalysis(grid);
 }
 
 void TFundamentalExpertDetailFrame::LoadAll() {
@@ -225,11 +210,10 @@ void TFundamentalExpertDetailFrame::LoadAll() {
   if (data_) {
     TMemoryData averages;
     data_->LoadExpertGroupAverages(averages);
-    for (int r = 0; r < averages.RecordCount(); ++r) {
-      const int i = IndexOfGroup(std::atoi(FieldText(averages.Value(r, "GroupId")).c_str()));
+    for (const auto& [group, percent] : ExpertGroupPercents(averages)) {
+      const int i = IndexOfGroup(group);
       if (i < 0) continue;
-      bars_[static_cast<std::size_t>(i)]->setValue(
-          static_cast<int>(std::lround(std::atof(FieldText(averages.Value(r, "Average")).c_str()))));
+      bars_[static_cast<std::size_t>(i)]->setValue(percent);
       percents_[static_cast<std::size_t>(i)]->setText(QString::number(bars_[static_cast<std::size_t>(i)]->value()) + "%");
     }
     for (std::size_t i = 0; i < 4; ++i) {

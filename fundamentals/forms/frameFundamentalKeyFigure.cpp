@@ -11,39 +11,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "fundamentals/FundamentalDatabase.h"
-#include "fundamentals/SQLiteDataProvider.h"
+#include "fundamentals/FundamentalKeyFigureBox.h"
 #include "fundamentals/forms/FundamentalGridModel.h"
 
 namespace mivo {
-
-namespace {
-
-// "$" + scaled value with its unit, "0.00" with "%", "0.00" alone, "$" + "0.00".
-enum TFigureKind { fkMoney, fkPercent, fkPlain, fkDollarPlain };
-struct TFigureInfo {
-  int Item;
-  const char* Caption;
-  TFigureKind Kind;
-  int Row, Column;  // the grid cell of the value
-};
-const TFigureInfo kFigures[11] = {
-    {2060, "Market Cap:", fkMoney, 0, 1},     {1210, "ROE:", fkPercent, 0, 3},  {2100, "Net Income:", fkMoney, 1, 1},
-    {2230, "Div Yield:", fkPercent, 1, 3},    {1290, "Op. Margin:", fkPercent, 2, 1}, {2180, "PE:", fkPlain, 2, 3},
-    {2390, "Beta:", fkPlain, 3, 1},           {2400, "Debt:", fkMoney, 3, 3},   {2130, "EPS:", fkDollarPlain, 4, 1},
-    {2110, "Shares O/S:", fkMoney, 4, 3},     {2410, "Held by Inst.:", fkPercent, 5, 1},
-};
-
-std::string Fixed2(double V) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", V);
-  return buf;
-}
-
-}  // namespace
 
 // ---- Key-figure grid
 
@@ -113,21 +87,7 @@ void TFundamentalKeyFigureFrame::Reload() {
 
 // ---- "Fundamentals" box
 
-const char* TSorvaneFundKeyFrame::KeyFigureSql() {
-  return "select k.ReportItemId, i.DataFormat, k.TheValue from tblFundamentalKeys k"
-         " left join tblFundamentalReportItems i on i.ReportTypeId = k.ReportTypeId and i.ReportItemId = k.ReportItemId"
-         " where k.ReportItemId in (2130, 1290, 2100, 1210, 2400, 2110) and k.ReportId = (select max(r.ReportId)"
-         " from tblFundamentalReports r join tblFundamentalPeriods p on p.PeriodId = r.PeriodId"
-         " where r.IssuerId = :IID and r.DataType = 1 and p.AnnualType = :AT and p.PeriodType = 1)"
-         " union select k.ReportItemId, ' ', k.TheValue from tblFundamentalKeys k"
-         " where k.ReportItemId = 2410 and k.ReportId = (select max(r.ReportId) from tblFundamentalReports r"
-         " join tblFundamentalPeriods p on p.PeriodId = r.PeriodId"
-         " join tblFundamentalKeys h on h.ReportId = r.ReportId and h.ReportItemId = 2410"
-         " where r.IssuerId = :IID and r.DataType = 1 and p.AnnualType = :AT and p.PeriodType = 3)"
-         " union select k.ReportItemId, i.DataFormat, k.TheValue from tblFundamentalKeys k"
-         " left join tblFundamentalReportItems i on i.ReportTypeId = k.ReportTypeId and i.ReportItemId = k.ReportItemId"
-         " where k.ReportId = :IID and k.ReportItemId in (2060, 2390, 2180, 2230)";
-}
+const char* TSorvaneFundKeyFrame::KeyFigureSql() { return KeyFigureBoxSql(); }
 
 TSorvaneFundKeyFrame::TSorvaneFundKeyFrame(QWidget* Parent) : QWidget(Parent) {
   setObjectName("TSorvaneFundKeyFrame");
@@ -164,7 +124,7 @@ TSorvaneFundKeyFrame::TSorvaneFundKeyFrame(QWidget* Parent) : QWidget(Parent) {
   g->setContentsMargins(0, 0, 0, 0);
   g->setVerticalSpacing(1);
   for (int i = 0; i < 11; ++i) {
-    const TFigureInfo& f = kFigures[i];
+    const TKeyFigureInfo& f = kKeyFigures[i];
     const int row = f.Row, col = (f.Column == 1 ? 0 : 3);
     g->addWidget(new QLabel(f.Caption, pnlBase_), row, col);
     figures_[i].Value = new QLabel(pnlBase_);
@@ -190,7 +150,7 @@ TSorvaneFundKeyFrame::TSorvaneFundKeyFrame(QWidget* Parent) : QWidget(Parent) {
   grdNorvessaQuoteDetails_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   grdNorvessaQuoteDetails_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
   for (int r = 0; r < 6; ++r) grdNorvessaQuoteDetails_->setRowHeight(r, 24);
-  for (const TFigureInfo& f : kFigures) {
+  for (const TKeyFigureInfo& f : kKeyFigures) {
     std::string caption = f.Caption;
     if (f.Item == 2410) caption += "*";
     auto* cell = new QTableWidgetItem(QString::fromStdString(caption));
@@ -217,19 +177,19 @@ void TSorvaneFundKeyFrame::SetLayout(bool Labels) {
 
 TSorvaneFundKeyFrame::TFigure& TSorvaneFundKeyFrame::Figure(int Item) {
   for (int i = 0; i < 11; ++i)
-    if (kFigures[i].Item == Item) return figures_[i];
+    if (kKeyFigures[i].Item == Item) return figures_[i];
   return figures_[0];
 }
 
 std::string TSorvaneFundKeyFrame::ValueText(int Item) const {
   for (int i = 0; i < 11; ++i)
-    if (kFigures[i].Item == Item) return figures_[i].Value->text().toStdString();
+    if (kKeyFigures[i].Item == Item) return figures_[i].Value->text().toStdString();
   return {};
 }
 
 std::string TSorvaneFundKeyFrame::UnitText(int Item) const {
   for (int i = 0; i < 11; ++i)
-    if (kFigures[i].Item == Item) return figures_[i].Unit->text().toStdString();
+    if (kKeyFigures[i].Item == Item) return figures_[i].Unit->text().toStdString();
   return {};
 }
 
@@ -241,7 +201,6 @@ void TSorvaneFundKeyFrame::SetSymbol(const TSymbolRec& Symbol) {
 }
 
 void TSorvaneFundKeyFrame::Load(int Issuer, int AnnualType) {
-  dmFundKeys_.Close();
   for (TFigure& f : figures_) {
     f.Value->clear();
     f.Unit->clear();
@@ -249,64 +208,22 @@ void TSorvaneFundKeyFrame::Load(int Issuer, int AnnualType) {
   lblRank_->clear();
   ProgressBar_->setValue(0);
   WriteGrid();
-  if (Issuer <= 0 || AnnualType <= 0) return;
-  int score = -1;
-  try {
-    score = data_.GetExpertScore(Issuer, RankingAnalysis());
-  } catch (const std::exception&) {
+  const TKeyFigureBox box = LoadKeyFigureBox(data_, Issuer, AnnualType, RankingAnalysis());
+  if (box.Score != -1) {
+    lblRank_->setText(QString::fromStdString(box.RankText));
+    ProgressBar_->setValue(box.Score / 10);
   }
-  if (score != -1) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", score / 10.0);
-    lblRank_->setText(buf);
-    ProgressBar_->setValue(score / 10);
-  }
-  TSQLiteDataProvider q;
-  q.DatabaseFile = TFundamentalDataProvider::GetDatabaseFile();
-  q.SetSQL(KeyFigureSql());
-  q.Fields.Add("ReportItemId", TSQLiteFieldType::sqlGeneric, 50);
-  q.Fields.Add("DataFormat", TSQLiteFieldType::sqlGeneric, 50);
-  q.Fields.Add("TheValue", TSQLiteFieldType::sqlGeneric, 50);
-  q.Params.CreateParam(TParamType::ftInteger, "IID").AsInteger(Issuer);
-  q.Params.CreateParam(TParamType::ftInteger, "AT").AsInteger(AnnualType);
-  try {
-    TMemoryData* rows = q.GetData();
-    if (!rows) return;
-    dmFundKeys_ = *rows;
-  } catch (const std::exception&) {
-    return;  // an unreadable database leaves the box empty
-  }
-  for (int r = 0; r < dmFundKeys_.RecordCount(); ++r) {
-    const int item = std::atoi(FieldText(dmFundKeys_.Value(r, "ReportItemId")).c_str());
-    const TFigureInfo* info = nullptr;
-    for (const TFigureInfo& f : kFigures)
-      if (f.Item == item) info = &f;
-    if (!info) continue;
-    const std::string text = FieldText(dmFundKeys_.Value(r, "TheValue"));
+  for (const auto& [item, text] : box.Figures) {
     TFigure& fig = Figure(item);
-    std::string value, unit;
-    const bool number = ShortNumberParts(text, value, unit);
-    switch (info->Kind) {
-      case fkMoney:
-        fig.Value->setText(number ? QString::fromStdString("$" + value) : QString());
-        fig.Unit->setText(number ? QString::fromStdString(unit) : QString());
-        break;
-      case fkPercent:
-      case fkPlain:
-      case fkDollarPlain:
-        if (!number) break;
-        fig.Value->setText(QString::fromStdString((info->Kind == fkDollarPlain ? "$" : "") +
-                                                  Fixed2(std::atof(text.c_str()))));
-        fig.Unit->setText(info->Kind == fkPercent ? "%" : "");
-        break;
-    }
+    fig.Value->setText(QString::fromStdString(text.Value));
+    fig.Unit->setText(QString::fromStdString(text.Unit));
   }
   WriteGrid();
 }
 
 void TSorvaneFundKeyFrame::WriteGrid() {
   for (int i = 0; i < 11; ++i) {
-    const TFigureInfo& f = kFigures[i];
+    const TKeyFigureInfo& f = kKeyFigures[i];
     QString text = figures_[i].Value->text();
     if (f.Kind == fkMoney || f.Kind == fkPercent) text += " " + figures_[i].Unit->text();
     grdNorvessaQuoteDetails_->item(f.Row, f.Column)->setText(text);

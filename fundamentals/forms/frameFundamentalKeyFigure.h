@@ -73,7 +73,6 @@ private:
 
   TFundamentalData data_;
   TSymbolRec symbol_;
-  TMemoryData dmFundKeys_;
   bool labels_ = true;
   QLabel* lblRatingDesc_;
   QProgressBar* ProgressBar_;

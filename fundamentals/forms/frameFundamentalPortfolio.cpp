@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "fundamentals/forms/FundamentalExpertInfoForm.h"
-#include "fundamentals/forms/FundamentalPriceChart.h"
+#include "fundamentals/FundamentalPriceChart.h"
 #include "fundamentals/forms/frameFundamentalChart.h"
 #include "fundamentals/forms/frameFundamentalKeyFigure.h"
 #include "fundamentals/forms/frameFundamentalRating.h"
@@ -33,9 +33,6 @@ QColor Win(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0x
 const QColor kCaption = Win(0x7E5935);
 const unsigned kSegmentColours[TFundamentalPortfolioFrame::kSegments] = {0x9393FF, 0x6496FF, 0x20E0F0, 0x29E784,
                                                                         0x00BB00};
-// The consensus ranges of the segments, as the scale gives them.
-const double kRanges[TFundamentalPortfolioFrame::kSegments][2] = {
-    {4.5, 5}, {3.5, 4.49}, {2.5, 3.49}, {1.5, 2.49}, {1, 1.49}};
 
 QWidget* Panel(QWidget* Parent, const char* Name, const char* Caption, QWidget* Content, QVBoxLayout** Layout = nullptr) {
   auto* w = new QWidget(Parent);
@@ -92,8 +89,7 @@ private:
 
 }  // namespace
 
-const char* const TFundamentalPortfolioFrame::kLabels[kSegments] = {"Sell", "Underperform", "Hold", "Buy",
-                                                                    "Strong Buy"};
+const char* const* const TFundamentalPortfolioFrame::kLabels = kConsensusLabels;
 
 TFundamentalPortfolioFrame::TFundamentalPortfolioFrame(QWidget* Parent) : QWidget(Parent) {
   setObjectName("FundamentalPortfolioFrame");
@@ -231,21 +227,12 @@ void TFundamentalPortfolioFrame::LoadPriceChart(TFundamentalChartFrame* Chart) {
   TVKTSecurity* security = TGlobalFunctions::GetSecurity(data_->Symbol, requested, 0, 2);
   if (!security) return;
   const TDateTime today = std::floor(Now());
-  TDateTime start = today - KelvarnSettings()->GetFundYearsToDisplay() * 365;
-  if (start > 0) {
-    const TDateTime first = std::floor(security->GetFirstDate());
-    if (first >= start) start = first;
-  } else {
-    start = 365;
-  }
+  const TDateTime start =
+      FundamentalPriceChartStart(today, KelvarnSettings()->GetFundYearsToDisplay(), security->GetFirstDate());
   Chart->SetValues(PriceChartValues(*security, start, today), "");
 }
 
-int TFundamentalPortfolioFrame::LabelOf(double Consensus) {
-  for (int i = 0; i < kSegments; ++i)
-    if (Consensus >= kRanges[i][0] && Consensus <= kRanges[i][1]) return i;
-  return -1;
-}
+int TFundamentalPortfolioFrame::LabelOf(double Consensus) { return ConsensusSegment(Consensus); }
 
 int TFundamentalPortfolioFrame::MarkerX(int Width, double Consensus) {
   return static_cast<int>(std::lround((Width - 12) - ((Width - 12) - 13) * Consensus / 6));

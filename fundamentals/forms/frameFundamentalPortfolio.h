@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fundamentals/FundamentalDataClassUnit.h"
+#include "fundamentals/FundamentalPriceChart.h"
 
 class QLabel;
 class QTableView;
@@ -22,9 +23,9 @@ class TFundamentalPortfolioFrame : public QWidget {
   Q_OBJECT
 public:
   static constexpr const char* kNoData = "<No data to display>";
-  static constexpr int kSegments = 5;
+  static constexpr int kSegments = kConsensusSegments;
   // The recommendation scale left to right.
-  static const char* const kLabels[kSegments];
+  static const char* const* const kLabels;
 
   explicit TFundamentalPortfolioFrame(QWidget* Parent = nullptr);
 

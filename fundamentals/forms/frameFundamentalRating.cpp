@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fundamentals/FundamentalExpertGroups.h"
 #include "fundamentals/forms/FundamentalGridModel.h"
 #include "platform/qt/SystemColors.h"
 
@@ -23,7 +24,6 @@ namespace mivo {
 namespace {
 constexpr TColor kBarColor = 9337706;
 constexpr TColor kLinkColor = 11495502;
-const char* kGroupCaptions[3] = {"Growth Investor", "Value Investor", "Income Investor"};
 }  // namespace
 
 // ---- Gauge
@@ -107,14 +107,11 @@ void TFundamentalExpertGroupFrame::SetNoRatings() {
 }
 
 void TFundamentalExpertGroupFrame::SetPercent(double Value) {
-  if (!(Value >= 0)) Value = 0;  // also what is no number
-  if (Value > 100) Value = 100;
-  percent_ = Value;
+  const TExpertGaugeReading reading = ExpertGaugeReading(Value, ShowPercentSign);
+  percent_ = reading.Percent;
   pnlFooter_->setToolTip(QString());
-  heading_ = 270 + static_cast<int>(std::trunc(std::trunc(Value) * 1.8));
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", Value);
-  pnlFooter_->setText(QString(buf) + (ShowPercentSign ? "%" : ""));
+  heading_ = reading.Heading;
+  pnlFooter_->setText(QString::fromStdString(reading.Text));
   Compass_->update();
 }
 
@@ -288,7 +285,7 @@ void TFundamentalRatingFrame::SetCompactMode(int Mode) {
   if (Mode == 1) return;
   for (std::size_t i = 0; i < 3; ++i) {
     gauges_[i]->OnSelect = nullptr;
-    gauges_[i]->SetCaption(kGroupCaptions[i]);
+    gauges_[i]->SetCaption(kExpertGroupCaptions[i]);
     gauges_[i]->OnSelect = [this](TFundamentalExpertGroupFrame* g) { GaugeSelected(g); };
   }
 }

@@ -4,10 +4,10 @@
 // one column per period year, printable through the print dialog.
 #include <QWidget>
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "fundamentals/FundamentalStatements.h"
 #include "fundamentals/MemoryData.h"
 
 class QLabel;
@@ -15,16 +15,6 @@ class QLabel;
 namespace mivo {
 
 class TFundamentalData;
-struct TStatementLayout;
-
-// A statement ready to show: its periods newest first, each with its end
-// date text and the value text of every item.
-struct TStatementData {
-  const TStatementLayout* Layout = nullptr;
-  std::vector<std::string> Years;  // newest first
-  std::map<std::string, std::string> PeriodText;
-  std::map<std::string, std::map<int, std::string>> Values;
-};
 
 class TFundamentalReportFrame : public QWidget {
   Q_OBJECT

@@ -20,6 +20,7 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/RemoteData.h"
 #include "core/SymbolListUnit.h"
+#include "fundamentals/FundamentalExpertGroups.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "fundamentals/forms/frameFundamentalPortfolio.h"
 #include "fundamentals/forms/frameFundamentalRating.h"
@@ -34,7 +35,6 @@ namespace mivo {
 namespace {
 
 constexpr std::int32_t kAnalysisCallType = 1;
-const char* const kExpertGroups[] = {"Growth", "Income", "Value"};
 const char* const kPageCaptions[TfrmFundamentalDetail::kPageCount] = {
     "Stock Overview", "Experts Analysis", "Financial Statements", "Reported Data",
     "Ratio Analysis", "Company Comparison", "Events Calendar"};
@@ -44,19 +44,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string Upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
   return s;
-}
-
-// The expert group of a top-level list's name: 1 growth, 2 value, 3 income, 0 none.
-int ExpertGroupOf(const std::string& Name) {
-  if (SameText(Name, "Growth Investor")) return 1;
-  if (SameText(Name, "Value Investor")) return 2;
-  if (SameText(Name, "Income Investor")) return 3;
-  return 0;
-}
-
-bool HasExpertGroups(const TDownloadListGroupList& Country) {
-  return std::any_of(std::begin(kExpertGroups), std::end(kExpertGroups),
-                     [&](const char* g) { return Country.IndexOf(kMivoListType, g) >= 0; });
 }
 
 // Trees of this window take no keys.
@@ -230,7 +217,7 @@ void TfrmFundamentalSummary::CatalogueLoaded() {
     const QSignalBlocker block(cbxMarket_);
     cbxMarket_->clear();
     for (const auto& country : catalogue_->Countries)
-      if (HasExpertGroups(*country)) cbxMarket_->addItem(Q(country->CountryName));
+      if (HasExpertListGroups(*country)) cbxMarket_->addItem(Q(country->CountryName));
     const int stored = cbxMarket_->findText(Q(KelvarnSettings()->GetFundCurrentMarket()), Qt::MatchFixedString);
     cbxMarket_->setCurrentIndex(stored >= 0 ? stored : (cbxMarket_->count() > 0 ? 0 : -1));
   }
@@ -269,44 +256,19 @@ void TfrmFundamentalSummary::LoadExperts() {
   Data_.LoadGroupMapping(mapping);
   QFont bold = tlExperts_->font();
   bold.setBold(true);
-  for (const char* name : kExpertGroups) {
-    const int g = country->IndexOf(kMivoListType, name);
-    if (g < 0) continue;
-    TDownloadListGroup* group = country->GetItem(g);
-    auto node = [&](QTreeWidgetItem* Parent, const TDownloadList& List, int Index, int ExpertGroup) {
-      auto* item = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(tlExperts_);
-      item->setText(ecName, Q(List.ScanName));
-      item->setText(ecIndex, QString::number(Index));
-      item->setText(ecGroup, Q(group->GroupName));
-      item->setText(ecExpertGroup, QString::number(ExpertGroup));
-      item->setText(ecCount, QString::number(catalogue_->ResultCount(List)));
-      return item;
-    };
-    for (std::size_t i = 0; i < group->Lists.size(); ++i) {
-      const TDownloadList& list = *group->Lists[i];
-      const int expertGroup = ExpertGroupOf(list.ScanName);
-      if (expertGroup == 0) continue;
-      QTreeWidgetItem* top = node(nullptr, list, static_cast<int>(i), expertGroup);
-      top->setFont(ecName, bold);
-      top->setForeground(ecName, QColor(0x4E, 0x68, 0xAF));  // 0xAF684E as a Windows colour
-    }
-    if (mapping.FieldIndex("Author") < 0) continue;  // no mapping to go by
-    for (std::size_t i = 0; i < group->Lists.size(); ++i) {
-      const TDownloadList& list = *group->Lists[i];
-      if (ExpertGroupOf(list.ScanName) != 0) continue;
-      for (int r = 0; r < mapping.RecordCount(); ++r) {
-        if (!SameText(mapping.AsString(r, "Author"), list.ScanName)) continue;
-        const int mapped = mapping.AsInteger(r, "GroupId");
-        for (int t = 0; t < tlExperts_->topLevelItemCount(); ++t) {
-          QTreeWidgetItem* top = tlExperts_->topLevelItem(t);
-          if (top->text(ecExpertGroup).toInt() == mapped) {
-            node(top, list, static_cast<int>(i), mapped);
-            break;
-          }
-        }
-        break;
-      }
-    }
+  auto show = [](QTreeWidgetItem* Item, const TExpertListNode& Node) {
+    Item->setText(ecName, Q(Node.Name));
+    Item->setText(ecIndex, QString::number(Node.Index));
+    Item->setText(ecGroup, Q(Node.Group));
+    Item->setText(ecExpertGroup, QString::number(Node.ExpertGroup));
+    Item->setText(ecCount, QString::number(Node.Count));
+  };
+  for (const TExpertListNode& node : ExpertListTree(*catalogue_, *country, mapping)) {
+    auto* top = new QTreeWidgetItem(tlExperts_);
+    show(top, node);
+    top->setFont(ecName, bold);
+    top->setForeground(ecName, QColor(0x4E, 0x68, 0xAF));  // 0xAF684E as a Windows colour
+    for (const TExpertListNode& child : node.Children) show(new QTreeWidgetItem(top), child);
   }
   tlExperts_->expandAll();
 }

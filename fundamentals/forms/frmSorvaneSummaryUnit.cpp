@@ -15,13 +15,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "base/Formatting.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "core/QuoteDataUnit.h"
 #include "core/RemoteData.h"
 #include "core/SymbolListUnit.h"
+#include "fundamentals/SummaryPageLists.h"
 #include "online/PrecomputedLists.h"
 #include "scanner/forms/PrecomputedScansWindow.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -149,38 +149,22 @@ void TSorvaneVolLeaders::LoadList(const std::string& Name, QTableWidget* Grid_) 
 void TSorvaneVolLeaders::Fill(TDownloadList* List, QTableWidget* Grid_) {
   Grid_->setRowCount(0);
   if (List && List->Results) {
-    TScanerResult& r = *List->Results;
-    r.ApplyFilter();
-    std::set<const TScannerResultItem*> shown;
-    for (int i = 0; i < r.ShownRows.Count(); ++i) shown.insert(r.ShownRows.GetItem(i));
-    auto column = [&](const char* Caption) {
-      for (int c = 0; c < r.Columns.Count(); ++c)
-        if (Upper(r.Columns.GetItem(c)->ColumnName) == Caption) return c;
-      return -1;
+    // A change is green when up (or none), red when down.
+    auto changeItem = [](const std::string& Value) {
+      auto* item = new QTableWidgetItem(Q(Value));
+      bool ok = false;
+      const double n = Q(Value).toDouble(&ok);
+      if (ok) item->setForeground(n >= 0 ? QColor(0, 128, 0) : QColor(Qt::red));
+      return item;
     };
-    const int price = column("PRICE"), volume = column("VOLUME"), change = column("CHANGE"),
-              percent = column("CHANGE %");
-    const int limit = RowLimit();
-    for (int i = 0; i < r.AllRows.Count() && i <= limit; ++i) {
-      const TScannerResultItem* row = r.AllRows.GetItem(i);
-      if (!shown.count(row)) continue;  // hidden by the result's filter
-      auto text = [&](int c) {
-        return c >= 0 && c < static_cast<int>(row->Display.size()) ? row->Display[static_cast<std::size_t>(c)]
-                                                                   : std::string();
-      };
+    for (const TVolumeLeaderRow& row : VolumeLeaderRows(*List->Results, RowLimit())) {
       const int at = Grid_->rowCount();
       Grid_->insertRow(at);
-      Grid_->setItem(at, 0, new QTableWidgetItem(Q(row->Symbol)));
-      Grid_->setItem(at, 1, new QTableWidgetItem(Q(text(price))));
-      for (auto [col, c] : {std::pair{2, change}, {3, percent}}) {
-        const std::string value = text(c);
-        auto* item = new QTableWidgetItem(Q(value));
-        bool ok = false;
-        const double n = Q(value).toDouble(&ok);
-        if (ok) item->setForeground(n >= 0 ? QColor(0, 128, 0) : QColor(Qt::red));
-        Grid_->setItem(at, col, item);
-      }
-      Grid_->setItem(at, 4, new QTableWidgetItem(Q(text(volume))));
+      Grid_->setItem(at, 0, new QTableWidgetItem(Q(row.Symbol)));
+      Grid_->setItem(at, 1, new QTableWidgetItem(Q(row.Last)));
+      Grid_->setItem(at, 2, changeItem(row.Change));
+      Grid_->setItem(at, 3, changeItem(row.PercentChange));
+      Grid_->setItem(at, 4, new QTableWidgetItem(Q(row.Volume)));
     }
     if (Grid_->rowCount() > 0) Grid_->selectRow(0);
   }
@@ -213,27 +197,21 @@ void TSorvaneScreeningFrame::Start() {
   LoadCatalogue(*catalogue_, [this] { Fill(); });
 }
 
-std::string TSorvaneScreeningFrame::ClassOfTag(int Tag) {
-  static const char* const classes[] = {"", "Large", "Medium", "Small", "Micro"};
-  return Tag >= 0 && Tag <= 4 ? classes[Tag] : "";
-}
+std::string TSorvaneScreeningFrame::ClassOfTag(int Tag) { return ScreeningClassOfTag(Tag); }
 
 void TSorvaneScreeningFrame::Fill() {
   grdScreen_->setRowCount(0);
   TDownloadListGroup* group = UsGroup(*catalogue_, kGroup);
   if (!group) return;
-  for (const auto& list : group->Lists) {
-    if (list->SortOrder > 3) continue;
-    const bool arrows = SameText(list->ScanName, "3 Green Arrows") || SameText(list->ScanName, "3 Red Arrows");
+  for (const TScreeningRow& list : ScreeningRows(*group)) {
     const int at = grdScreen_->rowCount();
     grdScreen_->insertRow(at);
-    auto* rank = new QTableWidgetItem(QString::number(list->SortOrder));
-    rank->setData(Qt::UserRole, Q(list->SuperGroup));
+    auto* rank = new QTableWidgetItem(QString::number(list.SortOrder));
+    rank->setData(Qt::UserRole, Q(list.SuperGroup));
     grdScreen_->setItem(at, 0, rank);
-    grdScreen_->setItem(at, 1, new QTableWidgetItem(Q(list->ScanName)));
-    const std::string counts[4] = {arrows ? list->Lamc2 : list->Lamc, arrows ? list->Memc2 : list->Memc,
-                                   arrows ? list->Smmc2 : list->Smmc, arrows ? list->Mimc2 : list->Mimc};
-    for (int c = 0; c < 4; ++c) grdScreen_->setItem(at, c + 2, new QTableWidgetItem(Q(counts[c])));
+    grdScreen_->setItem(at, 1, new QTableWidgetItem(Q(list.ScanName)));
+    for (std::size_t c = 0; c < list.Counts.size(); ++c)
+      grdScreen_->setItem(at, static_cast<int>(c) + 2, new QTableWidgetItem(Q(list.Counts[c])));
   }
   if (grdScreen_->rowCount() > 0) grdScreen_->selectRow(0);
 }

@@ -703,8 +703,8 @@ void TfrmDistribution::CopyHistories(TMIVODatabase& Source, TMIVODatabase& Targe
     }
     TQuoteValues quote{};
     if ((entry.Requested & kRequestQuote) && RemoteData()->GetLatestQuote(rec, quote)) {
-      lblSecurityDate->setText(Q(DateToStr(quote[0])));
-      controller.WriteRecord(record(quote[0], [&](int p) { return quote[static_cast<std::size_t>(p)]; }), rec);
+      lblSecurityDate->setText(Q(DateToStr(quote[qvTradeDateTime])));
+      controller.WriteRecord(record(quote[qvTradeDateTime], [&](int p) { return quote[static_cast<std::size_t>(p)]; }), rec);
     }
   }
 }

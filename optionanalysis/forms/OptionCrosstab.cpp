@@ -17,8 +17,6 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
@@ -43,7 +41,6 @@ namespace {
 constexpr std::uint8_t kBuy = 1, kSell = 2;
 constexpr int kHelpContext = 14215;
 constexpr TColor kAqua = RGBColor(0, 255, 255);
-constexpr TColor kYellow = RGBColor(255, 255, 0);
 constexpr TColor kLightYellow = RGBColor(255, 255, 0xD5);
 constexpr TColor kLightGrey = RGBColor(0xE3, 0xEA, 0xEE);
 constexpr TColor kWhite = RGBColor(255, 255, 255);
@@ -51,34 +48,12 @@ constexpr TColor kBlue = RGBColor(0, 0, 255);
 constexpr TColor kRed = RGBColor(255, 0, 0);
 constexpr std::uint64_t kFlashMilliseconds = 2000;
 
-// The Strategy Summary: column tags, fields and edit kinds in order.
-constexpr std::int32_t kSummaryTags[18] = {1, 6, 5, 3, 7, 2, 17, 21, 126, 119, 56, 8, 10, 38, 209, 93, 94, 92};
-constexpr TMivoDisplayField kSummaryFields[18] = {
-    mdfNone,       mdfFillDate,  mdfType,  mdfInstrument, mdfFillQuantity, mdfSymbol,
-    mdfExpiryDate, mdfStrikePrice, mdfBidAsk, mdfModelPrice, mdfEntryPrice, mdfFees,
-    mdfTotal,      mdfVolatility, mdfEntryVolatility, mdfVolume, mdfOpenInterest, mdfDays};
-constexpr std::uint8_t kSummaryEdit[18] = {0, 0, 2, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0};
-constexpr int kColQty = 4, kColAction = 2, kColEntryPrice = 10, kColFees = 11, kColTotal = 12, kColVolatility = 13,
-              kColEntryIV = 14;
-
-// The Asset row: captions, fields and the underlying's value kinds (-1 the
-// underlying's own text, -2 change, -3 change per cent, -4 from the leg).
-struct TAssetColumn {
-  const char* Caption;
-  TMivoDisplayField Field;
-  int Kind;
-};
-constexpr TAssetColumn kAssetColumns[12] = {
-    {"Last Traded (E)", mdfDataDate1, -1}, {"Bid", mdfBid, 5},       {"Ask", mdfAsk, 6},
-    {"Last", mdfLast, 4},                  {"Chg Close", mdfChange, -2}, {"% Close", mdfChangePercent, -3},
-    {"Vol", mdfVolume, 8},                 {"HV", mdfHistVol, -1},   {"Date", mdfFillDate, -4},
-    {"Action", mdfType, -4},               {"Type", mdfInstrument, -4}, {"Qty", mdfFillQuantity, -4}};
+constexpr int kColQty = kSummaryColQty, kColAction = kSummaryColAction, kColEntryPrice = kSummaryColEntryPrice,
+              kColTotal = kSummaryColTotal, kColVolatility = kSummaryColVolatility;
 
 constexpr const char* kTradeCaptions[17] = {"Avg IV",   "Call IV",     "Put IV", "P/C Ratio", "Date",  "Days",
                                             "Price",    "IV Chg",      "Forecast", "Profit/Loss", "Delta", "Gamma",
                                             "Theta",    "Vega",        "% to D", "Max Profit", "Max Risk"};
-
-std::string Format(TMivoDisplayField field, double value) { return FormatFloat(DisplayFieldFormat(field), value); }
 
 QColor Q(TColor c) { return platform::ToQColor(c); }
 
@@ -90,9 +65,14 @@ QFont SizedFont(QFont font, int points, bool bold) {
   return font;
 }
 
-std::int64_t WholeQuantity(const TTransBase& t) { return static_cast<std::int64_t>(std::trunc(t.GetFillQuantity())); }
-
-int MultiplierOf(const TOptionBase& o) { return o.Multiplier > 0 ? o.Multiplier : 1; }
+// The portfolio windows' transaction helpers, for the legs.
+TCrosstabLegServices LegServices() {
+  TCrosstabLegServices services;
+  services.MakeLeg = MakeTemporaryTransaction;
+  services.DefaultBroker = DefaultBrokerId;
+  services.Brokerage = BrokerageFor;
+  return services;
+}
 
 QTableWidgetItem* CellItem(QTableWidget* grid, int row, int column) {
   QTableWidgetItem* item = grid->item(row, column);
@@ -237,36 +217,7 @@ private:
   const TFrameOptionCrosstab& frame_;
 };
 
-bool RightAligned(TMivoDisplayField f) {
-  switch (f) {
-    case mdfFillQuantity:
-    case mdfStrikePrice:
-    case mdfBidAsk:
-    case mdfModelPrice:
-    case mdfEntryPrice:
-    case mdfFees:
-    case mdfTotal:
-    case mdfVolatility:
-    case mdfEntryVolatility:
-    case mdfVolume:
-    case mdfOpenInterest:
-    case mdfDays: return true;
-    default: return false;
-  }
-}
-
 }  // namespace
-
-std::string CrosstabCellFormat(TMivoDisplayField field) {
-  switch (field) {
-    case mdfVega:
-    case mdfTheta:
-    case mdfGamma:
-    case mdfDelta: return "0.00##";
-    case mdfBuyIvSellIv: return "0.00%";
-    default: return DisplayFieldFormat(field);
-  }
-}
 
 QWidget* CaptionedPanel(QWidget* parent, const char* name, const char* caption, QWidget*& body) {
   auto* panel = new QWidget(parent);
@@ -283,39 +234,6 @@ QWidget* CaptionedPanel(QWidget* parent, const char* name, const char* caption, 
   body = new QWidget(panel);
   layout->addWidget(body, 1);
   return panel;
-}
-
-double VolatilityEntry(const std::string& text) {
-  std::string plain;
-  for (char c : text)
-    if (c != '%') plain += c;
-  return StrToFloatDefault(Trim(plain), 0);
-}
-
-bool ApplyLegFieldText(TTransBase& leg, TMivoDisplayField field, const std::string& text) {
-  switch (field) {
-    case mdfFillQuantity: {
-      const double q = static_cast<double>(std::stoll(Trim(text)));
-      if (q == leg.GetFillQuantity()) return false;
-      leg.SetFillQuantity(q);
-      leg.CalculateTotal();
-      return true;
-    }
-    case mdfType: {
-      const std::uint8_t type = text == "Buy" ? kBuy : kSell;
-      if (type == leg.GetTransType()) return false;
-      leg.SetTransType(type);
-      return true;
-    }
-    case mdfEntryPrice: {
-      const double p = StrToFloat(Trim(text));
-      if (p == leg.GetFillPrice()) return false;
-      leg.SetFillPrice(p);
-      leg.CalculateTotal();
-      return true;
-    }
-    default: return false;
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -376,9 +294,10 @@ TFrameOptionCrosstab::TFrameOptionCrosstab(QWidget* owner) : QFrame(owner) {
   asset_ = NewGrid(body, "vdtAsset");
   (new QVBoxLayout(body))->addWidget(asset_);
   body->layout()->setContentsMargins(0, 0, 0, 0);
-  asset_->setColumnCount(12);
+  asset_->setColumnCount(kCrosstabAssetColumns);
   asset_->setRowCount(1);
-  for (int c = 0; c < 12; ++c) asset_->setHorizontalHeaderItem(c, new QTableWidgetItem(kAssetColumns[c].Caption));
+  for (int c = 0; c < kCrosstabAssetColumns; ++c)
+    asset_->setHorizontalHeaderItem(c, new QTableWidgetItem(CrosstabAssetCaption(c)));
   asset_->setItemDelegate(new TRowDelegate(true, asset_));
   asset_->installEventFilter(this);
   connect(asset_, &QTableWidget::cellDoubleClicked, this, [this] { AddOrEditUnderlyingLeg(); });
@@ -435,8 +354,8 @@ TFrameOptionCrosstab::TFrameOptionCrosstab(QWidget* owner) : QFrame(owner) {
   summary_->setProperty("HelpContext", kHelpContext);
   (new QVBoxLayout(body))->addWidget(summary_);
   body->layout()->setContentsMargins(0, 0, 0, 0);
-  InitDrawTreeColumns(StringTreeHeaders(), "OptionCompare", *summary_, TIntArray(std::begin(kSummaryTags), std::end(kSummaryTags)),
-                      17);
+  InitDrawTreeColumns(StringTreeHeaders(), "OptionCompare", *summary_,
+                      TIntArray(CrosstabSummaryTags().begin(), CrosstabSummaryTags().end()), 17);
   summary_->setItemDelegate(new TSummaryDelegate(*this, summary_));
   summary_->installEventFilter(this);
   connect(summary_, &QTreeView::doubleClicked, this, [this] { SummaryDoubleClick(); });
@@ -734,67 +653,27 @@ TOptionBase* TFrameOptionCrosstab::OptionAt(const TSide& side, int row, int colu
 }
 
 bool TFrameOptionCrosstab::IsQuoteStale(const TOptionBase& option) const {
-  if (!calls_.Options && !puts_.Options) return true;
-  if (underlying_ && underlying_->UseEvaluationDate)
-    return DayNumber(option.QuoteDate) != underlying_->EvaluationDay();
-  if (OptionServices().IsDataOutOfDate) return OptionServices().IsDataOutOfDate(option.Exchange, false, option.QuoteDate);
-  return false;
+  return CrosstabQuoteStale(option, underlying_, calls_.Options || puts_.Options);
 }
 
 void TFrameOptionCrosstab::RefreshCells(TSide& side) {
   const int rows = side.Grid->rowCount(), columns = side.Grid->columnCount();
   side.Cells.assign(static_cast<std::size_t>(rows), std::vector<TCrosstabCellPaint>(static_cast<std::size_t>(columns)));
-  const TQuoteList* quotes = nullptr;
-  if (auto* live = dynamic_cast<TUnderlyingAsset*>(underlying_)) quotes = &live->OptionQuotes;
-  const TCrosstabViewList* list = ViewList ? ViewList : MainDatabase ? MainDatabase->CrosstabViews() : nullptr;
-  const int h = TextHeight(side.Grid->font());
+  TCrosstabCellSource source;
+  source.Detail = detail_;
+  if (auto* live = dynamic_cast<TUnderlyingAsset*>(underlying_)) source.Quotes = &live->OptionQuotes;
+  source.View = view_;
+  source.ViewList = ViewList ? ViewList : MainDatabase ? MainDatabase->CrosstabViews() : nullptr;
+  source.Layout = &optionCells_;
+  source.ShadeCells = ShadeCells;
+  source.TextHeight = TextHeight(side.Grid->font());
+  source.CountText = SignedCountText;
   for (int r = 0; r < rows; ++r) {
+    const TColor rowColour = side.RowColors[static_cast<std::size_t>(r)];
     for (int c = 0; c < columns; ++c) {
       TCrosstabCellPaint& cell = side.Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-      cell.Background = side.RowColors[static_cast<std::size_t>(r)];
-      TOptionBase* o = OptionAt(side, r, c);
-      if (!o) continue;
-      cell.HasOption = true;
-      const TSymbolRec symbol = o->GetSymbolRec();
-      int locked = 0;
-      const bool leg = detail_ && detail_->Transactions->IndexOfSymbol(symbol) >= 0;
-      if (ShadeCells) {
-        if (leg) cell.Background = kAqua;
-        if (const TQuote* q = quotes ? quotes->FindBySymbolRec(symbol) : nullptr) {
-          cell.Background = !q->QuoteValuesSettled() ? kYellow
-                            : leg                    ? kAqua
-                                                     : static_cast<TColor>(OptionMoneynessColor(*o));
-        }
-      }
-      const bool stale = IsQuoteStale(*o);
-      for (std::size_t line = 0; line < optionCells_.size(); ++line) {
-        for (const TCrosstabCell& layout : optionCells_[line]) {
-          TCrosstabCellText t;
-          t.Left = layout.CellLeft;
-          t.Width = layout.CellWidth;
-          t.Top = (h + 1) * static_cast<int>(line) + 1;
-          t.Height = h;
-          const TMivoDisplayField f = layout.DisplayField;
-          if (view_ && list) {
-            if (f == list->LowRankerField && o->IsMonthLowIV && view_->RankerVisible[1]) t.Fill = view_->RankerColor[1];
-            if (f == list->HighRankerField && o->IsMonthHighIV && view_->RankerVisible[0]) t.Fill = view_->RankerColor[0];
-          }
-          if (view_ && f == mdfCumSalesVolume && o->IsMonthHighVolume && view_->RankerVisible[2]) t.Fill = view_->RankerColor[2];
-          if (view_ && f == mdfOpenInt && o->IsMonthHighOpenInterest && view_->RankerVisible[3]) t.Fill = view_->RankerColor[3];
-          if (f == mdfContracts) {
-            if (leg) {
-              const std::int64_t net = detail_->Transactions->NetQuantity(symbol, locked) / MultiplierOf(*o);
-              t.Text = SignedCountText(net);
-              t.Bold = true;
-              t.Color = detail_->Transactions->LockedCountOfSymbol(symbol) > 0 ? kRed : kBlue;
-            }
-          } else if (f != mdfNone) {
-            o->FormatDisplayText(layout.Format, f, t.Text, 1);
-            t.Color = stale ? kBlue : clWindowText;
-          }
-          cell.Texts.push_back(std::move(t));
-        }
-      }
+      cell.Background = rowColour;
+      if (const TOptionBase* o = OptionAt(side, r, c)) cell = CrosstabOptionCell(source, *o, rowColour, IsQuoteStale(*o));
     }
   }
   side.Grid->viewport()->update();
@@ -916,52 +795,12 @@ void TFrameOptionCrosstab::ChangeOptionLeg(TOptionBase* option, int step) {
     ~TRepaint() { f->RepaintGrids(); }
   } repaint{this};
   if (!option || !detail_) return;
-  const TSymbolRec symbol = option->GetSymbolRec();
-  TTransBaseList& legs = *detail_->Transactions;
-  if (legs.LockedCountOfSymbol(symbol) >= 1) {
-    ShowAdjustTransactions(symbol);
-    return;
+  switch (StepOptionLeg(*detail_, underlying_, *option, step, LegServices())) {
+    case TLegChange::None: return;
+    case TLegChange::Locked: ShowAdjustTransactions(option->GetSymbolRec()); return;
+    default: break;
   }
-  const int at = legs.IndexOfUnlocked(symbol);
-  if (step == 0 && at < 0) return;
-  std::unique_ptr<TTransBase> made;
-  TTransBase* leg = at >= 0 ? legs.GetItem(at) : nullptr;
-  if (!leg) {
-    made = MakeTemporaryTransaction("Option", underlying_ ? underlying_->Symbol : option->Underlying);
-    if (!made) return;
-    if (auto* optionLeg = dynamic_cast<TOptionTransBase*>(made.get())) optionLeg->SetOption(option, false);
-    made->SetInstrument("Option");
-    made->SetCurrency(detail_->Trade->Currency);
-    made->SetTradeID(detail_->Trade->TradeID);
-    made->SetBrokerID(DefaultBrokerId());
-    made->SetTransType(step > 0 ? kBuy : kSell);
-    leg = made.get();
-  }
-  leg->SetSymbolCode(option->Symbol);
-  leg->SetFillDate(underlying_ && underlying_->UseEvaluationDate ? underlying_->EvaluationDay()
-                   : underlying_                                  ? std::floor(underlying_->GetUnderlyingValue(11))
-                                                                  : std::floor(Today()));
-  std::int64_t held = WholeQuantity(*leg) / MultiplierOf(*option);
-  if (leg->GetTransType() == kSell) held = -held;
-  const std::int64_t count = step == 0 ? 0 : held + step;
-  if (count < 0) leg->SetTransType(kSell);
-  if (count > 0) leg->SetTransType(kBuy);
-  leg->SetFillPrice(option->GetPrice(3, leg->GetTransType()));
-  if (count == 0) {
-    if (!made) detail_->RemoveTransaction(leg);
-    Recalculate();
-  } else {
-    leg->SetFillQuantity(static_cast<double>(std::llabs(count) * MultiplierOf(*option)));
-    leg->CalculateTotal();
-    leg->SetCommission(BrokerageFor(leg->GetBrokerID(), leg->GetSymbol(), leg->GetTotal(),
-                                    static_cast<double>(std::llabs(count)), static_cast<std::int32_t>(WholeQuantity(*leg))));
-    leg->CalculateTotal();
-    if (made) {
-      TTransBase* raw = made.release();
-      if (!detail_->AddTransaction(raw)) delete raw;
-    }
-    Recalculate();
-  }
+  Recalculate();
   RaiseChanged();
 }
 
@@ -992,15 +831,7 @@ void TFrameOptionCrosstab::AddOrEditSelectedLeg() {
 }
 
 void TFrameOptionCrosstab::AddEnteredLeg(std::int32_t id, TOptionBase* option) {
-  if (id != 0) {
-    if (std::unique_ptr<TTransBase> t = TPortfolioInterface::LoadTransaction(id, false)) {
-      if (auto* leg = dynamic_cast<TOptionTransBase*>(t.get()); leg && option) leg->SetOption(option, false);
-      t->SetModified(true);
-      t->SetTradeID(detail_->Trade->TradeID);
-      TTransBase* raw = t.release();
-      if (!detail_->AddTransaction(raw)) delete raw;
-    }
-  }
+  JoinEnteredLeg(*detail_, id, option);
   Recalculate();
   RaiseChanged();
 }
@@ -1114,37 +945,12 @@ void TFrameOptionCrosstab::RefreshUnderlyingRow() {
     return;
   }
   asset_->setUpdatesEnabled(false);
-  int locked = 0;
-  TTransBase* first = nullptr;
-  std::int64_t net = 0;
-  if (detail_ && underlying_) {
-    const int at = detail_->Transactions->IndexOfSymbol(underlying_->Symbol);
-    if (at >= 0) first = detail_->Transactions->GetItem(at);
-    net = detail_->Transactions->NetQuantity(underlying_->Symbol, locked);
-    assetLocked_ = detail_->Transactions->LockedCountOfSymbol(underlying_->Symbol);
-  }
-  for (int c = 0; c < 12; ++c) {
-    const TAssetColumn& col = kAssetColumns[c];
-    std::string text;
-    if (underlying_) {
-      switch (col.Kind) {
-        case -1: underlying_->GetDisplayText(col.Field, text); break;
-        case -2: text = Format(col.Field, underlying_->GetUnderlyingChange()); break;
-        case -3: text = Format(col.Field, underlying_->GetUnderlyingChangePercent() * 100); break;
-        case -4:
-          if (!first)
-            text = "-";
-          else if (col.Field == mdfFillQuantity)
-            text = SignedCountText(net);
-          else
-            first->GetColumnText(col.Field, text, 1);
-          break;
-        default: text = Format(col.Field, underlying_->GetUnderlyingValue(col.Kind)); break;
-      }
-    }
+  const TCrosstabAssetRow row = CrosstabAssetRow(detail_, underlying_, SignedCountText);
+  if (row.Counted) assetLocked_ = row.LockedLegs;
+  for (int c = 0; c < kCrosstabAssetColumns; ++c) {
     QTableWidgetItem* item = CellItem(asset_, 0, c);
-    item->setText(QString::fromStdString(text));
-    item->setBackground(Q(c < 8 ? kLightYellow : first ? kAqua : kLightGrey));
+    item->setText(QString::fromStdString(row.Texts[static_cast<std::size_t>(c)]));
+    item->setBackground(Q(c < 8 ? kLightYellow : row.HasLeg ? kAqua : kLightGrey));
     item->setTextAlignment(c < 8 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
     if (c == 11) {
       QFont f = asset_->font();
@@ -1159,48 +965,11 @@ void TFrameOptionCrosstab::RefreshUnderlyingRow() {
 
 void TFrameOptionCrosstab::RefreshTradeRow() {
   trade_->setUpdatesEnabled(false);
-  if (detail_) {
-    try {
-      detail_->CalculateStatistics();
-    } catch (const std::exception&) {
-    }
-  }
-  const bool legs = detail_ && detail_->Trade->TradeTransactions->Count() > 0;
-  for (int c = 0; c < 17; ++c) {
-    std::string text = "-";
-    if (c < 4) {
-      static const TImpliedAverageType kAverages[4] = {iaIvagAll, iaCallAll, iaPutAll, iaPutCallRatio};
-      if (underlying_) underlying_->FormatImpliedAverage(kAverages[c], text);
-    } else if (detail_) {
-      const auto stat = [&](TMivoDisplayField f, double factor) {
-        return detail_->StatisticText(DisplayFieldFormat(f), f, factor);
-      };
-      switch (c) {
-        case 4: text = DateToStr(detail_->ValuationDate); break;
-        case 5: text = stat(mdfDays, 0); break;
-        case 6: text = stat(mdfStockPrice, 0); break;
-        case 7: text = FormatFloat("0.0%", IVChange * 100); break;
-        case 8: text = stat(mdfForecastValue, 1.0); break;
-        case 9: text = stat(mdfForecastProfit, 1.0); break;
-        case 10: text = stat(mdfDelta, 0); break;
-        case 11: text = stat(mdfGamma, 0); break;
-        case 12: text = stat(mdfTheta, 0); break;
-        case 13: text = stat(mdfVega, 0); break;
-        case 14: {
-          const double p = PercentToDoubleExchange ? PercentToDoubleExchange->GetPercentToDouble(StrategyId, 0) : -1;
-          text = p == -1 ? "n/a" : FormatFloat("0.00%", p);
-          break;
-        }
-        case 15: text = stat(mdfMaxProfit1, 1.0); break;
-        case 16: text = stat(mdfMaxRisk, 1.0); break;
-        default: break;
-      }
-    } else if (c == 14) {
-      text = "n/a";
-    }
+  const TCrosstabTradeRow row = CrosstabTradeRow(detail_, underlying_, IVChange, PercentToDoubleExchange, StrategyId);
+  for (int c = 0; c < kCrosstabTradeColumns; ++c) {
     QTableWidgetItem* item = CellItem(trade_, 0, c);
-    item->setText(QString::fromStdString(text));
-    item->setBackground(Q(c < 4 ? kWhite : legs ? kAqua : kLightGrey));
+    item->setText(QString::fromStdString(row.Texts[static_cast<std::size_t>(c)]));
+    item->setBackground(Q(c < 4 ? kWhite : row.HasLegs ? kAqua : kLightGrey));
   }
   trade_->setUpdatesEnabled(true);
 }
@@ -1225,60 +994,19 @@ void TFrameOptionCrosstab::RefreshSummary() {
     ColumnWidths[static_cast<std::size_t>(column)] =
         std::max(ColumnWidths[static_cast<std::size_t>(column)], fm.horizontalAdvance(QString::fromStdString(text)) + 8);
   };
-  const int legs = detail_ ? detail_->Transactions->Count() : 0;
-  double premium = 0;
-  for (int i = 0; i < legs; ++i) {
-    TTransBase* t = detail_->Transactions->GetItem(i);
-    auto* leg = dynamic_cast<TOptionTransBase*>(t);
-    const bool optionLeg = leg && leg->Option && underlying_;
-    std::vector<std::string> texts(18);
-    std::vector<std::uint8_t> kinds(std::begin(kSummaryEdit), std::end(kSummaryEdit));
-    bool boldVolatility = false;
-    for (int c = 1; c < 18; ++c) {
-      const TMivoDisplayField f = kSummaryFields[c];
-      if (c == kColEntryIV) {
-        texts[c] = "-";
-        if (optionLeg) {
-          const double v = underlying_->ImpliedVolatilityAt(*leg->Option, static_cast<std::int32_t>(std::floor(t->GetFillDate())),
-                                                            t->GetFillPrice());
-          if (v != -1) texts[c] = Format(f, v * 100);
-        }
-      } else if (c == kColVolatility && !optionLeg) {
-        texts[c] = "-";
-      } else if (c == kColVolatility && leg->EntryVolatility != 0) {
-        boldVolatility = true;
-        texts[c] = leg->EntryVolatility == -1 ? "-" : Format(f, leg->EntryVolatility * 100);
-      } else {
-        t->GetColumnTextFormatted(CrosstabCellFormat(f), f, texts[c], 1.0);
-      }
-      widen(c, texts[c]);
-    }
-    const double m = t->GetMultiplier();
-    if (t->GetTransType() == kBuy) {
-      if (m != 0) premium -= t->GetFillQuantity() * t->GetFillPrice() / m;
-    } else if (t->GetTransType() == kSell) {
-      if (m != 0) premium += t->GetFillQuantity() * t->GetFillPrice() / m;
-    } else {
-      premium += t->GetFillPrice();
-    }
-    model->AddChild(model->Root(), texts, kinds);
-    summaryLegs_.push_back(i);
-    summaryBold_.push_back(boldVolatility);
+  const std::vector<TCrosstabSummaryRow> rows = CrosstabSummaryRows(detail_, underlying_);
+  const int legs = static_cast<int>(rows.size()) - 1;
+  for (const TCrosstabSummaryRow& row : rows) {
+    if (row.Leg >= 0)
+      for (int c = 1; c < kCrosstabSummaryColumns; ++c) widen(c, row.Texts[static_cast<std::size_t>(c)]);
+    std::vector<std::uint8_t> kinds(kCrosstabSummaryColumns, 0);
+    if (row.Leg >= 0)
+      for (int c = 0; c < kCrosstabSummaryColumns; ++c) kinds[static_cast<std::size_t>(c)] = CrosstabSummaryEditKind(c);
+    if (row.Leg < 0) ColumnWidths[0] = std::max(ColumnWidths[0], 22);
+    model->AddChild(model->Root(), row.Texts, kinds);
+    summaryLegs_.push_back(row.Leg);
+    summaryBold_.push_back(row.BoldVolatility);
   }
-  // The totals row.
-  std::vector<std::string> totals(18);
-  if (detail_) {
-    const double fees = detail_->Transactions->SumColumn(mdfFees, false, 1);
-    const double signedTotal = detail_->Transactions->SumColumn(mdfTotal, true, 1);
-    totals[kColFees] = Format(mdfFees, -fees);
-    totals[kColTotal] = Format(mdfTotal, std::fabs(signedTotal));
-    if (legs > 0) totals[kColTotal + 1] = signedTotal > 0 ? "Credit" : "Debit";
-    totals[kColEntryPrice] = Format(mdfEntryPrice, premium);
-  }
-  ColumnWidths[0] = std::max(ColumnWidths[0], 22);
-  model->AddChild(model->Root(), totals, std::vector<std::uint8_t>(18, 0));
-  summaryLegs_.push_back(-1);
-  summaryBold_.push_back(false);
   summary_->setUpdatesEnabled(true);
   summaryPanel_->setFixedHeight(std::max((legs + 2) * summary_->DefaultNodeHeight() + 30, 87));
   LayoutPanels();
@@ -1308,38 +1036,13 @@ const TCrosstabCellPaint& TFrameOptionCrosstab::FuturePaint(int column) const {
 
 void TFrameOptionCrosstab::RefreshFutureCells() {
   futurePaint_.clear();
-  const int h = TextHeight(futures_->font());
-  for (int c = 0; c < futures_->columnCount(); ++c) {
-    TCrosstabCellPaint cell;
-    const TUnderlying* entry = underlying_ ? underlying_->Underlyings.GetUnderlying(c) : nullptr;
-    cell.HasOption = entry != nullptr;
-    if (entry) {
-      const bool leg = detail_ && detail_->Transactions->IndexOfSymbol(entry->Symbol) >= 0;
-      if (leg) cell.Background = kAqua;
-      for (std::size_t line = 0; line < futureCells_.size(); ++line) {
-        for (const TCrosstabCell& layout : futureCells_[line]) {
-          TCrosstabCellText t;
-          t.Left = layout.CellLeft;
-          t.Width = layout.CellWidth;
-          t.Top = (h + 1) * static_cast<int>(line) + 1;
-          t.Height = h;
-          if (layout.DisplayField == mdfContracts) {
-            if (leg) {
-              int locked = 0;
-              // Futures legs count units, not contracts of a multiplier.
-              t.Text = SignedCountText(detail_->Transactions->NetQuantity(entry->Symbol, locked));
-              t.Bold = true;
-              t.Color = detail_->Transactions->LockedCountOfSymbol(entry->Symbol) > 0 ? kRed : kBlue;
-            }
-          } else if (layout.DisplayField != mdfNone) {
-            entry->FormatDisplayText(layout.Format, layout.DisplayField, t.Text);
-          }
-          cell.Texts.push_back(std::move(t));
-        }
-      }
-    }
-    futurePaint_.push_back(std::move(cell));
-  }
+  TCrosstabCellSource source;
+  source.Detail = detail_;
+  source.Layout = &futureCells_;
+  source.TextHeight = TextHeight(futures_->font());
+  source.CountText = SignedCountText;
+  for (int c = 0; c < futures_->columnCount(); ++c)
+    futurePaint_.push_back(CrosstabFutureCell(source, underlying_ ? underlying_->Underlyings.GetUnderlying(c) : nullptr));
   futures_->viewport()->update();
 }
 
@@ -1409,32 +1112,7 @@ void TFrameOptionCrosstab::LayoutPanels() {
   ArrangeGrids(callsShown_, putsShown_, vertical_);
 }
 
-TTradeItemArray TFrameOptionCrosstab::GetTradeItems() const {
-  TTradeItemArray items;
-  if (!detail_ || !detail_->Transactions) return items;
-  std::uint8_t strategy = 0;
-  try {
-    strategy = BrokerIntegration()->StrategyFromText(detail_->GetTypeText());
-  } catch (const std::exception&) {
-    strategy = 0;  // no broker manager: no strategy ordinal
-  }
-  for (TTransBase* t : detail_->Transactions->Items()) {
-    int locked = 0;
-    const double m = t->GetMultiplier() != 0 ? t->GetMultiplier() : 1;
-    const std::int64_t count = static_cast<std::int64_t>(detail_->Transactions->NetQuantity(t->GetSymbol(), locked) / m);
-    if (count == 0) continue;
-    TTradeItem item;
-    item.Strategy = strategy;
-    item.Kind = true;
-    item.Symbol = t->GetSymbol();
-    if (item.Symbol.Description.empty() && underlying_)
-      if (const TOptionBase* o = underlying_->FindOption(item.Symbol)) item.Symbol.Description = o->Description;
-    item.Quantity = static_cast<double>(std::llabs(count));
-    item.Action = count > 0 ? kTradeActionBuy : kTradeActionSell;
-    items.push_back(item);
-  }
-  return items;
-}
+TTradeItemArray TFrameOptionCrosstab::GetTradeItems() const { return CrosstabTradeItems(detail_, underlying_); }
 
 void TFrameOptionCrosstab::TradeStrategy() {
   const TTradeItemArray items = GetTradeItems();
@@ -1449,42 +1127,14 @@ void TFrameOptionCrosstab::TradeStrategy() {
 void TFrameOptionCrosstab::ChangeUnderlyingLeg(int step) {
   const TSymbolRec symbol = SelectedSymbol();
   if (!IsValidSymbolRec(symbol) || !detail_) return;
-  TTransBaseList& legs = *detail_->Transactions;
-  const int at = legs.IndexOfUnlocked(symbol);
-  if (step == 0 && at < 0) return;
-  std::unique_ptr<TTransBase> made;
-  TTransBase* leg = at >= 0 ? legs.GetItem(at) : nullptr;
-  if (!leg) {
-    made = MakeTemporaryTransaction(symbol.Instrument, TSymbolRec());
-    if (!made) return;
-    made->Stored().Symbol = symbol;
-    made->SetInstrument(symbol.Instrument);
-    made->SetCurrency(detail_->Trade->Currency);
-    made->SetTradeID(detail_->Trade->TradeID);
-    made->SetFillPrice(underlying_ ? underlying_->GetUnderlyingValueFor(4, symbol) : 0);
-    made->SetFillDate(underlying_ ? std::floor(underlying_->GetUnderlyingValueFor(11, symbol)) : std::floor(Today()));
-    made->SetTransType(step > 0 ? kBuy : kSell);
-    leg = made.get();
-  }
-  std::int64_t held = WholeQuantity(*leg);
-  if (leg->GetTransType() == kSell) held = -held;
-  const std::int64_t count = step == 0 ? 0 : held + step;
-  if (count < 0) leg->SetTransType(kSell);
-  if (count > 0) leg->SetTransType(kBuy);
-  if (count != 0) {
-    leg->SetFillQuantity(static_cast<double>(std::llabs(count)));
-    leg->CalculateTotal();
-    if (made) {
-      TTransBase* raw = made.release();
-      if (!detail_->AddTransaction(raw)) delete raw;
-      Recalculate();
-    } else {
+  switch (StepUnderlyingLeg(*detail_, underlying_, symbol, step, LegServices())) {
+    case TLegChange::None:
+    case TLegChange::Locked: return;
+    case TLegChange::RefreshRows:
       RefreshSummary();
       RefreshUnderlyingRow();
-    }
-  } else {
-    if (!made) detail_->RemoveTransaction(leg);
-    Recalculate();
+      break;
+    case TLegChange::Recalculate: Recalculate(); break;
   }
   RaiseChanged();
 }
@@ -1532,13 +1182,13 @@ bool TFrameOptionCrosstab::SummaryBold(int row, int column) const {
 
 bool TFrameOptionCrosstab::SummaryEditable(int row, int column) const {
   if (row < 0 || row >= static_cast<int>(summaryLegs_.size()) || column < 0 || column >= 18) return false;
-  return summaryLegs_[static_cast<std::size_t>(row)] >= 0 && kSummaryEdit[column] != 0;
+  return summaryLegs_[static_cast<std::size_t>(row)] >= 0 && CrosstabSummaryEditKind(column) != 0;
 }
 
 int TFrameOptionCrosstab::SummaryAlignment(int row, int column) const {
   if (column == kColTotal + 1 && row == static_cast<int>(summaryLegs_.size()) - 1)
     return Qt::AlignLeft | Qt::AlignVCenter;
-  if (column >= 0 && column < 18 && RightAligned(kSummaryFields[column])) return Qt::AlignRight | Qt::AlignVCenter;
+  if (CrosstabSummaryRightAligned(column)) return Qt::AlignRight | Qt::AlignVCenter;
   return Qt::AlignCenter;
 }
 
@@ -1549,7 +1199,7 @@ void TFrameOptionCrosstab::StartSummaryEdit(char initial) {
   TTransBase* leg = SummaryLeg(node);
   const int column = at.column();
   if (!leg || column < 0 || column >= 18) return;
-  const std::uint8_t kind = kSummaryEdit[column];
+  const std::uint8_t kind = CrosstabSummaryEditKind(column);
   const bool number = initial == '.' || (initial >= '0' && initial <= '9');
   const bool side = initial == 'B' || initial == 'S' || initial == 'b' || initial == 's';
   if (kind == 0 || (initial != 0 && !((number && kind == 1) || (side && kind == 2)))) return;
@@ -1576,23 +1226,11 @@ void TFrameOptionCrosstab::ApplySummaryEdit(TStringTreeNode* node, int column, c
     case kColQty:
     case kColAction:
     case kColEntryPrice:
-      if (ApplyLegFieldText(*leg, kSummaryFields[column], text)) changed_ = true;
+      if (ApplyLegFieldText(*leg, CrosstabSummaryField(column), text)) changed_ = true;
       break;
-    case kColVolatility: {
-      auto* option = dynamic_cast<TOptionTransBase*>(leg);
-      if (option && option->Option) {
-        const double v = VolatilityEntry(text);
-        if (v / 100 != option->EntryVolatility) {
-          option->EntryVolatility = v / 100;
-          leg->CalculateTotal();
-          changed_ = true;
-        }
-      } else {
-        leg->CalculateTotal();
-        changed_ = true;
-      }
+    case kColVolatility:
+      if (ApplyLegVolatilityText(*leg, text)) changed_ = true;
       break;
-    }
     default: break;
   }
 }
@@ -1609,10 +1247,7 @@ void TFrameOptionCrosstab::EndSummaryEdit() {
 void TFrameOptionCrosstab::ClearVolatilityOverride() {
   const QModelIndex at = summary_->currentIndex();
   if (!at.isValid() || at.column() != kColVolatility || !summary_->selectionModel()->isSelected(at)) return;
-  auto* leg = dynamic_cast<TOptionTransBase*>(SummaryLeg(summary_->Model()->NodeOf(at)));
-  if (!leg || !leg->Option || leg->EntryVolatility == 0) return;
-  leg->EntryVolatility = 0;
-  leg->CalculateTotal();
+  if (!ClearLegVolatility(SummaryLeg(summary_->Model()->NodeOf(at)))) return;
   Recalculate();
   changed_ = true;
   EndSummaryEdit();

@@ -6,9 +6,10 @@
 // "Asset" row (or the "Futures" row of a futures root), the "Trade" row of
 // the strategy's figures and the "Strategy Summary" of its legs.
 //
-// Cell texts and colours are worked out when a grid is refreshed (a leg
-// changed, a quote arrived, a timer ticked) and kept per cell; painting only
-// draws what is kept.
+// Cell texts and colours are worked out (optionanalysis/CrosstabRows.h) when
+// a grid is refreshed (a leg changed, a quote arrived, a timer ticked) and
+// kept per cell; painting only draws what is kept. What the keys do to the
+// legs is the model's too (optionanalysis/CrosstabLegs.h).
 #include <QFrame>
 #include <QHeaderView>
 
@@ -23,6 +24,8 @@
 #include "core/SymbolListUnit.h"
 #include "core/TradeItems.h"
 #include "database/MainDatabaseUnit.h"
+#include "optionanalysis/CrosstabLegs.h"
+#include "optionanalysis/CrosstabRows.h"
 
 class QLabel;
 class QMenu;
@@ -41,38 +44,8 @@ class TTransBase;
 class TUnderlyingAssetBase;
 class TVirtualStringTree;
 
-// How the crosstab frames of a trade frame ask it for the "% to D" figure;
-// -1 when not available.
-class IPercentToDoubleExchange {
-public:
-  virtual ~IPercentToDoubleExchange() = default;
-  virtual double GetPercentToDouble(int strategyId, int lineIndex) = 0;
-};
-
-// The number format of a display field in crosstab cells and strategy grids.
-std::string CrosstabCellFormat(TMivoDisplayField field);
-// An entered quantity (a whole number), action ("Buy", else Sell) or fill
-// price stored on the leg through its setters, the total recomputed after a
-// quantity or price; true when the value differed. Other fields do nothing.
-bool ApplyLegFieldText(TTransBase& leg, TMivoDisplayField field, const std::string& text);
 // A panel named Name with a bold caption line over its body.
 QWidget* CaptionedPanel(QWidget* parent, const char* name, const char* caption, QWidget*& body);
-// An entered volatility: the text without "%" as a number, 0 when none.
-double VolatilityEntry(const std::string& text);
-
-// One drawn text of a crosstab cell, in cell coordinates.
-struct TCrosstabCellText {
-  int Left = 0, Top = 0, Width = 0, Height = 0;
-  std::string Text;
-  bool Bold = false;
-  TColor Color = clWindowText;
-  TColor Fill = clNone;  // a ranker's fill behind the text
-};
-struct TCrosstabCellPaint {
-  bool HasOption = false;
-  TColor Background = clWindow;
-  std::vector<TCrosstabCellText> Texts;
-};
 
 class TFrameOptionCrosstab;
 

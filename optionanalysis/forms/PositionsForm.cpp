@@ -20,7 +20,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <filesystem>
 
 #include "base/Dialogs.h"
@@ -48,83 +47,8 @@ using platform::ToQColor;
 namespace {
 
 constexpr const char* kClassCaption = "Positions";
-constexpr int kIdOptionType = 0, kIdCpVol = 33, kIdCallPos = 18, kIdPutPos = 51;
-
-struct TFieldName {
-  int Field;
-  const char* Key;
-  const char* Caption;
-};
-// The fields of one side, by call id (the put's is 33 more).
-const TFieldName kFields[] = {
-    {1, "SymbolCode", "Symbol code"}, {2, "Description", "Description"},
-    {3, "AbbreviatedDesc", "Abbreviated Desc."}, {4, "ShortDesc", "Short Desc."},
-    {5, "Multiplier", "Multiplier"}, {6, "Expire", "Expire"},
-    {7, "Strike", "Strike"}, {8, "Bid", "Bid"},
-    {9, "Ask", "Ask"}, {10, "High", "High"},
-    {11, "Low", "Low"}, {12, "Open", "Open"},
-    {13, "Last", "Last"}, {14, "PrevClose", "Prev Close"},
-    {15, "Volume", "Volume"}, {16, "OpenInterest", "Open Interest"},
-    {17, "Theo", "Theo"}, {18, "Pos", "Pos"},
-    {19, "LastTradedDate", "Last Traded Date"}, {20, "LastTradedTime", "Last Traded Time"},
-    {22, "Volatility", "Volatility"}, {23, "IVType", "IV Type"},
-    {24, "LastIV", "Last IV"}, {25, "MidIV", "Mid IV"},
-    {26, "BidIV", "Bid IV"}, {27, "AskIV", "Ask IV"},
-    {28, "Delta", "Delta"}, {29, "Gamma", "Gamma"},
-    {30, "Theta", "Theta"}, {31, "Vega", "Vega"},
-    {32, "DoublePercent", "% to D"}};
-
-const TFieldName* FieldOf(int field) {
-  for (const TFieldName& f : kFields)
-    if (f.Field == field) return &f;
-  return nullptr;
-}
-
-std::string ComponentOf(int id) {
-  if (id == kIdOptionType) return "ColOptionType";
-  if (id == kIdCpVol) return "ColCpVol";
-  const bool put = id > kIdCpVol;
-  const TFieldName* f = FieldOf(put ? id - 33 : id);
-  return std::string(put ? "ColPut" : "ColCall") + (f ? f->Key : "");
-}
-
-std::string CaptionOf(int id) {
-  if (id == kIdOptionType) return "Option Type";
-  if (id == kIdCpVol) return "Call/Put Volatility";
-  const bool put = id > kIdCpVol;
-  const TFieldName* f = FieldOf(put ? id - 33 : id);
-  if (!f) return std::string();
-  if (f->Field == 32) return put ? "Put % to D" : "Call % to D";
-  return std::string(put ? "Put " : "Call ") + f->Caption;
-}
-
-bool VisibleAtDesign(int id) {
-  for (int v : {0, 8, 9, 17, 18, 31, 33, 41, 42, 50, 51, 64})
-    if (v == id) return true;
-  return false;
-}
-
-int DecimalPlacesOf(int id) {
-  const bool two = (id >= 8 && id <= 15) || id == 17 || id == 22 || (id >= 24 && id <= 33) || (id >= 41 && id <= 48) ||
-                   id == 50 || id == 55 || (id >= 57 && id <= 65);
-  return two ? 2 : 0;
-}
-
-const char* const kUnderlyingColumns[][2] = {
-    {"ColStockPos", "Stock Pos"}, {"ColBid", "Bid"},     {"ColAsk", "Ask"},     {"ColChange", "Change"},
-    {"ColLast", "Last"},          {"ColAnalysisDate", "Analysis Date"},      {"ColDelta", "Delta"},
-    {"ColGamma", "Gamma"},        {"ColTheta", "Theta"}, {"ColVega", "Vega"},   {"ColRho", "Rho"}};
-constexpr int kUnderlyingColumnCount = 11;
-
-std::string DateText(TDateTime d) { return FormatDateTime("ddddd", d); }
-
-// A currency value: four decimals; false when the text is no number.
-bool ReadCurrency(const std::string& text, double& value) {
-  double v = 0;
-  if (!TryStrToFloat(Trim(text), v) || !std::isfinite(v)) return false;
-  value = std::round(v * 10000) / 10000;
-  return true;
-}
+constexpr int kIdOptionType = kPositionsPairColumn, kIdCpVol = kPositionsVolatilityColumn;
+constexpr int kUnderlyingColumnCount = kUnderlyingPositionsColumns;
 
 // The graph page while no risk graph frame is installed: it keeps the
 // frame's settings and says that the graph is not there.
@@ -155,10 +79,6 @@ private:
   TOptionRiskGraphFrame* frame_;  // owned by the page
 };
 
-// A position cell's text: false for an empty one, and after showing why
-// a refused one is refused.
-bool ReadPositionCell(const std::string& text, std::int32_t& amount, double& price);
-
 // What a command raises is shown, as the program's default handler would;
 // false then.
 bool Guarded(const std::function<void()>& run) {
@@ -177,45 +97,6 @@ TPositionsWindowHooks& PositionsWindowHooks() {
   static TPositionsWindowHooks hooks;
   return hooks;
 }
-
-const std::vector<int>& OptionColumnIds() {
-  static const std::vector<int> ids = [] {
-    std::vector<int> v;
-    for (int i = 0; i <= 20; ++i) v.push_back(i);
-    for (int i = 22; i <= 38; ++i) v.push_back(i);
-    for (int i = 40; i <= 51; ++i) v.push_back(i);
-    v.push_back(39);
-    v.push_back(52);
-    v.push_back(53);
-    for (int i = 55; i <= 65; ++i) v.push_back(i);
-    return v;
-  }();
-  return ids;
-}
-
-std::string ParsePositionEntry(const std::string& text, std::int32_t& amount, double& price) {
-  const std::string t = Trim(text);
-  const std::size_t blank = t.find(' ');
-  if (blank == std::string::npos) return "Invalid input! Please enter amount and price separated by space character.";
-  // Only a whole number other than 0 is an amount: "1.5" or "x" would
-  // otherwise be taken as a sale of one.
-  std::int64_t whole = 0;
-  if (!TryStrToInt(t.substr(0, blank), whole) || whole == 0 || whole < INT32_MIN || whole > INT32_MAX)
-    return "Entered amount is invalid!";
-  amount = static_cast<std::int32_t>(whole);
-  if (!ReadCurrency(t.substr(blank + 1), price) || price <= 0) return "Entered price is invalid!";
-  return std::string();
-}
-
-namespace {
-bool ReadPositionCell(const std::string& text, std::int32_t& amount, double& price) {
-  if (text.empty()) return false;
-  const std::string refused = ParsePositionEntry(text, amount, price);
-  if (refused.empty()) return true;
-  MessageDlg(refused, mtError, {mbOK});
-  return false;
-}
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // The grids' data sources
@@ -251,85 +132,16 @@ public:
     if (o != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
     const TColumnStylesItem* s = Style(section);
     switch (role) {
-      case Qt::DisplayRole: return QString::fromStdString(CaptionOf(IdOf(section)));
+      case Qt::DisplayRole: return QString::fromStdString(PositionsColumnCaption(IdOf(section)));
       case Qt::BackgroundRole: return s ? QVariant(ToQColor(s->HeaderStyle.Colour)) : QVariant();
       case Qt::ForegroundRole: return s ? QVariant(ToQColor(s->HeaderStyle.Font.Color)) : QVariant();
       default: return {};
     }
   }
 
-  // The pair's volatility in percent, else the mean of both options'
-  // model volatilities; -1 when there is neither (an option without a
-  // model volatility has none to average).
-  static double ShownVolatility(const TOptionPairItem& p) {
-    if (p.PairVolatility != -1) return p.PairVolatility * 100;
-    if (p.CallOption && p.PutOption && p.CallOption->Volatility != -1 && p.PutOption->Volatility != -1)
-      return (p.CallOption->Volatility + p.PutOption->Volatility) / 2 * 100;
-    return -1;
-  }
   std::string Text(const TOptionPairItem& p, int column) const {
-    const int id = IdOf(column);
     const TColumnStylesItem* s = Style(column);
-    const std::string format = s ? s->GetDisplayFormat() : std::string("0");
-    if (id == kIdOptionType) return TOptionPairCollection::MakeKey(p.StrikePrice, p.ExpiryDate);
-    if (id == kIdCpVol) {
-      const double shown = ShownVolatility(p);
-      return shown == -1 ? std::string() : FormatFloat(format, shown);
-    }
-    const bool put = id > kIdCpVol;
-    const TOptionBase* o = put ? p.PutOption : p.CallOption;
-    if (!o) return std::string();
-    const int f = put ? id - 33 : id;
-    auto num = [&](double v) { return FormatFloat(format, v); };
-    switch (f) {
-      case 1: return o->Symbol;
-      case 2: return o->Description;
-      case 3: return o->AbbDesc;
-      case 4: return o->ShortDesc;
-      case 5: return std::to_string(o->Multiplier);
-      case 6: return FormatDateTime("mmm yy", o->GetExpiryDate());
-      case 7: return FormatFloat("0.###", o->Strike);
-      case 8: return num(o->Bid);
-      case 9: return num(o->Ask);
-      case 10: return num(o->High);
-      case 11: return num(o->Low);
-      case 12: return num(o->First);
-      case 13: return num(o->Last);
-      case 14: return num(o->PrevClose);
-      case 15: return num(static_cast<double>(o->Volume));
-      case 16: return std::to_string(o->OpenInterest);
-      case 17: return num(o->GetModelValue());
-      case 18: {
-        const bool has = put ? p.HasPutPosition : p.HasCallPosition;
-        const std::int32_t net = put ? p.PutNetQuantity : p.CallNetQuantity;
-        const std::int32_t m = o->Multiplier > 0 ? o->Multiplier : 1;
-        return has ? std::to_string(net / m) : std::string();
-      }
-      case 19: return o->LastTradedDate == 0 ? "-" : DateText(o->LastTradedDate);
-      case 20: return o->LastTradedTime == 0 ? "-" : FormatDateTime("t", o->LastTradedTime);
-      case 22: return num(o->Volatility);
-      case 23: return VolatilityTypeNames[o->VolatilityTypeUsed];
-      case 24: return num(o->ImpliedVolatilities[ivLast] * 100);
-      case 25: return num(o->ImpliedVolatilities[ivBidAsk] * 100);
-      case 26: return num(o->ImpliedVolatilities[ivBid] * 100);
-      case 27: return num(o->ImpliedVolatilities[ivAsk] * 100);
-      case 28: return num(o->GetGreek(0));
-      case 29: return num(o->GetGreek(2));
-      case 30: return num(o->GetGreek(4));
-      case 31: return num(o->GetGreek(1));
-      case 32: return num(o->GetPercentToDouble());
-      default: return std::string();
-    }
-  }
-
-  bool Bold(const TOptionPairItem& p, int column) const {
-    const int id = IdOf(column);
-    if (id == kIdCallPos || id == kIdPutPos) return true;
-    if (id == kIdCpVol) return p.PairVolatility != -1;
-    if (id == kIdOptionType)
-      return p.CallOption && p.PutOption && p.CallOption->MoneyType == mtAtTheMoney &&
-             p.PutOption->MoneyType == mtAtTheMoney;
-    return false;
+    return PairCellText(p, IdOf(column), s ? s->GetDisplayFormat() : std::string("0"));
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
@@ -342,7 +154,7 @@ public:
       case Qt::DisplayRole: return QString::fromStdString(Text(*p, index.column()));
       case Qt::EditRole:
         if (id == kIdCpVol) {
-          const double shown = ShownVolatility(*p);
+          const double shown = PairShownVolatility(*p);
           return QString::fromStdString(FormatFloat("0.0", shown == -1 ? 0 : shown));
         }
         return QString();
@@ -354,7 +166,7 @@ public:
           f.setFamily(QString::fromStdString(band->Font.Name));
           if (band->Font.Size > 0) f.setPointSize(band->Font.Size);
         }
-        f.setBold(Bold(*p, index.column()));
+        f.setBold(PairCellBold(*p, id));
         return f;
       }
       case Qt::TextAlignmentRole:
@@ -364,8 +176,7 @@ public:
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    const int id = IdOf(index.column());
-    if (id == kIdCallPos || id == kIdPutPos || id == kIdCpVol) f |= Qt::ItemIsEditable;
+    if (PositionsColumnEditable(IdOf(index.column()))) f |= Qt::ItemIsEditable;
     return f;
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
@@ -388,26 +199,9 @@ public:
   void Reset() { emit dataChanged(index(0, 0), index(0, kUnderlyingColumnCount - 1)); }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
     if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kUnderlyingColumnCount) return {};
-    return QString::fromUtf8(kUnderlyingColumns[section][1]);
+    return QString::fromUtf8(UnderlyingPositionsColumnCaption(section));
   }
-  static std::string Value(double v) { return v == 0 ? std::string() : Format("%f", v).substr(0, Format("%f", v).size() - 4); }
-  std::string Text(int column) const {
-    const TUnderlyingSymRow& r = w_.Document().Row;
-    switch (column) {
-      case 0: return r.StockEntryCount != 0 ? std::to_string(r.StockNetQuantity) : std::string();
-      case 1: return Value(r.Bid);
-      case 2: return Value(r.Ask);
-      case 3: return Value(r.Change);
-      case 4: return Value(r.CustomLast != -1 ? r.CustomLast : r.Last);
-      case 5: return DateText(r.AnalysisDate != 0 ? r.AnalysisDate : DayNumber(Today()));
-      case 6: return Value(r.Delta);
-      case 7: return Value(r.Gamma);
-      case 8: return Value(r.Theta);
-      case 9: return Value(r.Vega);
-      case 10: return Value(r.Rho);
-      default: return std::string();
-    }
-  }
+  std::string Text(int column) const { return UnderlyingRowText(w_.Document().Row, column); }
   QVariant data(const QModelIndex& index, int role) const override {
     if (index.row() != 0 || index.column() < 0 || index.column() >= kUnderlyingColumnCount) return {};
     const TUnderlyingSymRow& r = w_.Document().Row;
@@ -415,8 +209,7 @@ public:
     if (role == Qt::EditRole) return index.column() == 5 ? QString::fromStdString(Text(5)) : QString();
     if (role == Qt::FontRole) {
       QFont f;
-      f.setBold(index.column() == 0 || (index.column() == 4 && r.CustomLast != -1) ||
-                (index.column() == 5 && r.AnalysisDate != 0));
+      f.setBold(UnderlyingRowBold(r, index.column()));
       return f;
     }
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -424,7 +217,7 @@ public:
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.column() == 0 || index.column() == 4 || index.column() == 5) f |= Qt::ItemIsEditable;
+    if (UnderlyingColumnEditable(index.column())) f |= Qt::ItemIsEditable;
     return f;
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
@@ -444,8 +237,8 @@ class TGridLayout : public IPositionsLayout {
 public:
   TGridLayout(QTableView* options, QTableView* underlying) : views_{options, underlying} {}
   static std::string NameOf(int grid, int logical) {
-    return grid == 0 ? ComponentOf(OptionColumnIds()[static_cast<std::size_t>(logical)])
-                     : kUnderlyingColumns[logical][0];
+    return grid == 0 ? PositionsColumnName(OptionColumnIds()[static_cast<std::size_t>(logical)])
+                     : UnderlyingPositionsColumnName(logical);
   }
   std::vector<TPositionsColumn> Columns(int grid) const override {
     QHeaderView* h = views_[grid]->horizontalHeader();
@@ -558,7 +351,7 @@ TfrmVerdanoOption::TfrmVerdanoOption(QWidget* Owner) : TSubjectForm(Owner) {
   gvOptions_->verticalHeader()->setDefaultSectionSize(20);
   gvOptions_->setSelectionBehavior(QAbstractItemView::SelectItems);
   for (std::size_t i = 0; i < OptionColumnIds().size(); ++i)
-    gvOptions_->setColumnHidden(static_cast<int>(i), !VisibleAtDesign(OptionColumnIds()[i]));
+    gvOptions_->setColumnHidden(static_cast<int>(i), !PositionsColumnShownAtFirst(OptionColumnIds()[i]));
   pv->addWidget(gvOptions_, 1);
   pages_->addWidget(positions);
 
@@ -653,7 +446,7 @@ TfrmVerdanoOption::TfrmVerdanoOption(QWidget* Owner) : TSubjectForm(Owner) {
 
   BuildActions();
   std::vector<std::int32_t> decimals;
-  for (int id : OptionColumnIds()) decimals.push_back(DecimalPlacesOf(id));
+  for (int id : OptionColumnIds()) decimals.push_back(PositionsColumnDecimals(id));
   TColumnStyle header;
   header.Colour = clBtnFace;
   const QFont gridFont = gvOptions_->font();
@@ -892,95 +685,16 @@ void TfrmVerdanoOption::RefreshSummaryLabels() {
 }
 
 bool TfrmVerdanoOption::EditOptionCell(int Row, int Id, const std::string& Text) {
-  TOptionPairItem* p = doc_->Pairs.GetItem(Row);
-  if (!p) return false;
-  doc_->Modified = true;
-  const std::string text = Trim(Text);
-  if (Id == kIdCpVol) {
-    if (text.empty()) {
-      p->PairVolatility = -1;
-    } else {
-      double v = 0;
-      if (!ReadCurrency(text, v) || v <= 0) {
-        MessageDlg("Entered volatility is invalid!", mtError, {mbOK});
-        return false;
-      }
-      p->PairVolatility = v / 100;
-    }
-    doc_->ApplyPairVolatilities();
-    UpdateActions();
-    return true;
-  }
-  if (Id != kIdCallPos && Id != kIdPutPos) {
-    doc_->RebuildPositions();
-    return false;
-  }
-  std::int32_t amount = 0;
-  double price = 0;
-  if (!ReadPositionCell(text, amount, price)) return false;
-  const bool call = Id == kIdCallPos;
-  const bool has = call ? p->HasCallPosition : p->HasPutPosition;
-  const std::int32_t lastAmount = call ? p->CallEntryAmount : p->PutEntryAmount;
-  const double lastPrice = call ? p->CallEntryPrice : p->PutEntryPrice;
-  if (!has || amount != lastAmount || price != lastPrice) {
-    const std::int32_t id = doc_->AddPositionEntry(amount, call ? pekCall : pekPut,
-                                                   call ? p->CallEntryTransID() : p->PutEntryTransID(), true,
-                                                   DayNumber(Today()), price, p->StrikePrice, p->ExpiryDate);
-    (call ? p->CallTransID : p->PutTransID) = id;
-    (call ? p->HasCallPosition : p->HasPutPosition) = true;
-    (call ? p->CallEntryAmount : p->PutEntryAmount) = amount;
-    (call ? p->CallEntryPrice : p->PutEntryPrice) = price;
-  }
-  doc_->RebuildPositions();
-  UpdateActions();
-  return true;
+  const TPositionsEntry entry = EnterPairCell(*doc_, Row, Id, Text);
+  if (!entry.Refused.empty()) MessageDlg(entry.Refused, mtError, {mbOK});
+  if (entry.Accepted) UpdateActions();
+  return entry.Accepted;
 }
 
 bool TfrmVerdanoOption::EditUnderlyingCell(int Column, const std::string& Text) {
-  doc_->Modified = true;
-  const std::string text = Trim(Text);
-  TUnderlyingSymRow& r = doc_->Row;
-  switch (Column) {
-    case 0: {
-      std::int32_t amount = 0;
-      double price = 0;
-      if (!ReadPositionCell(text, amount, price)) return false;
-      if (r.StockEntryCount == 0 || amount != r.StockEntryAmount || price != r.StockEntryPrice) {
-        r.StockTransID = doc_->AddPositionEntry(amount, pekStock, r.StockTransID, true, DayNumber(Today()), price, 0, 0);
-        r.StockEntryAmount = amount;
-        r.StockEntryPrice = price;
-      }
-      doc_->RebuildPositions();
-      return true;
-    }
-    case 4: {
-      if (text.empty()) {
-        r.CustomLast = -1;
-      } else {
-        double v = 0;
-        if (!ReadCurrency(text, v) || v <= 0) {
-          MessageDlg("Entered price is invalid!", mtError, {mbOK});
-          return false;
-        }
-        r.CustomLast = v;
-      }
-      doc_->RefreshSummary();
-      return true;
-    }
-    case 5: {
-      TDateTime d = 0;
-      if (!text.empty() && !TryStrToDate(text, d)) {
-        MessageDlg("Entered date is invalid!", mtError, {mbOK});
-        return false;
-      }
-      r.AnalysisDate = text.empty() || DayNumber(d) == DayNumber(Today()) ? 0 : DayNumber(d);
-      doc_->RefreshSummary();
-      return true;
-    }
-    default:
-      throw EOptionPositionsError(
-          Format("TUnderlyingSymDataSource.SetValue: Invalid row (%d) or column (%d)!", 0, Column));
-  }
+  const TPositionsEntry entry = EnterUnderlyingCell(*doc_, Column, Text);
+  if (!entry.Refused.empty()) MessageDlg(entry.Refused, mtError, {mbOK});
+  return entry.Accepted;
 }
 
 void TfrmVerdanoOption::Save() {
@@ -1102,7 +816,7 @@ void TfrmVerdanoOption::ShowInformation(const TSymbolRec& Symbol) {
 void TfrmVerdanoOption::CustomizeColumn(int Column) {
   TColumnStylesCollection& styles = doc_->ColumnStyles;
   if (Column < 0 || Column + 1 >= styles.Count()) return;
-  const std::string caption = CaptionOf(TVerdanoOptionDataSource::IdOf(Column));
+  const std::string caption = PositionsColumnCaption(TVerdanoOptionDataSource::IdOf(Column));
   if (TfrmCustomiseColumnDialog::Execute(*styles.GetItem(Column), *styles.GetItem(styles.Count() - 1), caption, this))
     doc_->Modified = true;
   optionsSource_->Reset();

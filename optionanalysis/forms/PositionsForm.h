@@ -2,7 +2,8 @@
 // "Positions": paper positions laid on an underlying's option pairs by cell
 // entry, with their value, Greeks and risk graph, and the commands that
 // open and save position files. The document itself is the model's
-// (optionanalysis/OptionPositions.h); this window shows and edits it.
+// (optionanalysis/OptionPositions.h), and so are its grids' cells and what
+// an entry does (optionanalysis/PositionsGrid.h); this window shows and edits.
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "core/forms/SubjectForms.h"
 #include "optionanalysis/OptionPositions.h"
+#include "optionanalysis/PositionsGrid.h"
 #include "shell/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 
@@ -44,14 +46,6 @@ struct TPositionsWindowHooks {
       OptionModel;
 };
 TPositionsWindowHooks& PositionsWindowHooks();
-
-// Reads "amount price" of a position cell: the amount a non-zero whole
-// number, the price a currency value above 0. The message to show when the
-// text is refused; empty when it is accepted.
-std::string ParsePositionEntry(const std::string& Text, std::int32_t& Amount, double& Price);
-
-// Options-grid column ids in the order the grid shows them.
-const std::vector<int>& OptionColumnIds();
 
 class TfrmVerdanoOption : public TSubjectForm, public IOpenedWindow, public IChildToolbar, public ISelectedSymbolSource {
   Q_OBJECT

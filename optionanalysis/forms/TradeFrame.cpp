@@ -1,5 +1,7 @@
 #include "optionanalysis/forms/TradeFrame.h"
 
+#include "optionanalysis/AnalysisStrategies.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -32,39 +34,6 @@ namespace {
 
 double LastPrice(const TUnderlyingAssetBase& u) {
   return u.GetUnderlyingPriceAt(u.Symbol, static_cast<std::int32_t>(DayNumber(Today())));
-}
-
-// Whether the option is one of the underlying's own.
-bool Holds(const TUnderlyingAssetBase& u, const TOptionBase* option) {
-  for (const TOptionList* list : {&u.Calls, &u.Puts})
-    for (int i = 0; i < list->Count(); ++i)
-      if (list->GetItem(i) == option) return true;
-  return false;
-}
-
-// A new temporary row copied from the leg's, for a new trade of the
-// portfolio, loaded back as a leg. Moving hands the option over with its
-// ownership; otherwise the copy borrows what the leg borrows (an option the
-// leg owns stays the leg's, and the copy keeps the one it loaded).
-std::unique_ptr<TTransBase> CopyLeg(TTransBase& leg, std::int32_t portfolioId, bool moveOption) {
-  auto* row = new TPersistedTransaction;
-  row->Assign(leg.Stored());
-  row->TransID = row->ID = TPortfolioInterface::NextTemporaryID();
-  row->TradeID = NewTradeID;
-  row->PortfolioID = portfolioId;
-  Repository().AddObject(row);
-  std::unique_ptr<TTransBase> t = TPortfolioInterface::LoadTransaction(row->TransID, false);
-  auto* from = dynamic_cast<TOptionTransBase*>(&leg);
-  auto* to = dynamic_cast<TOptionTransBase*>(t.get());
-  if (!from || !to || !from->Option) return t;
-  if (moveOption) {
-    to->SetOption(from->Option, from->OwnsOption);
-    from->Option = nullptr;
-    from->OwnsOption = false;
-  } else if (!from->OwnsOption) {
-    to->SetOption(from->Option, false);
-  }
-  return t;
 }
 
 }  // namespace
@@ -316,46 +285,19 @@ void TFrameTrade::PointDetailsAtUnderlying() {
 
 void TFrameTrade::RelinkOptions() {
   const auto today = static_cast<std::int32_t>(DayNumber(Today()));
-  for (auto& s : strategies_) {
-    TOptionTradeDetail& d = *s->Detail;
-    for (int i = d.StoredTransactions->Count() - 1; i >= 0; --i) {
-      auto* leg = dynamic_cast<TOptionTransBase*>(d.StoredTransactions->GetItem(i));
-      if (!leg) continue;
-      if (!leg->Option && underlying_) {
-        TSymbolRec rec = leg->Stored().Symbol;
-        if (TOptionBase* o = underlying_->FindOption(rec)) leg->SetOption(o, false);
-      }
-      if (!leg->Option) {
-        d.Transactions->Delete(i);
-        continue;
-      }
-      if (!leg->Option->HasData) leg->Option->Refresh(today);
-    }
-  }
+  for (auto& s : strategies_) RelinkStrategyLegs(*s->Detail, underlying_, today);
 }
 
 // Every leg that borrows from the copy lets go before the copy is freed;
 // the relink then lends the replacement's options.
 void TFrameTrade::ReleaseBackTestCopy(TUnderlyingAssetBase* replacement) {
   std::unique_ptr<TUnderlyingAssetBase> copy = std::move(backTestCopy_);
-  for (auto& s : strategies_) {
-    TOptionTradeDetail& d = *s->Detail;
-    for (int i = 0; i < d.StoredTransactions->Count(); ++i) {
-      auto* leg = dynamic_cast<TOptionTransBase*>(d.StoredTransactions->GetItem(i));
-      if (!leg || !leg->Option || leg->OwnsOption) continue;
-      if (copy && (Holds(*copy, leg->Option)))
-        leg->Option = nullptr;
-    }
-  }
+  if (copy)
+    for (auto& s : strategies_) ReleaseLegsOfCopy(*s->Detail, *copy);
   underlying_ = replacement;
   RelinkOptions();
 #ifndef NDEBUG
-  for (auto& s : strategies_)
-    for (int i = 0; i < s->Detail->StoredTransactions->Count(); ++i) {
-      auto* leg = dynamic_cast<TOptionTransBase*>(s->Detail->StoredTransactions->GetItem(i));
-      assert(!leg || !leg->Option || !copy || leg->OwnsOption ||
-             !Holds(*copy, leg->Option));
-    }
+  for (auto& s : strategies_) assert(!copy || NoLegBorrowsFrom(*s->Detail, *copy));
 #endif
   callOptions_.Clear();
   putOptions_.Clear();
@@ -574,19 +516,7 @@ void TFrameTrade::CloneActiveStrategy() {
   if (ActivePageKind() != 0 || StrategyCount() == 0 || StrategyCount() >= kMaxStrategies) return;
   TOptionTradeDetail* source = StrategyDetail(pages_->currentIndex());
   auto strategies = TOptionStrategies::CreateHeader();
-  auto copy = std::make_unique<TOptionTradeDetail>();
-  copy->ID = strategies->ID;
-  copy->Trade->PortfolioID = strategies->ID;
-  copy->Trade->TradeID = NewTradeID;
-  copy->Trade->Underlying = source->Trade->Underlying;
-  copy->Trade->SymbolCode = source->Trade->SymbolCode;
-  copy->Trade->Currency = source->Trade->Currency;
-  for (int i = 0; i < source->StoredTransactions->Count(); ++i)
-    if (std::unique_ptr<TTransBase> t = CopyLeg(*source->StoredTransactions->GetItem(i), strategies->ID, false))
-      copy->AddTransaction(t.release());
-  copy->SetAsOfDate(0);
-  copy->SetAsOfDate(source->AsOfDate);
-  copy->SetModified(true);
+  std::unique_ptr<TOptionTradeDetail> copy = CloneStrategy(*source, strategies->ID);
   AddStrategy(std::move(copy));
 }
 
@@ -758,27 +688,7 @@ void TFrameTrade::SetModified(bool flag) {
 
 void TFrameTrade::ConvertToNewTrades() {
   auto strategies = TOptionStrategies::CreateHeader();
-  for (auto& s : strategies_) {
-    TOptionTradeDetail& d = *s->Detail;
-    if (d.Trade->TradeID == NewTradeID) continue;
-    d.Trade->TradeID = NewTradeID;
-    d.Trade->PortfolioID = strategies->ID;
-    d.ID = strategies->ID;
-    d.Trade->Kind = 3;
-    std::vector<std::unique_ptr<TTransBase>> copies;
-    for (int i = 0; i < d.StoredTransactions->Count(); ++i)
-      if (std::unique_ptr<TTransBase> t = CopyLeg(*d.StoredTransactions->GetItem(i), strategies->ID, true))
-        copies.push_back(std::move(t));
-    // The old rows stay as they are in the store: only the detail lets go.
-    d.Transactions->Clear();
-    d.StoredTransactions->DetachObserverFromAll(&d);
-    d.StoredTransactions->Clear();
-    for (auto& t : copies) d.AddTransaction(t.release());
-    const TDateTime day = d.AsOfDate;
-    d.SetAsOfDate(0);
-    d.SetAsOfDate(day);
-    d.SetModified(true);
-  }
+  for (auto& s : strategies_) ConvertToNewTrade(*s->Detail, strategies->ID);
 }
 
 bool TFrameTrade::SaveAll(bool saveAs) {

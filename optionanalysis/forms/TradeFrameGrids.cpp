@@ -24,6 +24,7 @@
 #include "core/GeneralUtils.h"
 #include "core/MivoConstants.h"
 #include "core/MivoUtils.h"
+#include "optionanalysis/TradeFrameGridRows.h"
 #include "optionanalysis/forms/TradeChart.h"
 #include "optionanalysis/forms/TradeFrame.h"
 #include "options/OptionTransactions.h"
@@ -42,45 +43,19 @@ namespace {
 
 constexpr const char* kFormName = "TradeFrame";
 constexpr TColor kLightGrey = 0xEEEAE3;
-constexpr std::int32_t kLegIds[18] = {1, 6, 5, 3, 7, 2, 17, 21, 126, 119, 56, 8, 10, 38, 209, 93, 94, 92};
+const std::array<std::int32_t, kLegGridColumns>& kLegIds = LegGridIds();
 constexpr const char* kTradeCaptions[17] = {"Avg IV", "Call IV", "Put IV",  "P/C Ratio", "Date",       "Days",
                                             "Price",  "IV Chg",  "Forecast", "Profit/Loss", "Delta",    "Gamma",
                                             "Theta",  "Vega",    "% to D",  "Max Profit", "Max Risk"};
 constexpr const char* kGreekRows[5] = {"P/L", "Delta", "Gamma", "Theta", "Vega"};
-constexpr int kGreekSelectors[5] = {-1, 0, 2, 4, 1};
 
 QColor Q(TColor c) { return ToQColor(c); }
 
-bool StrategyOnlyField(TMivoDisplayField f) {
-  switch (f) {
-    case mdfRank: case mdfStock: case mdfStrategy: case mdfStockPrice: case mdfMaxProfit1: case mdfMaxRisk:
-    case mdfProbProfit: case mdfOdds: case mdfOddsOverProbOdds: case mdfExpectedProfit: case mdfMaxProfitOverRisk:
-    case mdfMaxProfitOverCost: case mdfExpectedProfitOverRisk: case mdfAtmIvOverSv: case mdfAtmIvNearFar:
-    case mdfHighAtmIv: case mdfLowAtmIv: case mdfSv: case mdfModelProfit: case mdfDownsideBreakEven:
-    case mdfUpsideBreakEven: case mdfStockChangeToUpsideBE: case mdfStockChangeToDownsideBE:
-    case mdfNumOfSvsToUpsideBE: case mdfNumOfSvsToDownsideBE: case mdfReturnRateToExpiration: return true;
-    default: return false;
-  }
-}
-
 std::string LegFormat(TMivoDisplayField f) { return CrosstabCellFormat(f); }
 
-TLegEditKind LegEditKind(TMivoDisplayField f) {
-  if (f == mdfFillQuantity || f == mdfVolatility || f == mdfEntryPrice) return lekNumber;
-  if (f == mdfType) return lekBuySell;
-  return lekNone;
-}
+TLegEditKind LegEditKind(TMivoDisplayField f) { return LegFieldEditKind(f); }
 
-// Numbers of these fields sit on the right of their cells.
-bool RightAligned(TMivoDisplayField f) {
-  switch (f) {
-    case mdfFillQuantity: case mdfStrikePrice: case mdfBidAsk: case mdfModelPrice: case mdfEntryPrice: case mdfFees:
-    case mdfTotal: case mdfVolatility: case mdfEntryVolatility: case mdfVolume: case mdfOpenInterest: case mdfDays:
-      return true;
-    default: return false;
-  }
-}
-
+bool RightAligned(TMivoDisplayField f) { return LegFieldRightAligned(f); }
 
 void CellText(QTableWidget* grid, int row, int column, const std::string& text) {
   QTableWidgetItem* item = grid->item(row, column);
@@ -209,7 +184,7 @@ void TFrameTrade::BuildGrids() {
   vdtTransactions_ = new TVirtualStringTree(body, "vdtTransactions");
   vdtTransactions_->setRootIsDecorated(false);
   body->layout()->addWidget(vdtTransactions_);
-  InitDrawTreeColumns(StringTreeHeaders(), kFormName, *vdtTransactions_, TIntArray(std::begin(kLegIds), std::end(kLegIds)),
+  InitDrawTreeColumns(StringTreeHeaders(), kFormName, *vdtTransactions_, TIntArray(kLegIds.begin(), kLegIds.end()),
                       17);
   SaveView(StringTreeHeaders(), kFormName, "Default View", "vdtTransactions", *vdtTransactions_, false);
   vdtTransactions_->setItemDelegate(new TGridDelegate(
@@ -392,43 +367,9 @@ void TFrameTrade::RefreshGrids() {
 void TFrameTrade::RefreshTradeGrid() {
   TOptionTradeDetail* d = StrategyDetail(selectedStrategy_);
   if (!d || !vdtTrade_) return;
-  std::array<std::string, 17> texts;
-  static const TImpliedAverageType kAverages[4] = {iaIvagAll, iaCallAll, iaPutAll, iaPutCallRatio};
-  for (int c = 0; c < 4; ++c) {
-    texts[static_cast<std::size_t>(c)] = "-";
-    if (underlying_) underlying_->FormatImpliedAverage(kAverages[c], texts[static_cast<std::size_t>(c)]);
-  }
-  struct TReset {
-    TOptionTradeDetail& d;
-    ~TReset() {
-      d.VolatilityOffset = 0;
-      d.RefreshLegs(3);
-    }
-  } reset{*d};
-  try {
-    d->CalculateStatistics();
-  } catch (const std::exception&) {
-    // The figures keep what the statistics could give.
-  }
-  d->VolatilityOffset = ivChange_;
-  d->RefreshLegs(settings_.NaturalIV ? 19 : 3);
-  const auto stat = [&](TMivoDisplayField f, double scale) { return d->StatisticText(DisplayFieldFormat(f), f, scale); };
-  texts[4] = DateToStrDef(d->ValuationDate);
-  texts[5] = stat(mdfDays, 0);
-  texts[6] = stat(mdfStockPrice, 0);
-  texts[7] = FormatFloat("0.0%", ivChange_ * 100);
-  texts[8] = stat(mdfForecastValue, 1.0);
-  texts[9] = d->StatisticText("0.00", mdfForecastProfit, 1.0);
-  texts[10] = stat(mdfDelta, 0);
-  texts[11] = stat(mdfGamma, 0);
-  texts[12] = stat(mdfTheta, 0);
-  texts[13] = stat(mdfVega, 0);
   const int line = tables_ ? std::clamp(tables_->SelectedLine(), 0, kProfitLineCount - 1) : 0;
   const double p2d = strategies_[static_cast<std::size_t>(selectedStrategy_)]->PercentToDouble[static_cast<std::size_t>(line)];
-  // -1 marks a strategy without legs, 0 a line without a doubling price.
-  texts[14] = p2d == 0 || p2d == -1 ? "n/a" : FormatFloat("0.00%", p2d);
-  texts[15] = stat(mdfMaxProfit1, 1.0);
-  texts[16] = stat(mdfMaxRisk, 1.0);
+  const std::array<std::string, kTradeGridColumns> texts = TradeGridTexts(*d, underlying_, ivChange_, settings_.NaturalIV, p2d);
   for (int c = 0; c < 17; ++c) CellText(vdtTrade_, 0, c, texts[static_cast<std::size_t>(c)]);
   vdtTrade_->viewport()->update();
 }
@@ -444,54 +385,13 @@ void TFrameTrade::BuildLegRows() {
     int& w = legMinWidths_[static_cast<std::size_t>(column)];
     w = std::max(w, TextWidth(vdtTransactions_, text) + 8);
   };
-  const int legs = d->Transactions->Count();
-  std::vector<TLegFigures> figures;
-  for (int i = 0; i < legs; ++i) {
-    TTransBase* t = d->Transactions->GetItem(i);
-    auto* leg = dynamic_cast<TOptionTransBase*>(t);
-    const bool optionLeg = leg && leg->Option;
-    std::vector<std::string> texts(18);
-    std::vector<std::uint8_t> kinds(18, 0);
-    bool bold = false;
-    for (int c = 1; c < 18; ++c) {
-      const TMivoDisplayField f = ColumnTagToDisplayField(kLegIds[c]);
-      kinds[static_cast<std::size_t>(c)] = LegEditKind(f);
-      std::string& text = texts[static_cast<std::size_t>(c)];
-      if (StrategyOnlyField(f)) {
-        text = "n/a";
-      } else if (f == mdfEntryVolatility) {
-        text = "-";
-        if (optionLeg && underlying_) {
-          const double v = underlying_->ImpliedVolatilityAt(*leg->Option, DayNumber(t->GetFillDate()), t->GetFillPrice());
-          if (v != -1) text = FormatFloat(DisplayFieldFormat(f), v * 100);
-        }
-      } else if (f == mdfVolatility && optionLeg && leg->EntryVolatility != 0) {
-        bold = true;
-        text = FormatFloat(DisplayFieldFormat(f), leg->EntryVolatility * 100);
-      } else {
-        t->GetColumnTextFormatted(LegFormat(f), f, text, 1.0);
-      }
-      widen(c, text);
-    }
-    figures.push_back({t->GetTransType(), t->GetFillPrice(), t->GetFillQuantity(), t->GetMultiplier()});
-    model->AddChild(model->Root(), texts, kinds);
-    legRows_.push_back(i);
-    legBoldVolatility_.push_back(bold);
+  for (const TLegGridRow& row : LegGridRows(*d, underlying_)) {
+    if (row.Leg >= 0)
+      for (int c = 1; c < kLegGridColumns; ++c) widen(c, row.Texts[static_cast<std::size_t>(c)]);
+    model->AddChild(model->Root(), row.Texts, row.Kinds);
+    legRows_.push_back(row.Leg);
+    legBoldVolatility_.push_back(row.BoldVolatility);
   }
-  std::vector<std::string> totals(18);
-  const double signedTotal = d->Transactions->SumColumn(mdfTotal, true, 1);
-  for (int c = 1; c < 18; ++c) {
-    const TMivoDisplayField f = ColumnTagToDisplayField(kLegIds[c]);
-    if (f == mdfFees) totals[static_cast<std::size_t>(c)] = FormatFloat(DisplayFieldFormat(f), -d->Transactions->SumColumn(mdfFees, false, 1));
-    if (f == mdfTotal) {
-      totals[static_cast<std::size_t>(c)] = FormatFloat(DisplayFieldFormat(f), std::fabs(signedTotal));
-      if (c + 1 < 18) totals[static_cast<std::size_t>(c + 1)] = CreditDebitText(legs, signedTotal);
-    }
-    if (f == mdfEntryPrice) totals[static_cast<std::size_t>(c)] = FormatFloat(DisplayFieldFormat(f), NetEntryPrice(figures));
-  }
-  model->AddChild(model->Root(), totals, std::vector<std::uint8_t>(18, 0));
-  legRows_.push_back(-1);
-  legBoldVolatility_.push_back(false);
 }
 
 void TFrameTrade::RefreshTransactionsGrid() {
@@ -519,25 +419,11 @@ void TFrameTrade::FillGreeksGrid() {
   }
   for (int j = 0; j < labels; ++j)
     vdtForecastLine_->setHorizontalHeaderItem(j + 2, new QTableWidgetItem(QString::fromStdString(greeksLabels_[static_cast<std::size_t>(j)])));
-  d->ValuationDate = tables_->AnalysisDate();
-  // A detail priced through an underlying asset has its symbol.
-  const bool hasSymbol = !d->Underlying.Symbol.empty() || d->Asset != nullptr;
-  for (int j = 0; j < labels; ++j) {
-    if (!hasSymbol) {
-      for (int r = 0; r < 5; ++r) CellText(vdtForecastLine_, r, j + 2, "");
-      continue;
-    }
-    double price = 0;
-    if (!TryStrToFloat(greeksLabels_[static_cast<std::size_t>(j)], price)) continue;
-    try {
-      d->OptionUnderlyingPrice = price;
-      d->RefreshLegs(1);
-      CellText(vdtForecastLine_, 0, j + 2, FormatFloat("0", d->GetStrategyProfit()));
-      for (int r = 1; r < 5; ++r) CellText(vdtForecastLine_, r, j + 2, FormatFloat("0.0", d->GetNetGreek(kGreekSelectors[r])));
-    } catch (const std::exception&) {
-      // That price keeps its cells.
-    }
-  }
+  const std::vector<TGreeksColumn> columns = GreeksGridColumns(*d, greeksLabels_, tables_->AnalysisDate());
+  for (int j = 0; j < labels; ++j)
+    for (int r = 0; r < 5; ++r)
+      if (const auto& text = columns[static_cast<std::size_t>(j)][static_cast<std::size_t>(r)])
+        CellText(vdtForecastLine_, r, j + 2, *text);
   vdtForecastLine_->viewport()->update();
 }
 
@@ -545,62 +431,27 @@ void TFrameTrade::RefreshSummaryGrid() {
   if (!vdtSummary_ || ActivePageKind() != 2 || selectedStrategy_ < 0 || selectedStrategy_ >= StrategyCount()) return;
   TStringTreeModel* model = vdtSummary_->Model();
   model->Clear();
-  const double price = forecastPrice_;
-  std::size_t mostLegs = 0;
+  std::vector<TOptionTradeDetail*> details;
+  std::vector<bool> shown;
   for (int k = 0; k < StrategyCount(); ++k) {
-    TOptionTradeDetail& d = *StrategyDetail(k);
-    if (tables_) d.ValuationDate = tables_->AnalysisDate();
-    if (price > 0) d.OptionUnderlyingPrice = price;
-    d.RefreshLegs(3);
-    mostLegs = std::max(mostLegs, static_cast<std::size_t>(d.Transactions->Count()));
+    details.push_back(StrategyDetail(k));
+    shown.push_back(strategies_[static_cast<std::size_t>(k)]->Visible);
   }
   const TVTHeader& columns = model->Columns();
+  std::vector<std::int32_t> ids;
+  for (int c = 0; c < columns.Count(); ++c) ids.push_back(columns.Columns[static_cast<std::size_t>(c)].ColumnId);
+  const TSummaryGrid grid = SummaryGridRows(details, shown, ids,
+                                            tables_ ? std::optional<std::int32_t>(tables_->AnalysisDate()) : std::nullopt,
+                                            forecastPrice_);
   std::vector<int> expand;
-  for (int k = 0; k < StrategyCount(); ++k) {
-    if (!strategies_[static_cast<std::size_t>(k)]->Visible) continue;
-    TOptionTradeDetail& d = *StrategyDetail(k);
-    try {
-      d.CalculateStatistics();
-    } catch (const std::exception&) {
-    }
-    std::vector<std::string> texts(29);
-    for (int c = 0; c < columns.Count() && c < 28; ++c) {
-      const TMivoDisplayField f = ColumnTagToDisplayField(std::abs(columns.Columns[static_cast<std::size_t>(c)].ColumnId));
-      if (f == mdfNone || f == mdfBuyIvSellIv) continue;
-      if (f == mdfConstruction) {
-        std::string lines;
-        for (TTransBase* t : d.Transactions->Items()) {
-          std::string text;
-          t->GetColumnTextFormatted(DisplayFieldFormat(f), f, text, 1.0);
-          lines += (lines.empty() ? "" : "\n") + text;
-        }
-        texts[static_cast<std::size_t>(c)] = lines;
-      } else if (f == mdfStrategy) {
-        texts[static_cast<std::size_t>(c)] = d.Trade->Name;
-      } else {
-        texts[static_cast<std::size_t>(c)] = d.StatisticText(DisplayFieldFormat(f), f, 1.0);
-      }
-    }
-    texts[28] = std::to_string(k);
-    TStringTreeNode* root = model->AddChild(model->Root(), texts);
-    for (TTransBase* t : d.Transactions->Items()) {
-      std::vector<std::string> legTexts(29);
-      for (int c = 0; c < columns.Count() && c < 28; ++c) {
-        const TMivoDisplayField f = ColumnTagToDisplayField(std::abs(columns.Columns[static_cast<std::size_t>(c)].ColumnId));
-        if (f == mdfNone) continue;
-        if (StrategyOnlyField(f))
-          legTexts[static_cast<std::size_t>(c)] = "n/a";
-        else
-          t->GetColumnTextFormatted(LegFormat(f), f, legTexts[static_cast<std::size_t>(c)], 1.0);
-      }
-      legTexts[28] = std::to_string(k);
-      model->AddChild(root, legTexts);
-    }
-    if (std::find(expandedStrategies_.begin(), expandedStrategies_.end(), k) != expandedStrategies_.end())
+  for (const TSummaryGridStrategy& strategy : grid.Strategies) {
+    TStringTreeNode* root = model->AddChild(model->Root(), strategy.Texts);
+    for (const std::vector<std::string>& leg : strategy.Legs) model->AddChild(root, leg);
+    if (std::find(expandedStrategies_.begin(), expandedStrategies_.end(), strategy.Strategy) != expandedStrategies_.end())
       expand.push_back(root->Row());
   }
   vdtSummary_->setUniformRowHeights(false);
-  summaryLegLines_ = std::max(1, static_cast<int>(mostLegs));
+  summaryLegLines_ = std::max(1, grid.MostLegs);
   // Expanding here must not count as the user's.
   const QSignalBlocker block(vdtSummary_);
   for (int row : expand) vdtSummary_->expand(model->index(row, 0));

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/Colors.h"
-#include "optionanalysis/forms/TradeFrame.h"
+#include "optionquotes/FloatingOptionTables.h"
 #include "optionquotes/TableData.h"
 #include "shell/forms/FloatingForm.h"
 

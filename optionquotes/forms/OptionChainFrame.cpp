@@ -522,36 +522,30 @@ void TFrameOptionQuotes::RebuildGrids() {
 void TFrameOptionQuotes::FillCrossTab(QTableWidget* Table, TOptionList& List, const char* Caption) {
   const QSignalBlocker block(Table);
   Table->clear();
-  const int months = List.Months.Count();
-  Table->setColumnCount(3 + months);
-  Table->setRowCount(List.Strikes.Count());
+  const TChainCrossTab tab = MakeChainCrossTab(List);
+  Table->setColumnCount(3 + static_cast<int>(tab.Months.size()));
+  Table->setRowCount(static_cast<int>(tab.Rows.size()));
   QStringList captions{"", "", Caption};
-  for (int m = 0; m < months; ++m)
-    captions << QString::fromStdString(FormatDateTime("mmm yy", List.Months.GetMonth(m)->ExpiryDate));
+  for (const std::string& month : tab.Months) captions << QString::fromStdString(month);
   Table->setHorizontalHeaderLabels(captions);
   Table->setColumnWidth(0, 1);
   Table->setColumnHidden(0, true);
   Table->setColumnWidth(1, 12);
   Table->setColumnWidth(2, 80);
-  for (int r = 0; r < List.Strikes.Count(); ++r) {
-    const TPrice* strike = List.Strikes.GetPrice(r);
-    const QColor back = platform::ToQColor(static_cast<TColor>(strike->Colour));
+  for (std::size_t r = 0; r < tab.Rows.size(); ++r) {
+    const TChainCrossTabRow& row = tab.Rows[r];
+    const QColor back = platform::ToQColor(static_cast<TColor>(row.Colour));
     auto put = [&](int column, const std::string& text) {
       auto* item = new QTableWidgetItem(QString::fromStdString(text));
       item->setBackground(back);
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       if (column < 2) item->setFlags(Qt::ItemIsEnabled);
-      Table->setItem(r, column, item);
+      Table->setItem(static_cast<int>(r), column, item);
     };
     put(0, "");
     put(1, "");
-    std::string text;
-    List.Strikes.FormatPrice(r, text);
-    put(2, text);
-    for (int m = 0; m < months; ++m) {
-      const TOptionBase* o = List.FindByExpiryAndStrike(strike->Strike, List.Months.GetMonth(m)->ExpiryDate);
-      put(3 + m, o ? FormatFloat("0.00", o->Last) : std::string());
-    }
+    put(2, row.Strike);
+    for (std::size_t m = 0; m < row.Lasts.size(); ++m) put(3 + static_cast<int>(m), row.Lasts[m]);
   }
   if (QTableWidgetItem* h = Table->horizontalHeaderItem(2)) h->setTextAlignment(Qt::AlignCenter);
 }

@@ -30,6 +30,7 @@
 #include "options/forms/WarrantFormHelpers.h"
 #include "optionquotes/OptionChainColumns.h"
 #include "optionquotes/OptionQuoteColumns.h"
+#include "optionquotes/ShownOptions.h"
 #include "optionquotes/forms/DialogButtons.h"
 #include "optionquotes/forms/ManualVolatilityForm.h"
 #include "optionquotes/forms/OptionChainFrame.h"
@@ -492,34 +493,17 @@ void TfrmOptionQuotes::SetUnderlying(const TSymbolRec& Symbol) {
 void TfrmOptionQuotes::ShowDataBar() { ShowUnderlyingBar(*databar_, underlying_, current_); }
 
 bool TfrmOptionQuotes::Passes(const TOptionBase& Option) const {
-  const std::string& name = filters_->FilterName();
-  if (name.empty() || name == kNoFilterSet) return true;
-  const TOptionFilter* filter = TOptionFilterFunctions::FindFilter(name);
-  if (!filter) return true;
-  return TOptionFilterFunctions::OptionPassesFilter(Option, filter, underlying_ ? underlying_->GetUnderlyingValue(4) : 0);
+  return OptionPassesNamedFilter(Option, filters_->FilterName(), underlying_);
 }
 
 void TfrmOptionQuotes::FilterOptions() {
   shownCalls_.Clear();
   shownPuts_.Clear();
-  if (!underlying_) return;
-  TSymbolRec symbol = current_;
-  if (OptionServices().CompleteSymbol) OptionServices().CompleteSymbol(symbol);
-  shownCalls_.SetUnderlyingSymbol(symbol);
-  shownPuts_.SetUnderlyingSymbol(symbol);
-  for (auto [from, to] : {std::pair{&underlying_->Calls, &shownCalls_}, std::pair{&underlying_->Puts, &shownPuts_}}) {
-    for (TOptionBase* o : from->Items())
-      if (Passes(*o)) to->Add(o);
-    to->BuildMonthsAndStrikes(underlying_->Underlyings);
-  }
+  if (underlying_) FillShownOptions(*underlying_, current_, filters_->FilterName(), shownCalls_, shownPuts_);
 }
 
 TOptionListRow TfrmOptionQuotes::RowOf(TOptionBase* Option, int Index) const {
-  TStrategyLegCodes legs;
-  if (strategy_)
-    for (TTransBase* t : strategy_->Transactions->Items())
-      if (dynamic_cast<TOptionTransBase*>(t)) legs.emplace_back(t->GetSymbolCode(), t->GetTransType());
-  const TQuoteRow r = MakeQuoteRow(*Option, Index, PositionColourOf(legs, Option->Symbol));
+  const TQuoteRow r = MakeQuoteRow(*Option, Index, PositionColourOf(StrategyLegCodes(strategy_.get()), Option->Symbol));
   TOptionListRow row{Option, Index, r.Colour, r.PositionColour, false, std::vector<std::string>(r.Texts.begin(), r.Texts.end())};
   const auto& outOfDate = OptionServices().IsDataOutOfDate;
   row.OutOfDate = outOfDate && outOfDate(Option->Exchange, false, Option->LastTradedDate);
@@ -736,20 +720,7 @@ void TfrmOptionQuotes::RefreshStrategyPanel() {
     }
     day = DayNumber(Today());
   }
-  strategy_->ValuationDate = static_cast<std::int32_t>(day);
-  strategy_->Asset = underlying_;
-  for (TTransBase* t : strategy_->Transactions->Items()) {
-    auto* leg = dynamic_cast<TOptionTransBase*>(t);
-    if (!leg) continue;
-    // A leg kept with its code only is found by the code.
-    TOptionBase* option = underlying_->FindOption(leg->GetSymbol());
-    for (TOptionList* list : {&underlying_->Calls, &underlying_->Puts})
-      if (!option) option = list->GetOption(list->IndexOfSymbolCode(leg->GetSymbolCode()));
-    if (!option) continue;
-    if (option->ExpiryDate == 0) option->Refresh(static_cast<std::int32_t>(DayNumber(Today())));
-    leg->SetOption(option, false);
-  }
-  for (TTransBase* t : strategy_->Transactions->Items()) t->RefreshOptionValues(3);
+  LinkStrategyToChain(*strategy_, *underlying_, static_cast<std::int32_t>(day));
   transactions_->SetTradeDetail(strategy_.get());
   if (graph_) graph_->PlotStrategy(*strategy_, *underlying_);
   Redisplay(true);

@@ -30,7 +30,7 @@
 #include "core/ComUtils.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "online/OptionScanThread.h"
-#include "optionanalysis/TradeFrameRules.h"
+#include "optionquotes/ProfitLinesFile.h"
 #include "optionquotes/forms/DialogButtons.h"
 #include "optionquotes/forms/OptionModelForm.h"
 #include "options/OptionsClasses.h"

@@ -25,10 +25,11 @@
 #include "core/MivoConstants.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "online/OptionScanThread.h"
+#include "optionquotes/OptionScanResultRows.h"
+#include "optionquotes/ProfitLinesFile.h"
 #include "options/OptionTransactions.h"
 #include "options/StrategyScanner.h"
 #include "options/UnderlyingAssets.h"
-#include "optionanalysis/TradeFrameRules.h"
 #include "portfolio/PortfolioInterface.h"
 #include "optionquotes/forms/OptionScannerForm.h"
 #include "platform/Registry.h"
@@ -46,12 +47,8 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// Column ids in grid order; a negative id starts hidden.
-const std::vector<int> kOptionColumns = {81,  4,   2,   3,   17,  21,   22,   23,   -24,  -25, -26, 27, 119,
-                                         38,  29,  63,  59,  16,  31,   32,   -104, -103, -102, -101, -19};
-const std::vector<int> kTradeColumns = {81,   82,   83,   84,   85,   86,   87,   88,   89,   -91,
-                                        92,   -93,  -94,  -96,  97,   -98,  -99,  -101, -102, -103,
-                                        -104, -108, -109, 111,  -112, -114, -113, -116, -115, -208};
+const std::vector<int>& kOptionColumns = OptionScanResultColumns();
+const std::vector<int>& kTradeColumns = TradeScanResultColumns();
 const QColor kOptionEven(227, 234, 238), kTradeEven(198, 231, 249), kTradeOdd(99, 190, 239);
 constexpr int kResultRole = Qt::UserRole + 1;
 
@@ -59,16 +56,6 @@ std::string Caption(int id) {
   if (id == 81) return std::string();
   const std::string c = StringTreeHeaders().GetColumnCaption(id);
   return c;
-}
-
-std::string FieldFormat(TMivoDisplayField field) {
-  switch (field) {
-    case mdfVega:
-    case mdfTheta:
-    case mdfGamma:
-    case mdfDelta: return "0.####";
-    default: return DisplayFieldFormat(field);
-  }
 }
 
 void SetUpGrid(QTreeWidget* grid, const std::vector<int>& ids) {
@@ -151,29 +138,6 @@ protected:
   }
 };
 
-// The symbols of a quote list or market scan result; none when it cannot be read.
-void LoadListFile(TSymbolList& symbols, const std::string& file, bool quoteList) {
-  symbols.Clear();
-  if (file.empty()) return;
-  try {
-    if (quoteList)
-      TWatchListFunctions::LoadSymbolList(symbols, file);
-    else
-      TScannerFunctions::LoadSymbolsFromScanResult(symbols, file);
-  } catch (const std::exception&) {
-    symbols.Clear();
-  }
-}
-
-// A copy of a chain's contract of the same kind (the kinds add no fields).
-std::unique_ptr<TOptionBase> CopyOfOption(const TOptionBase& o) {
-  std::unique_ptr<TOptionBase> copy;
-  if (dynamic_cast<const TFutureOption*>(&o)) copy = std::make_unique<TFutureOption>();
-  else copy = std::make_unique<TOption>();
-  *copy = o;
-  return copy;
-}
-
 }  // namespace
 
 void TfrmOptionScanner::BuildResultGrids() {
@@ -246,7 +210,7 @@ void TfrmOptionScanner::ChooseSymbolSource() {
     if (!rec.Symbol.empty()) SymbolsToScan.Add(TSymbolData::CreateFromRec(rec));
   } else if (rbtnWatchList->isChecked() || rbtnScanResult->isChecked()) {
     const bool quoteList = rbtnWatchList->isChecked();
-    LoadListFile(SymbolsToScan, (quoteList ? beWatchList : beScanResults)->text().toStdString(), quoteList);
+    LoadScanSymbols(SymbolsToScan, (quoteList ? beWatchList : beScanResults)->text().toStdString(), quoteList);
     if (quoteList && SymbolsDatabase)
       for (int i = 0; i < SymbolsToScan.Count(); ++i) {
         TSymbolData* d = SymbolsToScan.GetItem(i);
@@ -457,21 +421,8 @@ void TfrmOptionScanner::ShowResults() {
       const TScanResult& r = *TradeResults.GetResult(i);
       auto* item = new QTreeWidgetItem(vdtSearchResults);
       item->setData(0, kResultRole, i);
-      for (int c = 1; c < static_cast<int>(kTradeColumns.size()); ++c) {
-        const int id = std::abs(kTradeColumns[static_cast<std::size_t>(c)]);
-        const TMivoDisplayField field = ColumnTagToDisplayField(id);
-        std::string text;
-        if (id == 208) {
-          text = PercentToDoubleText(r.PercentToDouble);
-        } else if (field == mdfConstruction) {
-          for (const std::string& leg : r.Display) text += (text.empty() ? "" : "\n") + leg;
-        } else if (field == mdfBuyIvSellIv) {
-          for (const std::string& leg : r.ImpliedVols) text += (text.empty() ? "" : "\n") + leg;
-        } else {
-          text = r.DisplayText(FieldFormat(field), field, 1);
-        }
-        item->setText(c, Q(text));
-      }
+      const std::vector<std::string> texts = TradeScanResultTexts(r);
+      for (int c = 1; c < static_cast<int>(texts.size()); ++c) item->setText(c, Q(texts[static_cast<std::size_t>(c)]));
       item->setSizeHint(0, QSize(0, TradeRowHeight));
     }
     UpdateActionsFor();
@@ -485,11 +436,9 @@ void TfrmOptionScanner::ShowResults() {
       TOptionBase& o = *OptionResults.GetOption(i);
       auto* item = new QTreeWidgetItem(vstOptionScanResults);
       item->setData(0, kResultRole, i);
-      for (int c = 1; c < static_cast<int>(kOptionColumns.size()); ++c) {
-        const TMivoDisplayField field = ColumnTagToDisplayField(std::abs(kOptionColumns[static_cast<std::size_t>(c)]));
-        std::string text;
-        o.FormatDisplayText(FieldFormat(field), field, text, 1);
-        item->setText(c, Q(text));
+      const std::vector<std::string> texts = OptionScanResultTexts(o);
+      for (int c = 1; c < static_cast<int>(texts.size()); ++c) {
+        item->setText(c, Q(texts[static_cast<std::size_t>(c)]));
         item->setBackground(c, row % 2 ? QColor(Qt::white) : kOptionEven);
       }
     }
@@ -612,7 +561,7 @@ void TfrmOptionScanner::ScanNextSymbolOffline(const TSymbolRec& symbol) {
       // results keep copies of their own, every scanned symbol's.
       scan.InitialiseOptionList(full, nullptr, today);
       scan.CollectOptions();
-      for (TOptionBase* o : scan.SingleOptions()->Items()) OptionResults.AddOption(CopyOfOption(*o));
+      for (TOptionBase* o : scan.SingleOptions()->Items()) OptionResults.AddOption(CopyOfScannedOption(*o));
       scan.SingleOptions()->Clear();
       return;
     }

@@ -193,17 +193,12 @@ void TfrmStrategies::SaveLayout() {
 }
 
 std::vector<TTradeBase*> TfrmStrategies::TradesOf(const std::string& Name) const {
-  std::vector<TTradeBase*> out;
-  for (int i = 0; i < strategies_->Trades.Count(); ++i)
-    if (TTradeBase* t = strategies_->Trades.GetTrade(i); t && SameText(t->Description, Name)) out.push_back(t);
-  return out;
+  return AnalysisTrades(*strategies_, Name);
 }
 
 void TfrmStrategies::Refresh() {
   refreshing_ = true;
-  groups_.ClearPaths();
-  for (int i = 0; i < strategies_->Trades.Count(); ++i)
-    if (TTradeBase* t = strategies_->Trades.GetTrade(i)) groups_.AddPath(t->Group, t->Description, 0);
+  GroupAnalyses(*strategies_, groups_);
   if (selectedGroup_ >= groups_.Count()) selectedGroup_ = groups_.Count() - 1;
   if (selectedGroup_ == -1 && groups_.Count() > 0) selectedGroup_ = 0;
 
@@ -216,20 +211,11 @@ void TfrmStrategies::Refresh() {
   const std::string focused = FocusedAnalysis();
   vdtStrategies->clear();
   if (const TGroup* g = groups_.GetItem(selectedGroup_)) {
-    for (const auto& [name, contents] : g->Paths) {
-      // The earliest-dated trade of the name gives the date and the type.
-      const TTradeBase* first = nullptr;
-      for (TTradeBase* t : TradesOf(name))
-        if (!first || t->Created < first->Created) first = t;
-      std::string date, type;
-      if (first) {
-        date = DateToStrDef(first->Created);
-        if (const TStrategyTemplate* st = StrategyTemplates().FindStrategy(first->StrategyID)) type = st->Desc;
-      }
-      auto* item = new QTreeWidgetItem(vdtStrategies, {QString::fromStdString(name), QString::fromStdString(date),
-                                                       QString::fromStdString(type)});
+    for (const TSavedAnalysisRow& row : SavedAnalysisRows(*strategies_, *g)) {
+      auto* item = new QTreeWidgetItem(vdtStrategies, {QString::fromStdString(row.Name), QString::fromStdString(row.Modified),
+                                                       QString::fromStdString(row.StrategyType)});
       item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
-      if (SameText(name, focused)) vdtStrategies->setCurrentItem(item);
+      if (SameText(row.Name, focused)) vdtStrategies->setCurrentItem(item);
     }
   }
   btnDeleteGroup->setEnabled(selectedGroup_ >= 0 && vdtStrategies->topLevelItemCount() == 0);
@@ -383,25 +369,7 @@ bool TfrmStrategies::GetSelectedTradeDetails(std::array<std::unique_ptr<TTradeDe
     MessageDlg("Please select a Strategy to open.", mtInformation, {mbOK});
     return false;
   }
-  // Loading the analyses' underlyings shows no progress window.
-  const bool progress = ShowOptionLoadProgress;
-  ShowOptionLoadProgress = false;
-  struct Restore {
-    bool value;
-    ~Restore() { ShowOptionLoadProgress = value; }
-  } restore{progress};
-  std::size_t next = 0;
-  for (TTradeBase* t : TradesOf(name)) {
-    if (next >= Details.size()) break;
-    std::unique_ptr<TTradeDetail> d;
-    if (t->Kind == 2 || t->Kind == 3)
-      d = std::make_unique<TOptionTradeDetail>();
-    else
-      d = std::make_unique<TTradeDetail>();
-    d->LoadFromPortfolio(*strategies_, t->TradeID);
-    Details[next++] = std::move(d);
-  }
-  return next > 0;
+  return LoadAnalysisDetails(*strategies_, name, Details) > 0;
 }
 
 void OpenSelectedAnalysis(TfrmStrategies& Dialog) {

@@ -12,6 +12,7 @@
 
 #include "core/ObserverSubjectInterfaces.h"
 #include "settings/StringTreeHeadersUnit.h"
+#include "optionquotes/SavedAnalyses.h"
 #include "watchlists/UserFileCatalogue.h"
 
 class QPushButton;
@@ -29,7 +30,6 @@ inline constexpr const char* kStrategyGroupType = "StrategyList";
 inline constexpr const char* kStrategyViewForm = "StrategyList";
 inline constexpr const char* kStrategyViewGrid = "vdtStrategies";
 inline constexpr const char* kAnalysisMime = "application/x-mivo-analysis";
-inline constexpr int kMaxOpenedDetails = 6;
 
 class TfrmStrategies : public QDialog, public IObserver {
   Q_OBJECT

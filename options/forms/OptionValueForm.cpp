@@ -282,7 +282,7 @@ void TfrmOptionValue::LoadCommon(TOptionBase& Contract, TUnderlyingAssetBase* U)
   ToPicker(dtpValueDate_, today);
   ToPicker(dtpExpiryDate_, Contract.GetExpiryDate());
   cbxOptionType_->setCurrentIndex(Contract.OptionType == otPut ? 1 : 0);
-  const double last = U ? U->GetUnderlyingValue(4) : 0;
+  const double last = U ? U->GetUnderlyingValue(qvLast) : 0;
   edSpotPrice_->setText(QString::fromStdString(FormatFloat("0.00", last)));
   edStrikePrice_->setText(QString::fromStdString(FormatFloat("0.00", Contract.Strike)));
   edRiskFreeRate_->setText(QString::fromStdString(FormatFloat("0.00####%", Contract.InterestRate * 100)));

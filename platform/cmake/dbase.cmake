@@ -2,6 +2,7 @@
 set(MIVO_DBASE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../dbase/CdxIndex.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../dbase/DbfExpr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../dbase/DbfField.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../dbase/DbfFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../dbase/DbfIo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../dbase/DbfTable.cpp

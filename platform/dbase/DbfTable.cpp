@@ -19,6 +19,7 @@
 #include "platform/FileLookup.h"
 #include "platform/dbase/CdxIndex.h"
 #include "platform/dbase/DbfExpr.h"
+#include "platform/dbase/DbfFieldAccess.h"
 #include "platform/dbase/DbfFile.h"
 #include "platform/dbase/FptFile.h"
 
@@ -235,7 +236,7 @@ void PutMemoBlock(char* p, int width, std::uint32_t block) {
 
 // ============================================================== TImpl
 
-struct TDbfTable::TImpl {
+struct TDbfTable::TImpl final : TFieldAccess {
   TDbfTable* Self = nullptr;
   std::shared_ptr<TShared> Sh;
   std::string TableName;
@@ -968,7 +969,43 @@ struct TDbfTable::TImpl {
     if (!MyTableLock) UnlockRange(Dbf().File(), kRecordLockBase + r, 1);
   }
 
-  struct Codec;
+  // ---------------------------------------------------------- fields
+
+  const TFieldLayout& FieldLayout(int index) override {
+    CheckActive();
+    const auto& layout = Sh->Layout();
+    if (index < 0 || index >= static_cast<int>(layout.size())) throw EDbfError("Field index out of range");
+    return layout[static_cast<std::size_t>(index)];
+  }
+  const std::string& FieldName(int index) override {
+    CheckActive();
+    return Sh->FieldDefs.at(static_cast<std::size_t>(index)).Name;
+  }
+  const char* ReadRow() override { return Row(); }
+  char* EditRow() override {
+    RequireEditing();
+    return Buf.data();
+  }
+  std::string FieldMemo(int index, const TFieldLayout& f, const char* row) override {
+    if (State == dbsEdit || State == dbsInsert) {
+      auto it = Memos.find(index);
+      if (it != Memos.end()) return it->second;
+    }
+    const std::uint32_t block = MemoBlockOf(row + f.Offset, f.Width);
+    if (block == 0 || !Sh->Fpt.IsOpen()) return {};
+    return Sh->Fpt.Read(block);
+  }
+  void SetPendingMemo(int index, std::string text) override {
+    RequireEditing();
+    Memos[index] = std::move(text);
+  }
+  std::string TableLabel() const override { return Label(); }
+  TDbfTextLoss TextLossMode() const override { return TextLoss; }
+  void ReportTextLoss(const std::string& message) override {
+    if (TextLossHandler) TextLossHandler(message);
+    else std::fprintf(stderr, "%s\n", message.c_str());
+  }
+
   // Moves to the first (top) or last visible row in table order.
   void MoveToEnd(bool top);
   // One visible row on; false when there is none, the position unchanged.
@@ -1511,372 +1548,11 @@ void TDbfTable::TImpl::ReplaceTable(const std::function<void(TDbfTable&)>& fill)
   TakeUpFiles(std::move(newDbf), std::move(newFpt), std::move(newCdx));
 }
 
-// ============================================================== TDbfField
-
-namespace {
-
-std::string TrimRight(std::string_view s) {
-  std::size_t e = s.size();
-  // Padded fields end in runs of blanks: eight at a time first.
-  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-  for (std::uint64_t w; e >= 8 && (std::memcpy(&w, s.data() + e - 8, 8), w == kBlanks);) e -= 8;
-  while (e > 0 && (s[e - 1] == ' ' || s[e - 1] == '\0')) --e;
-  return std::string(s.substr(0, e));
-}
-
-bool IsAsciiText(std::string_view s) {
-  std::size_t i = 0;
-  for (std::uint64_t w; i + 8 <= s.size(); i += 8) {
-    std::memcpy(&w, s.data() + i, 8);
-    if (w & 0x8080808080808080ull) return false;
-  }
-  for (; i < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
-  return true;
-}
-
-std::string Trim(std::string_view s) {
-  std::size_t b = 0;
-  while (b < s.size() && s[b] == ' ') ++b;
-  return TrimRight(s.substr(b));
-}
-
-bool LogicalTrue(char c) { return c == 'T' || c == 't' || c == 'Y' || c == 'y'; }
-
-}  // namespace
-
-// Reading and writing of one field's value, shared by the field object.
-struct TDbfTable::TImpl::Codec {
-  static const TFieldLayout& Layout(TImpl& im, int index) {
-    im.CheckActive();
-    const auto& layout = im.Sh->Layout();
-    if (index < 0 || index >= static_cast<int>(layout.size())) throw EDbfError("Field index out of range");
-    return layout[static_cast<std::size_t>(index)];
-  }
-
-  static std::string Memo(TImpl& im, int index, const TFieldLayout& f, const char* row) {
-    if (im.State == dbsEdit || im.State == dbsInsert) {
-      auto it = im.Memos.find(index);
-      if (it != im.Memos.end()) return it->second;
-    }
-    const std::uint32_t block = MemoBlockOf(row + f.Offset, f.Width);
-    if (block == 0 || !im.Sh->Fpt.IsOpen()) return {};
-    return im.Sh->Fpt.Read(block);
-  }
-
-  // Raw text in the code page: C/M without trailing blanks, others trimmed.
-  static std::string Raw(TImpl& im, int index) {
-    const TFieldLayout& f = Layout(im, index);
-    const char* row = im.Row();
-    if (!row) return {};
-    std::string_view v(row + f.Offset, static_cast<std::size_t>(f.Width));
-    switch (f.Type) {
-      case 'C': return TrimRight(v);
-      case 'M': return Memo(im, index, f, row);
-      case 'L':
-        if (LogicalTrue(v[0])) return "T";
-        if (v[0] == 'F' || v[0] == 'f' || v[0] == 'N' || v[0] == 'n') return "F";
-        return {};
-      case 'I': {
-        std::int32_t i = 0;
-        std::memcpy(&i, v.data(), 4);
-        return std::to_string(i);
-      }
-      default: return Trim(v);
-    }
-  }
-
-  static double Number(TImpl& im, int index) {
-    const TFieldLayout& f = Layout(im, index);
-    const char* row = im.Row();
-    if (!row) return 0;
-    std::string_view v(row + f.Offset, static_cast<std::size_t>(f.Width));
-    double d = 0;
-    switch (f.Type) {
-      case 'N':
-      case 'F':
-      case 'C':
-        if (!ParseNumberText(v, d)) return 0;
-        return d;
-      case 'I': {
-        std::int32_t i = 0;
-        std::memcpy(&i, v.data(), 4);
-        return i;
-      }
-      case 'L': return LogicalTrue(v[0]) ? 1 : 0;
-      case 'D': {
-        TDateTime dt = 0;
-        return ParseDtos(v, dt) ? dt : 0;
-      }
-      default: return 0;
-    }
-  }
-
-  static char* Target(TImpl& im, const TFieldLayout& f) {
-    im.RequireEditing();
-    return im.Buf.data() + f.Offset;
-  }
-
-  [[noreturn]] static void Reject(TImpl& im, const TFieldLayout& f, const std::string& why) {
-    throw EDbfError("Field " + f.Name + " of " + im.Label() + ": " + why);
-  }
-
-  static void PutNumber(TImpl& im, const TFieldLayout& f, double v) {
-    char* p = Target(im, f);
-    if (f.Type == 'I') {
-      if (!std::isfinite(v) || v < -2147483648.0 || v > 2147483647.0) Reject(im, f, "the value does not fit");
-      auto i = static_cast<std::int32_t>(std::llround(v));
-      std::memcpy(p, &i, 4);
-      return;
-    }
-    std::string text;
-    if (!FormatNumberText(v, f.Width, f.Decimals, text)) {
-      Reject(im, f, "the value does not fit in " + std::to_string(f.Width) + " characters with " + std::to_string(f.Decimals) +
-                        " decimals");
-    }
-    std::memcpy(p, text.data(), text.size());
-  }
-
-  static void PutDate(TImpl& im, const TFieldLayout& f, TDateTime dt) {
-    char* p = Target(im, f);
-    if (dt == 0) {
-      std::memset(p, ' ', 8);
-      return;
-    }
-    if (!std::isfinite(dt) || dt < -693593.0 || dt >= 2958466.0) Reject(im, f, "the date is out of range");
-    std::string s = DtosText(dt);
-    std::memcpy(p, s.data(), 8);
-  }
-
-  // Text the field cannot hold as given (cut to the width, characters with
-  // no Windows-1252 form) is refused or reported, never changed silently.
-  static std::string TextBytes(TImpl& im, const TFieldLayout& f, const std::string& utf8) {
-    std::string bytes = Utf8ToCp1252(utf8);
-    const auto replaced = std::count(bytes.begin(), bytes.end(), '?') - std::count(utf8.begin(), utf8.end(), '?');
-    std::string why;
-    if (replaced > 0) why = std::to_string(replaced) + " character(s) of \"" + utf8 + "\" have no Windows-1252 form";
-    if (f.Type == 'C' && bytes.size() > static_cast<std::size_t>(f.Width)) {
-      if (!why.empty()) why += "; ";
-      why += "\"" + utf8 + "\" is longer than the field's " + std::to_string(f.Width) + " characters";
-    }
-    if (why.empty()) return bytes;
-    if (im.TextLoss == dtlRaise) Reject(im, f, why);
-    const std::string message = "Field " + f.Name + " of " + im.Label() + ": " + why +
-                                (replaced > 0 ? "; they were stored as \"?\"" : "") +
-                                (f.Type == 'C' && bytes.size() > static_cast<std::size_t>(f.Width) ? "; it was cut" : "");
-    if (im.TextLossHandler) im.TextLossHandler(message);
-    else std::fprintf(stderr, "%s\n", message.c_str());
-    return bytes;
-  }
-
-  static void PutText(TImpl& im, int index, const TFieldLayout& f, const std::string& utf8) {
-    switch (f.Type) {
-      case 'C': {
-        std::string bytes = TextBytes(im, f, utf8);
-        char* p = Target(im, f);
-        std::memset(p, ' ', static_cast<std::size_t>(f.Width));
-        std::memcpy(p, bytes.data(), std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(f.Width)));
-        return;
-      }
-      case 'M':
-        im.RequireEditing();
-        im.Memos[index] = TextBytes(im, f, utf8);
-        return;
-      case 'N':
-      case 'F':
-      case 'I': {
-        std::string t = Trim(utf8);
-        if (t.empty()) {
-          char* p = Target(im, f);
-          std::memset(p, f.Type == 'I' ? 0 : ' ', static_cast<std::size_t>(f.Width));
-          return;
-        }
-        double v = 0;
-        if (!ParseNumberText(t, v)) Reject(im, f, "\"" + utf8 + "\" is not a number");
-        PutNumber(im, f, v);
-        return;
-      }
-      case 'L': {
-        std::string t = Upper(Trim(utf8));
-        char* p = Target(im, f);
-        if (t.empty() || t == "?") *p = ' ';
-        else if (t == "T" || t == "Y" || t == ".T." || t == "TRUE" || t == "YES") *p = 'T';
-        else if (t == "F" || t == "N" || t == ".F." || t == "FALSE" || t == "NO") *p = 'F';
-        else Reject(im, f, "\"" + utf8 + "\" is not a logical value");
-        return;
-      }
-      case 'D': {
-        std::string t = Trim(utf8);
-        if (t.empty()) {
-          PutDate(im, f, 0);
-          return;
-        }
-        TDateTime dt = 0;
-        if (ParseDtos(t, dt)) {
-          PutDate(im, f, dt);
-          return;
-        }
-        int m = 0, d = 0, y = 0;
-        char extra = 0;
-        if (std::sscanf(t.c_str(), "%d/%d/%d%c", &m, &d, &y, &extra) == 3 && t.size() <= 10) {
-          if (t.size() <= 8 && y < 100) y += y >= 15 ? 1900 : 2000;
-          if (y >= 1 && TryEncodeDate(y, m, d, dt)) {
-            PutDate(im, f, dt);
-            return;
-          }
-        }
-        Reject(im, f, "\"" + utf8 + "\" is not a date");
-      }
-    }
-  }
-};
-
-const std::string& TDbfField::Name() const {
-  table_->impl_->CheckActive();
-  return table_->impl_->Sh->FieldDefs.at(static_cast<std::size_t>(index_)).Name;
-}
-char TDbfField::Type() const { return TDbfTable::TImpl::Codec::Layout(*table_->impl_, index_).Type; }
-int TDbfField::Width() const { return TDbfTable::TImpl::Codec::Layout(*table_->impl_, index_).Width; }
-int TDbfField::Decimals() const { return TDbfTable::TImpl::Codec::Layout(*table_->impl_, index_).Decimals; }
-
-std::string TDbfField::AsString() const {
-  std::string raw = TDbfTable::TImpl::Codec::Raw(*table_->impl_, index_);
-  // Plain ASCII reads the same in both encodings.
-  if (IsAsciiText(raw)) return raw;
-  return Cp1252ToUtf8(raw);
-}
-
-std::int64_t TDbfField::AsLargeInt() const {
-  double v = TDbfTable::TImpl::Codec::Number(*table_->impl_, index_);
-  if (!std::isfinite(v)) return 0;
-  if (v >= 9.2e18) return INT64_MAX;
-  if (v <= -9.2e18) return INT64_MIN;
-  return std::llround(v);
-}
-
-int TDbfField::AsInteger() const {
-  std::int64_t v = AsLargeInt();
-  return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-double TDbfField::AsFloat() const { return TDbfTable::TImpl::Codec::Number(*table_->impl_, index_); }
-
-TDateTime TDbfField::AsDateTime() const {
-  auto& im = *table_->impl_;
-  const TFieldLayout& f = TDbfTable::TImpl::Codec::Layout(im, index_);
-  if (f.Type != 'D' && f.Type != 'C') return 0;
-  const char* row = im.Row();
-  if (!row) return 0;
-  TDateTime dt = 0;
-  std::string_view v(row + f.Offset, static_cast<std::size_t>(f.Type == 'D' ? 8 : std::min(f.Width, 8)));
-  return ParseDtos(v, dt) ? dt : 0;
-}
-
-bool TDbfField::AsBoolean() const {
-  auto& im = *table_->impl_;
-  const TFieldLayout& f = TDbfTable::TImpl::Codec::Layout(im, index_);
-  if (f.Type == 'L') {
-    const char* row = im.Row();
-    return row && LogicalTrue(row[f.Offset]);
-  }
-  if (f.Type == 'C') {
-    std::string t = Upper(TDbfTable::TImpl::Codec::Raw(im, index_));
-    return t == "T" || t == "Y" || t == "TRUE" || t == ".T.";
-  }
-  return TDbfTable::TImpl::Codec::Number(im, index_) != 0;
-}
-
-bool TDbfField::IsBlank() const {
-  auto& im = *table_->impl_;
-  const TFieldLayout& f = TDbfTable::TImpl::Codec::Layout(im, index_);
-  const char* row = im.Row();
-  if (!row) return true;
-  if (f.Type == 'M') return TDbfTable::TImpl::Codec::Raw(im, index_).empty();
-  if (f.Type == 'I') return false;
-  for (int i = 0; i < f.Width; ++i) {
-    if (row[f.Offset + i] != ' ' && row[f.Offset + i] != '\0') return false;
-  }
-  return true;
-}
-
-void TDbfField::SetAsString(const std::string& value) {
-  auto& im = *table_->impl_;
-  TDbfTable::TImpl::Codec::PutText(im, index_, TDbfTable::TImpl::Codec::Layout(im, index_), value);
-}
-
-void TDbfField::SetAsInteger(std::int64_t value) {
-  auto& im = *table_->impl_;
-  const TFieldLayout& f = TDbfTable::TImpl::Codec::Layout(im, index_);
-  switch (f.Type) {
-    case 'N':
-    case 'F':
-    case 'I': TDbfTable::TImpl::Codec::PutNumber(im, f, static_cast<double>(value)); return;
-    case 'L': SetAsBoolean(value != 0); return;
-    case 'D': TDbfTable::TImpl::Codec::PutDate(im, f, static_cast<double>(value)); return;
-    default: TDbfTable::TImpl::Codec::PutText(im, index_, f, std::to_string(value)); return;
-  }
-}
-
-void TDbfField::SetAsFloat(double value) {
-  auto& im = *table_->impl_;
-  const TFieldLayout& f = TDbfTable::TImpl::Codec::Layout(im, index_);
-  switch (f.Type) {
-    case 'N':
-    case 'F':
-    case 'I': TDbfTable::TImpl::Codec::PutNumber(im, f, value); return;
-    case 'L': SetAsBoolean(value != 0); return;
-    case 'D': TDbfTable::TImpl::Codec::PutDate(im, f, value); return;
-    default: {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.15g", value);
-      TDbfTable::TImpl::Codec::PutText(im, index_, f, buf);
-      return;
-    }
-  }
-}
-
-void TDbfField::SetAsDateTime(TDateTime value) {
-  auto& im = *table_->impl_;
-  const TFieldLayout& f = TDbfTable::TImpl::Codec::Layout(im, index_);
-  switch (f.Type) {
-    case 'D': TDbfTable::TImpl::Codec::PutDate(im, f, value); return;
-    case 'N':
-    case 'F':
-    case 'I': TDbfTable::TImpl::Codec::PutNumber(im, f, value); return;
-    case 'C':
-    case 'M': TDbfTable::TImpl::Codec::PutText(im, index_, f, value == 0 ? std::string() : DtosText(value)); return;
-    default: TDbfTable::TImpl::Codec::Reject(im, f, "a date cannot be stored in a logical field");
-  }
-}
-
-void TDbfField::SetAsBoolean(bool value) {
-  auto& im = *table_->impl_;
-  const TFieldLayout& f = TDbfTable::TImpl::Codec::Layout(im, index_);
-  switch (f.Type) {
-    case 'L': *TDbfTable::TImpl::Codec::Target(im, f) = value ? 'T' : 'F'; return;
-    case 'N':
-    case 'F':
-    case 'I': TDbfTable::TImpl::Codec::PutNumber(im, f, value ? 1 : 0); return;
-    case 'D': TDbfTable::TImpl::Codec::Reject(im, f, "a logical value cannot be stored in a date field");
-    default: TDbfTable::TImpl::Codec::PutText(im, index_, f, value ? "T" : "F"); return;
-  }
-}
-
-void TDbfField::Clear() {
-  auto& im = *table_->impl_;
-  const TFieldLayout& f = TDbfTable::TImpl::Codec::Layout(im, index_);
-  if (f.Type == 'M') {
-    im.RequireEditing();
-    im.Memos[index_].clear();
-    return;
-  }
-  char* p = TDbfTable::TImpl::Codec::Target(im, f);
-  std::memset(p, f.Type == 'I' ? 0 : ' ', static_cast<std::size_t>(f.Width));
-}
-
 // ============================================================== TDbfTable
 
 TDbfTable::TDbfTable() : impl_(std::make_unique<TImpl>()) { impl_->Self = this; }
+
+TFieldAccess& TDbfTable::FieldAccess() { return *impl_; }
 
 TDbfTable::~TDbfTable() {
   try {

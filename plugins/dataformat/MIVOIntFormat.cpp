@@ -6,6 +6,7 @@
 #include "base/Dialogs.h"
 #include "platform/SystemUtils.h"
 #include "plugins/dataformat/MIVOIntDirectory.h"
+#include "plugins/dataformat/MIVOIntSecurity.h"
 
 namespace mivo {
 

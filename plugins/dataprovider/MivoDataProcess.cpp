@@ -59,16 +59,18 @@ bool HasSymbolKey(const TSymbolRec& s) { return !s.Symbol.empty() && !s.Exchange
 
 // The quote slot of a value tag, -1 for other tags.
 int QuoteSlot(const std::string& n) {
-  static const std::pair<const char*, int> slots[] = {{"d", 0}, {"o", 1}, {"h", 2}, {"l", 3}, {"c", 4}, {"b", 5},
-                                                     {"a", 6}, {"v", 8}, {"i", 9}, {"pc", 10}, {"q", 11}};
+  static const std::pair<const char*, int> slots[] = {
+      {"d", qvTradeDateTime}, {"o", qvOpen}, {"h", qvHigh},         {"l", qvLow},
+      {"c", qvLast},          {"b", qvBid},  {"a", qvAsk},          {"v", qvCumVolume},
+      {"i", qvOpenInterest},  {"pc", qvPreviousClose},              {"q", qvExtra}};
   for (const auto& [tag, slot] : slots)
     if (n == tag) return slot;
   return -1;
 }
 
 void SetQuote(TQuoteValues& q, int slot, const std::string& v) {
-  if (slot == 0) q[0] = Date8(v);
-  else if (slot == 11) q[11] = DateTime14(v);
+  if (slot == qvTradeDateTime) q[qvTradeDateTime] = Date8(v);
+  else if (slot == qvExtra) q[qvExtra] = DateTime14(v);
   else q[slot] = Num(v);
 }
 
@@ -456,7 +458,7 @@ void TMivoDataProcess::RunSingle(TRequest& R) {
     return true;
   };
   if (!w.WalkFirstRow(body)) return;  // ended without a row: finished without data
-  if (q[11] == 0) q[11] = q[0];
+  if (q[qvExtra] == 0) q[qvExtra] = q[qvTradeDateTime];
   std::int32_t code = option ? 63 : 62;
   std::string k = option ? R.KeyPrefix + "|" + key : key;
   if (!status.empty()) {
@@ -874,11 +876,12 @@ void TMivoDataProcess::RunChain(TRequest& R) {
         }
         const std::string key = kind == Warrants ? R.KeyText() + "|" + Key(rec) : s.RootSymbol + "|" + Key(rec);
         if (dated) {
-          TVKTPriceDataRecord bar{q[0], std::vector<double>(count, 0.0)};
-          const std::pair<int, int> map[] = {{sfDataDate, 0}, {sfOpen, 1},   {sfHigh, 2},
-                                             {sfLow, 3},      {sfClose, 4},  {sfBid, 5},
-                                             {sfAsk, 6},      {sfVolume, 8}, {sfOpenInterest, 9},
-                                             {sfLastTraded, 11}};
+          TVKTPriceDataRecord bar{q[qvTradeDateTime], std::vector<double>(count, 0.0)};
+          const std::pair<int, int> map[] = {{sfDataDate, qvTradeDateTime}, {sfOpen, qvOpen},
+                                             {sfHigh, qvHigh},               {sfLow, qvLow},
+                                             {sfClose, qvLast},              {sfBid, qvBid},
+                                             {sfAsk, qvAsk},                 {sfVolume, qvCumVolume},
+                                             {sfOpenInterest, qvOpenInterest}, {sfLastTraded, qvExtra}};
           for (auto [f, slot] : map)
             if (layout[f] >= 0 && layout[f] < count) bar.Values[layout[f]] = q[slot];
           if (p.OnPriceData) p.OnPriceData(&p, {bar}, rec, 63, key, pdSnapshot, false);

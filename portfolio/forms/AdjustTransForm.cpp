@@ -270,11 +270,11 @@ void TfrmAdjustTrans::btnNewClick() {
   t->SetBrokerID(DefaultBrokerId());
   t->SetTransType(kBuy);
   t->SetLocked(true);
-  t->SetFillPrice(option ? option->GetPrice(3, kBuy) : Underlying->GetUnderlyingValue(4));
+  t->SetFillPrice(option ? option->GetPrice(3, kBuy) : Underlying->GetUnderlyingValue(qvLast));
   TDateTime date = DefaultDate;
   if (date == 0)
     date = Underlying->UseEvaluationDate ? std::floor(Underlying->EvaluationDate)
-                                         : std::floor(Underlying->GetUnderlyingValue(11));
+                                         : std::floor(Underlying->GetUnderlyingValue(qvExtra));
   t->SetFillDate(date);
   TTransBase* raw = t.release();
   if (!TradeDetail->AddTransaction(raw)) {

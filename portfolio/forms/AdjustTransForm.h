@@ -14,7 +14,7 @@
 #include "base/Colors.h"
 #include "base/DateTime.h"
 #include "core/SymbolListUnit.h"
-#include "portfolio/PortfolioBase.h"
+#include "portfolio/TradeDetailBase.h"
 
 class QPushButton;
 class QTreeWidget;

@@ -14,6 +14,7 @@
 
 #include "base/Formatting.h"
 #include "base/DateTime.h"
+#include "core/MivoKinds.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "portfolio/PortfolioInterface.h"
 #include "portfolio/forms/AccountDetailForm.h"
@@ -244,7 +245,7 @@ void TfrmPortfolioDetail::BuildActionMenu() {
   active->setCheckable(true);
   add(actionMenu_, "actTradeAnalysis", "Trade Analysis", [this] {
     const TPortfolioRow r = FocusedRow(pages_->currentIndex());
-    if (!r.Trade || r.Trade->Kind != 2 || !portfolio_) return;
+    if (!r.Trade || r.Trade->Kind != trOption || !portfolio_) return;
     TTradeDetail detail;
     detail.LoadFromPortfolio(*portfolio_, r.Trade->TradeID);
     TPortfolioInterface::Instance().ShowOptionAnalysis(detail, "CrossTab", true, {}, std::string());
@@ -909,7 +910,7 @@ void TfrmPortfolioDetail::UpdateActionMenu() {
   for (const char* name : {"actDeleteTrade", "actCreateTradeExits", "actTradeIsActive"})
     Action(name)->setVisible(trade != nullptr);
   Action("actTradeIsActive")->setChecked(trade && trade->Status == tsActive);
-  Action("actTradeAnalysis")->setVisible(trade && trade->Kind == 2);
+  Action("actTradeAnalysis")->setVisible(trade && trade->Kind == trOption);
   const bool order = t && t->GetFillType() != 3;
   Action("actFillOrder")->setVisible(order);
   Action("actCancelOrder")->setVisible(order);

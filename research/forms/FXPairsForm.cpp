@@ -162,9 +162,9 @@ void TFrameFXPairs::ShowName() {
 void TFrameFXPairs::ShowQuote() {
   ShowName();
   if (!Quote) return;
-  lblBidPrice->setText(Q(FormatFloat("0.00##", Quote->GetValue(5))));
-  lblAskPrice->setText(Q(FormatFloat("0.00##", Quote->GetValue(6))));
-  lblLastPrice->setText(Q(FormatFloat("0.00##", Quote->GetValue(4))));
+  lblBidPrice->setText(Q(FormatFloat("0.00##", Quote->GetValue(qvBid))));
+  lblAskPrice->setText(Q(FormatFloat("0.00##", Quote->GetValue(qvAsk))));
+  lblLastPrice->setText(Q(FormatFloat("0.00##", Quote->GetValue(qvLast))));
 }
 
 void TFrameFXPairs::SetSizeMode(int Mode) {

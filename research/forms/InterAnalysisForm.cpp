@@ -832,7 +832,7 @@ int TfrmInterAnalysis::PromptToSave() {
 bool TfrmInterAnalysis::CloseQuery() {
   TfrmMain* main = TGlobalForms::MainForm();
   if (main && main->CloseWithoutPrompt) return true;
-  if (TGlobalFunctions::GetCloseSaveMode() == 2) return true;
+  if (TGlobalFunctions::GetCloseSaveMode() == csmWithoutSaving) return true;
   if (!TestModified()) return true;
   return PromptToSave() != mrCancel;
 }

@@ -203,7 +203,7 @@ int TfrmWarrantScanner::RunScan(const TSymbolRec& Symbol) {
                  mtInformation, {mbOK});
       return 2;
     }
-    if (!same) edtStrike->setText(Q(FloatToStr(underlying->GetUnderlyingValue(4))));
+    if (!same) edtStrike->setText(Q(FloatToStr(underlying->GetUnderlyingValue(qvLast))));
     // Checked before anything changes, so a bad price keeps the last results.
     const std::string price = edtStrike->text().trimmed().toStdString();
     if (!IsNumericText(price)) {

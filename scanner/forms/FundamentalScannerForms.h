@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "scanner/FundamentalScannerItems.h"
+#include "fundamentals/FundamentalScannerItems.h"
 #include "scanner/forms/ScannerParameterForms.h"
 
 class QCheckBox;

@@ -543,7 +543,7 @@ std::unique_ptr<TOptionTradeDetail> TScanResultsFrame::BuildStrategyTrade(const 
   // An empty set of strategies: the trade is one not stored yet.
   std::unique_ptr<TOptionStrategies> strategies = TOptionStrategies::CreateHeader();
   detail->LoadFromPortfolio(*strategies, NewTradeID);
-  TDateTime date = detail->Asset ? DateOf(detail->Asset->GetUnderlyingValue(0)) : 0;
+  TDateTime date = detail->Asset ? DateOf(detail->Asset->GetUnderlyingValue(qvTradeDateTime)) : 0;
   if (date <= 0) date = DateOf(Today());
   trade.Created = date;
   // The currency of the security's exchange.

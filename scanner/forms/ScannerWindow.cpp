@@ -1178,7 +1178,7 @@ bool TfrmScannerServerSide::CloseQuery() {
     CloseAfterScan_ = true;
     return false;
   }
-  if (SaveOnClose && Modified && TGlobalFunctions::GetCloseSaveMode() != 2) {
+  if (SaveOnClose && Modified && TGlobalFunctions::GetCloseSaveMode() != csmWithoutSaving) {
     const std::string rule = CriteriaOnly ? " " + RuleText() + " " : std::string();
     if (MessageDlg("Search criteria for this " + rule + "scan have changed.\r\rDo you want to save?", mtConfirmation,
                    {mbYes, mbNo}) == mrYes) {

@@ -518,7 +518,7 @@ bool TfrmEditSecurity::ValidateAndSave() {
 
 bool TfrmEditSecurity::CloseQuery() {
   if (!Edit_.Modified() || !Security_ || Edit_.Compression() != dcDaily) return true;
-  if (TGlobalFunctions::GetCloseSaveMode() == 2) return true;
+  if (TGlobalFunctions::GetCloseSaveMode() == csmWithoutSaving) return true;
   const int answer = MessageDlg("Do you wish to save before closing?", mtConfirmation, {mbYes, mbNo, mbCancel});
   if (answer == mrCancel) return false;
   if (answer == mrYes) return ValidateAndSave();

@@ -24,7 +24,6 @@
 #include "database/MainDataModule.h"
 #include "database/OptionsDataModule.h"
 #include "database/SymbolsDataModule.h"
-#include "shell/forms/RemoteDataHost.h"
 #include "platform/Folders.h"
 #include "platform/Http.h"
 #include "platform/ProcessProtection.h"
@@ -227,8 +226,6 @@ int RunMivoDesk(int argc, char** argv) {
   {
     // 4. The style controller, then the main window (disabled until the splash enables it).
     TdmStyleController style;
-    // The remote-data router loads the data-provider plug-ins when the frame first uses it.
-    InstallRemoteDataUnit(MakeProgramRemoteDataHost);
     auto frame = std::make_unique<TfrmMain>(dataFolder.string());
     // The post-start routine; a document named on the command line opens at its end.
     InstallPostStartRoutine(*frame);

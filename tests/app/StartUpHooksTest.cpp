@@ -220,7 +220,10 @@ TDeclarations ReadDeclarations(const fs::path& Root) {
   };
 
   TDeclarations out;
-  for (const auto& [file, text] : headers) {
+  // Plain variables, not structured bindings: the lambdas below capture them.
+  for (const auto& header : headers) {
+    const auto& file = header.first;
+    const auto& text = header.second;
     std::set<std::string> tables;
     for (std::sregex_iterator m(text.begin(), text.end(), accessorRe), end; m != end; ++m) tables.insert((*m)[1]);
     for (std::sregex_iterator m(text.begin(), text.end(), installerRe), end; m != end; ++m)
@@ -368,6 +371,9 @@ TEST_F(StartUpHooksTest, AfterTheStartUpOnlyTheNamedHooksAreEmpty) {
   StartProgram();
   ASSERT_TRUE(frame->isEnabled()) << (messages.empty() ? "" : messages.back());
   ASSERT_FALSE(frame->Starting);
+  // The router is no declared hook: the frame's one must be the program's, not the neutral one.
+  EXPECT_NE(dynamic_cast<TRemoteDataUnit*>(RemoteData()), nullptr)
+      << "the remote-data router is not installed: InstallProgram() installs it";
 
   // A chart as the user opens one: File > New Chart on the default database's security.
   OnNextModal([](QDialog* d) {

@@ -18,7 +18,9 @@
 #include "platform/Secrets.h"
 #include "tests/broking/FakeBrokerScript.h"
 #include "settings/NeighbourServices.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/RecordingObserver.h"
+#include "tests/support/SeamGuard.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WhenModal.h"
 
@@ -84,15 +86,8 @@ protected:
     for (auto& e : log) n += e.kind == "finished" ? 1 : 0;
     return n;
   }
-  template <class P> bool Pump(P done, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      QCoreApplication::processEvents();
-      TMainThreadDispatcher::Instance().ProcessPending();
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
+  static bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = test::kUntilLimit) {
+    return test::Until(done, limit);
   }
   // Answers the next login dialogs in turn with these passwords, or cancels
   // one for an empty entry. All answers are set up before the first dialog,
@@ -150,7 +145,7 @@ TEST_F(PluginHost, ExportsConstructionAndHostFields) {
 
 TEST_F(PluginHost, VersionShowsAMessageOnlyForAWrongCaller) {
   std::vector<std::string> shown;
-  auto previous = SetDialogHandler([&](const TDialogRequest& r) {
+  test::TSetterGuard previous(SetDialogHandler, [&](const TDialogRequest& r) {
     shown.push_back(r.text);
     return TDialogAnswer{};
   });
@@ -166,7 +161,6 @@ TEST_F(PluginHost, VersionShowsAMessageOnlyForAWrongCaller) {
   wrong.Units[0].Version = 2;
   version(&wrong);
   EXPECT_EQ(shown.size(), 1u);
-  SetDialogHandler(previous);
 }
 
 TEST_F(PluginHost, RequestProtocolNumbersAndStatuses) {

@@ -10,6 +10,7 @@
 #include "tests/broking/OrderEntryFixture.h"
 
 using namespace mivo::broking;
+using mivo::test::Until;
 
 namespace {
 
@@ -50,12 +51,12 @@ TEST_F(ChartBuy, BuyInAChartWindowOpensOrderEntryAndTheStockOrderIsAccepted) {
     EXPECT_FALSE(f.btnSubmit->isEnabled());  // no symbol yet
     TypeSymbol(leg->Symbol, "bhp");
     EXPECT_EQ(leg->Symbol->text(), "BHP");
-    ASSERT_TRUE(WaitFor([&] { return f.OrderDetail1->IsLegQuoteValid(1); }));
+    ASSERT_TRUE(Until([&] { return f.OrderDetail1->IsLegQuoteValid(1); }));
     leg->Qty->setText("250");
     f.OrderDetail1->edtPrice1->setText("45.05");
     ASSERT_TRUE(f.btnSubmit->isEnabled());
     f.btnSubmit->click();
-    ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isHidden(); }));
+    ASSERT_TRUE(Until([&] { return f.btnSubmit->isHidden(); }));
     EXPECT_EQ(Info(f), "Your order was accepted by Fake Broker.  Your receipt number is R-1001.");
     f.btnCancel->click();  // "Close"
   });

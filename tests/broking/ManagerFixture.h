@@ -12,7 +12,7 @@
 #include "broking/forms/BrokerIntegrationManager.h"
 #include "platform/Secrets.h"
 #include "tests/broking/FakeBrokerScript.h"
-#include "tests/broking/PumpEvents.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
@@ -46,8 +46,8 @@ protected:
     a->FName = name;
     return (linked ? linked : manager.get())->AddAccount(broker, std::move(a));
   }
-  template <class P> static bool Pump(P done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    return PumpEvents(done, limit);
+  static bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = kUntilLimit) {
+    return Until(done, limit);
   }
 
   TempDir program;

@@ -110,7 +110,6 @@ protected:
     account->FOrders.push_back(std::move(o));
     return account->FOrders.back().get();
   }
-  static bool WaitFor(const std::function<bool()>& done) { return Pump(done, std::chrono::seconds(20)); }
   static std::string Info(TForm& f) { return OrderInfo(f); }
   template <class T> static T* Find(QWidget* w, const char* name) {
     T* c = w->findChild<T*>(name);

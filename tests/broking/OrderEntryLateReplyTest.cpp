@@ -14,7 +14,7 @@
 #include "platform/Modules.h"
 #include "platform/Secrets.h"
 #include "tests/broking/FakeBrokerScript.h"
-#include "tests/broking/PumpEvents.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/RecordingObserver.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WhenModal.h"
@@ -24,7 +24,7 @@ using namespace mivo::broking;
 
 namespace {
 
-using test::PumpEvents;
+using test::Until;
 
 TEST(OrderEntryLateReply, AReplyAfterTheFormIsFreedReachesNoForm) {
   TMainThreadDispatcher::Instance().SetMainThread(std::this_thread::get_id());
@@ -71,7 +71,7 @@ TEST(OrderEntryLateReply, AReplyAfterTheFormIsFreedReachesNoForm) {
     form->SelectAccount(account);
     test::OnNextModal([&](QDialog* d) {
       auto* f = static_cast<TGenericOrderEntry*>(d);
-      ASSERT_TRUE(PumpEvents([&] { return f->OrderDetail1->IsLegQuoteValid(1); }));
+      ASSERT_TRUE(Until([&] { return f->OrderDetail1->IsLegQuoteValid(1); }));
       f->btnSubmit->click();
       d->reject();  // closed before the broker answers
     });
@@ -79,7 +79,7 @@ TEST(OrderEntryLateReply, AReplyAfterTheFormIsFreedReachesNoForm) {
     form.reset();
     EXPECT_EQ(account->Observers(), std::vector<IObserver*>{&other});
     // The broker's answer, then one more from nowhere.
-    ASSERT_TRUE(PumpEvents([&] {
+    ASSERT_TRUE(Until([&] {
       for (const auto& c : other.calls)
         if (c.kind == 246) return true;
       return false;

@@ -26,6 +26,7 @@ using mivo::kTradeActionBuy;
 using mivo::mtInformation;
 using namespace mivo::broking;
 using mivo::test::TradeItem;
+using mivo::test::Until;
 
 namespace {
 
@@ -39,7 +40,7 @@ class OrderEntry : public mivo::test::OrderEntryFixture {
 protected:
   // Waits until leg n shows a quote.
   static bool Quoted(TForm& f, int leg = 1) {
-    return WaitFor([&] { return f.OrderDetail1->IsLegQuoteValid(leg); });
+    return Until([&] { return f.OrderDetail1->IsLegQuoteValid(leg); });
   }
   static QColor InfoColour(TForm& f) { return mivo::test::OrderInfoColour(f); }
   TTradeItemArray StockBuy(double price = 45.1) { return {TradeItem("BHP", "ASX", "Stock", kTradeActionBuy, 100, price)}; }
@@ -74,7 +75,7 @@ TEST_F(OrderEntry, AStockOrderWithItsQuoteIsSubmittedAndAccepted) {
     f.btnSubmit->click();
     EXPECT_EQ(Info(f), "Submitting order to Fake Broker");
     EXPECT_FALSE(f.btnSubmit->isEnabled());
-    ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isHidden(); }));
+    ASSERT_TRUE(Until([&] { return f.btnSubmit->isHidden(); }));
     EXPECT_EQ(Info(f), "Your order was accepted by Fake Broker.  Your receipt number is R-1001.");
     EXPECT_EQ(InfoColour(f), QColor("#008000"));
     EXPECT_EQ(f.btnCancel->text(), "Close");
@@ -102,7 +103,7 @@ TEST_F(OrderEntry, ARefusedOrderIsShownInRedAndTheFormIsEditableAgain) {
   ASSERT_TRUE(Trade(StockBuy(), [&](TForm& f) {
     ASSERT_TRUE(Quoted(f));
     f.btnSubmit->click();
-    ASSERT_TRUE(WaitFor([&] { return Info(f).rfind("An error", 0) == 0; }));
+    ASSERT_TRUE(Until([&] { return Info(f).rfind("An error", 0) == 0; }));
     EXPECT_EQ(Info(f), "An error occurred placing the order.  The following message was returned by Fake Broker: "
                        "\"Insufficient funds\".");
     EXPECT_EQ(InfoColour(f), QColor("#FF0000"));
@@ -346,7 +347,7 @@ TEST_F(OrderEntry, SubmitNeedsEveryLegQuotedAndTheRightPricesAndPassword) {
       EXPECT_EQ(f.btnSubmit->isEnabled(), p.enabled);
       if (p.enabled) {
         f.btnSubmit->click();
-        WaitFor([&] { return f.btnSubmit->isHidden(); });
+        Until([&] { return f.btnSubmit->isHidden(); });
       }
     }));
   }
@@ -374,7 +375,7 @@ TEST_F(OrderEntry, QuoteRepliesNarrowThePricesAndFailuresShowNotAvailable) {
     // An unknown symbol: "Not Available", and no Submit.
     TypeSymbol(d->Leg(1).Symbol, "XYZ");
     EXPECT_EQ(script->QuotesAsked.back(), "XYZ/1");
-    ASSERT_TRUE(WaitFor([&] { return d->Leg(1).Desc->text() == "Not Available"; }));
+    ASSERT_TRUE(Until([&] { return d->Leg(1).Desc->text() == "Not Available"; }));
     EXPECT_FALSE(d->IsLegQuoteValid(1));
     EXPECT_EQ(d->Leg(1).Last->text(), "");
     EXPECT_FALSE(f.btnSubmit->isEnabled());
@@ -454,7 +455,7 @@ TEST_F(OrderEntry, AnAmendmentUnlocksOnlyTheBrokersFieldsAndIsSent) {
     d->edtPrice1->setText("44.8");
     ASSERT_TRUE(f.btnSubmit->isEnabled());
     f.btnSubmit->click();
-    ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isHidden(); }));
+    ASSERT_TRUE(Until([&] { return f.btnSubmit->isHidden(); }));
     EXPECT_EQ(Info(f), "Your order was amended.  The receipt number reported by Fake Broker is R-1001.");
   }));
   ASSERT_EQ(script->Sent.size(), 1u);
@@ -468,7 +469,7 @@ TEST_F(OrderEntry, AnAmendmentUnlocksOnlyTheBrokersFieldsAndIsSent) {
   ASSERT_TRUE(Amend(held, 1, [&](TForm& f) {
     ASSERT_TRUE(Quoted(f));
     f.btnSubmit->click();
-    ASSERT_TRUE(WaitFor([&] { return Info(f).rfind("An error", 0) == 0; }));
+    ASSERT_TRUE(Until([&] { return Info(f).rfind("An error", 0) == 0; }));
     EXPECT_EQ(Info(f), "An error occurred amending the order.  The following message was returned by Fake Broker: "
                        "\"Too late\".");
     EXPECT_FALSE(f.btnSubmit->isEnabled());
@@ -488,7 +489,7 @@ TEST_F(OrderEntry, ACancellationLocksEveryFieldAndAsksNothingMore) {
       EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_TRUE(f.btnSubmit->isEnabled());
     f.btnSubmit->click();
-    ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isHidden(); }));
+    ASSERT_TRUE(Until([&] { return f.btnSubmit->isHidden(); }));
     EXPECT_EQ(Info(f), "Your order cancellation request was accepted.  The receipt number reported by Fake Broker is "
                        "R-1001.");
   }));
@@ -497,7 +498,7 @@ TEST_F(OrderEntry, ACancellationLocksEveryFieldAndAsksNothingMore) {
   script->Refusal = "Already filled";
   ASSERT_TRUE(Amend(held, 2, [&](TForm& f) {
     f.btnSubmit->click();
-    ASSERT_TRUE(WaitFor([&] { return Info(f).rfind("An error", 0) == 0; }));
+    ASSERT_TRUE(Until([&] { return Info(f).rfind("An error", 0) == 0; }));
     EXPECT_EQ(Info(f), "An error occurred cancelling the order.  The following message was returned by Fake Broker: "
                        "\"Already filled\".");
     EXPECT_EQ(InfoColour(f), QColor("#FF0000"));
@@ -518,7 +519,7 @@ TEST_F(OrderEntry, TheFormLogsInAndTellsWhenTheLoginFails) {
     d->accept();
   });
   ASSERT_TRUE(Trade(StockBuy(), [&](TForm& f) {
-    ASSERT_TRUE(WaitFor([&] { return Info(f) == "Ready to Trade"; }));
+    ASSERT_TRUE(Until([&] { return Info(f) == "Ready to Trade"; }));
     EXPECT_EQ(account->FLoginState, 1);
     EXPECT_FALSE(f.btnLogin->isEnabled());
     ASSERT_TRUE(Quoted(f));
@@ -528,12 +529,12 @@ TEST_F(OrderEntry, TheFormLogsInAndTellsWhenTheLoginFails) {
   account->FLoginState = 0;
   script->LoginFailsAtOnce = true;
   ASSERT_TRUE(Trade(StockBuy(), [&](TForm& f) {
-    ASSERT_TRUE(WaitFor([&] { return Info(f) == "Authentication Failed"; }));
+    ASSERT_TRUE(Until([&] { return Info(f) == "Authentication Failed"; }));
     EXPECT_TRUE(f.btnLogin->isEnabled());
     EXPECT_FALSE(f.btnSubmit->isEnabled());
     f.btnLogin->click();
     EXPECT_EQ(Info(f), "Authenticating...");
-    ASSERT_TRUE(WaitFor([&] { return Info(f) == "Authentication Failed"; }));
+    ASSERT_TRUE(Until([&] { return Info(f) == "Authentication Failed"; }));
   }));
   // A new form starts "Initialising".
   TGenericOrderEntry fresh;
@@ -608,7 +609,7 @@ TEST_F(OrderEntry, BothOrdersOfATwoOrderCompositeAreReadCheckedAndSent) {
       EXPECT_FALSE(f.btnSubmit->isEnabled());
       script->Quotes["CBA"] = {"Commonwealth Bank", 110.2, 110.1, 110.3, 5000, "AUD", "", ""};
       f.findChild<QAction*>("mnuiRequestQuote")->trigger();
-      ASSERT_TRUE(WaitFor([&] { return d2->IsLegQuoteValid(1); }));
+      ASSERT_TRUE(Until([&] { return d2->IsLegQuoteValid(1); }));
       EXPECT_EQ(d2->Leg(1).Desc->text(), "Commonwealth Bank");
       EXPECT_FALSE(f.btnSubmit->isEnabled());
       f.pgOrders->setCurrentIndex(1);
@@ -627,7 +628,7 @@ TEST_F(OrderEntry, BothOrdersOfATwoOrderCompositeAreReadCheckedAndSent) {
       EXPECT_TRUE(script->Sent.empty());
       d2->edtPrice1->setText("110.25");
       f.btnSubmit->click();
-      ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isHidden(); }));
+      ASSERT_TRUE(Until([&] { return f.btnSubmit->isHidden(); }));
     }));
     ASSERT_EQ(script->Sent.size(), 1u);
     const auto& sent = script->Sent[0];
@@ -668,7 +669,7 @@ TEST_F(OrderEntry, TracedChildSendsAnOrder) {
     f.edtTradingPassword->setText(kTracePassword);
     ASSERT_TRUE(f.btnSubmit->isEnabled());
     f.btnSubmit->click();
-    ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isHidden(); }));
+    ASSERT_TRUE(Until([&] { return f.btnSubmit->isHidden(); }));
   }));
   ASSERT_EQ(script->Sent.size(), 1u);
   EXPECT_EQ(script->Sent[0].Password, kTracePassword);

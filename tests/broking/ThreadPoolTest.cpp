@@ -10,6 +10,7 @@
 #include "base/MainThreadDispatcher.h"
 #include "broking/BrokerObjects.h"
 #include "broking/ThreadPool.h"
+#include "tests/support/EventLoop.h"
 
 using namespace mivo;
 using namespace mivo::broking;
@@ -26,15 +27,9 @@ struct State : TBrokerAsyncState {
 };
 
 // Runs the main thread's queued calls until `done` or a generous limit.
-template <class P> bool Pump(P done, std::chrono::milliseconds limit = 10s) {
-  auto& d = TMainThreadDispatcher::Instance();
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    d.ProcessPending();
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  d.ProcessPending();
+bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = test::kUntilLimit) {
+  if (!test::Until(done, limit, test::kDispatcher)) return false;
+  test::Drain(test::kDispatcher, 1);
   return true;
 }
 

@@ -9,10 +9,13 @@
 #include "drawingtools/MIVODrawingTool.h"
 #include "hilites/MIVOCharterHiLites.h"
 #include "tests/chart/ChartTestSupport.h"
+#include "tests/support/EventLoop.h"
 
 namespace mivo {
 namespace {
 
+using test::Drain;
+using test::kDispatcher;
 using test::MakeDailyData;
 using test::SetUpBase;
 using test::TTestBar;
@@ -50,12 +53,10 @@ struct TCallOnNotify : IObserver {
   }
 };
 
-int Drain() { return TMainThreadDispatcher::Instance().ProcessPending(); }
-
 class Ownership : public ::testing::Test {
 protected:
   void SetUp() override {
-    Drain();
+    Drain(kDispatcher, 1);
     RegisterDrawingTools();
     data = MakeDailyData(Weekdays(kMonday, 40));
     chart = std::make_unique<TCharter>();
@@ -64,7 +65,7 @@ protected:
   }
   void TearDown() override {
     chart.reset();
-    Drain();
+    Drain(kDispatcher, 1);
     SetSeriesPropertiesDialog(nullptr);
   }
   TChartWindow* Pane(int i) { return chart->GetChartWindows().GetWindow(i); }
@@ -85,7 +86,7 @@ TEST_F(Ownership, SeriesDeletedFromItsOwnMenuLivesUntilTheCallReturns) {
   EXPECT_EQ(Pane(0)->SeriesCount(), 1);
   EXPECT_FALSE(chart->OwnsSeries(s));
   EXPECT_EQ(chart->RetiredCount(), 1);
-  EXPECT_GE(Drain(), 1);
+  EXPECT_GE(Drain(kDispatcher, 1), 1);
   EXPECT_EQ(chart->RetiredCount(), 0);
 }
 
@@ -102,14 +103,14 @@ TEST_F(Ownership, SeriesRemovedFromInsideItsPropertiesNotification) {
   s->Detach(&remover);
   EXPECT_EQ(Pane(1)->SeriesCount(), 1);
   EXPECT_EQ(sharer->GetScaleSeries(), nullptr);
-  Drain();
+  Drain(kDispatcher, 1);
   // The sharer goes too, by Cut from inside a redraw of its own pane.
   std::string copied;
   SetChartClipboardTextHandler([&](const std::string& t) { copied = t; });
   sharer->Cut();
   SetChartClipboardTextHandler(nullptr);
   EXPECT_EQ(chart->GetChartWindows().Count(), 1);  // the emptied pane was deleted
-  Drain();
+  Drain(kDispatcher, 1);
   EXPECT_EQ(chart->RetiredCount(), 0);
 }
 
@@ -127,7 +128,7 @@ TEST_F(Ownership, ToolsAndTextItemsDeletedFromInsideTheirNotifications) {
   EXPECT_EQ(chart->DrawingToolCount(), 0);
   EXPECT_EQ(chart->TextItemCount(), 0);
   EXPECT_EQ(chart->RetiredCount(), 2);
-  Drain();
+  Drain(kDispatcher, 1);
   EXPECT_EQ(chart->RetiredCount(), 0);
 }
 
@@ -140,7 +141,7 @@ TEST_F(Ownership, AChartDestroyedBeforeItsQueuedFreeRuns) {
   s->Delete();  // takes its tool along
   EXPECT_EQ(chart->RetiredCount(), 2);
   chart.reset();  // frees what was retired
-  EXPECT_GE(Drain(), 1);  // the queued free finds no chart
+  EXPECT_GE(Drain(kDispatcher, 1), 1);  // the queued free finds no chart
 }
 
 TEST_F(Ownership, KindChangesPaneDeletionClearingAndExtraction) {
@@ -156,7 +157,7 @@ TEST_F(Ownership, KindChangesPaneDeletionClearingAndExtraction) {
   Pane(1)->AddSeries(std::make_unique<TTestBar>());
   chart->GetChartWindows().Delete(1);
   chart->ClearChart();
-  Drain();
+  Drain(kDispatcher, 1);
   EXPECT_EQ(chart->RetiredCount(), 0);
 }
 
@@ -173,7 +174,7 @@ TEST_F(Ownership, APaletteKeepsItsHighlighterWhenTheChartLetsItGo) {
   EXPECT_EQ(h->GetChartWindow(), nullptr);
   EXPECT_FALSE(h->Active());
   EXPECT_EQ(chart->RetiredCount(), 0);
-  Drain();
+  Drain(kDispatcher, 1);
   EXPECT_EQ(palette.GetHiLite("Test HiLite"), h);  // still the palette's
   // The palette frees its highlighters first: they leave the pane.
   palette = THiLiteDetailList();

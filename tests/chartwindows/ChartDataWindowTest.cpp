@@ -179,10 +179,10 @@ TEST_F(ChartDataWindow, ListsEveryIndicatorPlotAndTheElliottWaveValuesOfTheBarUn
 
   // Closing the only chart it served (without saving it): the data window
   // forgets it and goes.
-  TGlobalFunctions::SetCloseSaveMode(2);
+  TGlobalFunctions::SetCloseSaveMode(csmWithoutSaving);
   window->parentWidget()->close();
   Drain();
-  TGlobalFunctions::SetCloseSaveMode(0);
+  TGlobalFunctions::SetCloseSaveMode(csmAsk);
   EXPECT_TRUE(data->Clients.empty());
   EXPECT_FALSE(data->isVisible());
 }

@@ -3,6 +3,7 @@
 #include "core/Agents.h"
 #include "base/Exception.h"
 #include "core/MivoUtils.h"
+#include "tests/support/SeamGuard.h"
 
 using namespace mivo;
 
@@ -52,7 +53,7 @@ TEST(MivoUtils, NumbersAndDays) {
 
 TEST(MivoUtils, HourglassNests) {
   std::vector<bool> shown;
-  THourglassHandler old = SetHourglassHandler([&](bool busy) { shown.push_back(busy); });
+  test::TSetterGuard old(SetHourglassHandler, [&](bool busy) { shown.push_back(busy); });
   BeginHourglass();
   BeginHourglass();
   EndHourglass();
@@ -64,7 +65,6 @@ TEST(MivoUtils, HourglassNests) {
   BeginHourglass();
   EXPECT_EQ(HourglassDepth(), 1);
   EndHourglass();
-  SetHourglassHandler(old);
 }
 
 TEST(MivoUtils, VersionUnits) {

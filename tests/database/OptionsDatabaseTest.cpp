@@ -5,6 +5,7 @@
 
 #include "database/MainDatabaseUnit.h"
 #include "options/OptionsDatabaseCBUnit.h"
+#include "portfolio/StoredRootKeys.h"
 #include "tests/database/StoresFixture.h"
 
 namespace mivo::test {

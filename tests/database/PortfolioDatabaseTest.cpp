@@ -8,7 +8,7 @@
 #include <set>
 
 #include "database/MainDatabaseUnit.h"
-#include "options/OptionsDatabaseCBUnit.h"
+#include "portfolio/StoredRootKeys.h"
 #include "tests/database/StoresFixture.h"
 
 namespace mivo::test {

@@ -6,6 +6,7 @@
 
 #include "database/SymbolsClassificationTypes.h"
 #include "tests/database/SymbolsDbFixture.h"
+#include "tests/support/SeamGuard.h"
 
 namespace mivo::test {
 namespace {
@@ -446,7 +447,7 @@ TEST(ClientExchangeList, Markets) {
 }
 
 TEST(ClientExchangeList, MappingRequest) {
-  TDataProviderAgentLookup previous = SetDataProviderAgentLookup([](const std::string& name, std::uint32_t& flags) {
+  TSetterGuard previous(SetDataProviderAgentLookup, [](const std::string& name, std::uint32_t& flags) {
     if (name == "MIVO") flags = 1;
     else if (name == "Quiet") flags = 2;
     else return false;
@@ -470,7 +471,6 @@ TEST(ClientExchangeList, MappingRequest) {
   std::string text = "old";
   list.GetMappingRequest(text);
   EXPECT_EQ(text, "<r inst=\"Stock\" dp=\"MIVO\" md=\"20240110\"><r inst=\"Future\" dp=\"MIVO\" md=\"0\">");
-  SetDataProviderAgentLookup(previous);
 }
 
 TEST_F(ExchangesTest, ComboFillersAndNames) {
@@ -510,7 +510,7 @@ TEST_F(ExchangesTest, ComboFillersAndNames) {
 }
 
 TEST_F(ExchangesTest, ScannableStockMarkets) {
-  TScanableCombinationsSource previous = SetScanableCombinationsSource([] {
+  TSetterGuard previous(SetScanableCombinationsSource, [] {
     return std::vector<std::string>{"Stock,United States", "Future,World Futures", "Stock,Australia",
                                     "Stock,", "\"Stock\",\"Australia\"", "Stock"};
   });
@@ -518,7 +518,6 @@ TEST_F(ExchangesTest, ScannableStockMarkets) {
   combo.Add("stale");
   SymbolsDatabase->FillScannableStockMarkets(combo);
   EXPECT_EQ(combo.Texts(), (std::vector<std::string>{"Australia", "United States"}));
-  SetScanableCombinationsSource(previous);
 }
 
 // ---------------------------------------------------------------------------

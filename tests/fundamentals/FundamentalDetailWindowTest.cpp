@@ -20,7 +20,7 @@
 
 #include "base/DateTime.h"
 #include "fundamentals/FundamentalDataModule.h"
-#include "fundamentals/forms/FundamentalOverviewNews.h"
+#include "startpage/forms/FundamentalOverviewNews.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "fundamentals/forms/frameFundamentalComparison.h"
 #include "fundamentals/forms/frameFundamentalCriteria.h"

@@ -21,6 +21,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/WhenModal.h"
 
 namespace mivo::test {
@@ -71,12 +72,7 @@ protected:
     EXPECT_TRUE(seen);
   }
   static void WaitUntilDone(TfrmMaintenanceTool* tool) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (tool->Running() && std::chrono::steady_clock::now() < until) {
-      TMainThreadDispatcher::Instance().ProcessPending();
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    Until([tool] { return !tool->Running(); }, std::chrono::seconds(60));
   }
   static void Start(TfrmMaintenanceTool* tool) { tool->findChild<QPushButton*>("btnStart")->click(); }
 

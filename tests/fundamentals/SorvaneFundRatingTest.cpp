@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "base/DateTime.h"
-#include "fundamentals/forms/FundamentalPriceChart.h"
+#include "fundamentals/FundamentalPriceChart.h"
 #include "fundamentals/forms/SorvaneFundRatingUnit.h"
 #include "fundamentals/forms/frameFundamentalChart.h"
 #include "settings/MIVOKelvarnSettings.h"

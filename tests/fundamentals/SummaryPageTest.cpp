@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 #include "chartwindows/forms/SymbolLookupFrame.h"
-#include "fundamentals/forms/FundamentalOverviewNews.h"
+#include "startpage/forms/FundamentalOverviewNews.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
 #include "fundamentals/forms/formSorvaneDetailUnit.h"
 #include "fundamentals/forms/frmFundamentalSummaryUnit.h"

@@ -12,6 +12,7 @@
 #include "online/ScanThread.h"
 #include "tests/online/OnlineFixture.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/EventLoop.h"
 
 namespace mivo::test {
 namespace {
@@ -52,14 +53,6 @@ protected:
     const int g = c->IndexOf(kMivoListType, name);
     EXPECT_GE(g, 0) << name;
     return *c->GetItem(g);
-  }
-  // Serves the dispatcher until the condition holds.
-  static bool Until(const std::function<bool()>& done) {
-    for (int i = 0; i < 1500 && !done(); ++i) {
-      TMainThreadDispatcher::Instance().ProcessPending();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
   }
   TCountryGroupList catalogue;
   bool online = true;
@@ -185,7 +178,7 @@ TEST_F(PrecomputedListsTest, LoadReadsADatedCatalogueAndFetchesTheUndatedOne) {
       failed = t->Failed;
     }));
     EXPECT_TRUE(catalogue.Loaded);
-    ASSERT_TRUE(Until([&] { return ended; }));
+    ASSERT_TRUE(Until([&] { return ended; }, kUntilLimit, kDispatcher));
     EXPECT_FALSE(failed);
     const THttpTestRequest req = server.Requests().back();
     EXPECT_EQ(req.Path, kCataloguePath);
@@ -198,7 +191,7 @@ TEST_F(PrecomputedListsTest, LoadReadsADatedCatalogueAndFetchesTheUndatedOne) {
   const std::size_t before = server.RequestCount();
   bool ended = false;
   catalogue.Load(0, 1, true, [&](TMivoThread*) { ended = true; });
-  ASSERT_TRUE(Until([&] { return ended; }));
+  ASSERT_TRUE(Until([&] { return ended; }, kUntilLimit, kDispatcher));
   EXPECT_EQ(server.RequestCount(), before + 1);
 
   // A failed fetch leaves the catalogue empty and still tells.
@@ -209,7 +202,7 @@ TEST_F(PrecomputedListsTest, LoadReadsADatedCatalogueAndFetchesTheUndatedOne) {
     ended = true;
     failed = t->Failed;
   });
-  ASSERT_TRUE(Until([&] { return ended; }));
+  ASSERT_TRUE(Until([&] { return ended; }, kUntilLimit, kDispatcher));
   EXPECT_TRUE(failed);
   EXPECT_TRUE(catalogue.Countries.empty());
 }
@@ -224,7 +217,7 @@ TEST_F(PrecomputedListsTest, DownloadSavesResultsThatGoStaleWithANewCatalogue) {
   bool loaded = false;
   list->OnLoaded = [&](TDownloadList*) { loaded = true; };
   list->Download();
-  ASSERT_TRUE(Until([&] { return loaded; }));
+  ASSERT_TRUE(Until([&] { return loaded; }, kUntilLimit, kDispatcher));
   EXPECT_TRUE(list->Loaded);
   EXPECT_EQ(list->Results->AllRows.Count(), 1);
   const std::string body = server.Requests().back().Body;
@@ -275,7 +268,7 @@ TEST_F(PrecomputedListsTest, NamesThatAreNotPlainNamesNeverBecomePaths) {
   bool loaded = false;
   bad->OnLoaded = [&](TDownloadList*) { loaded = true; };
   bad->Download();
-  ASSERT_TRUE(Until([&] { return loaded; }));
+  ASSERT_TRUE(Until([&] { return loaded; }, kUntilLimit, kDispatcher));
   std::vector<std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(dir.Path()))
     if (e.is_regular_file()) files.push_back(fs::relative(e.path(), dir.Path()).string());
@@ -305,7 +298,7 @@ TEST_F(PrecomputedListsTest, StopLoadingDetachesAndWaits) {
   bool ended = false;
   catalogue.Load(0, 1, true, [&](TMivoThread*) { ended = true; });
   ASSERT_NE(catalogue.Worker, nullptr);
-  ASSERT_TRUE(Until([&] { return server.RequestCount() > 0; }));
+  ASSERT_TRUE(Until([&] { return server.RequestCount() > 0; }, kUntilLimit, kDispatcher));
   const auto start = std::chrono::steady_clock::now();
   catalogue.StopLoading();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));

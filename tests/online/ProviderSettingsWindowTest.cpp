@@ -19,14 +19,10 @@
 #include "shell/forms/RemoteDataHost.h"
 #include "shell/forms/MainCommands.h"
 #include "tests/shell/ShellFormsFixture.h"
+#include "tests/support/OnlineWatcher.h"
 
 namespace mivo::test {
 namespace {
-
-class TOnline : public INetworkWatcher {
-public:
-  bool Connected() const override { return true; }
-};
 
 class ProviderSettingsTest : public MainFrameTest {
 protected:

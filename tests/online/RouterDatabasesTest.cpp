@@ -9,14 +9,10 @@
 #include "online/RemoteDataUnit.h"
 #include "shell/forms/RemoteDataHost.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/support/OnlineWatcher.h"
 
 namespace mivo::test {
 namespace {
-
-class TOnline : public INetworkWatcher {
-public:
-  bool Connected() const override { return true; }
-};
 
 class RouterDatabasesTest : public PriceDataFixture {
 protected:

@@ -11,6 +11,7 @@
 #include "base/MainThreadDispatcher.h"
 #include "online/VireldoInterfaceUnit.h"
 #include "tests/online/OnlineFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/VireldoTestServer.h"
 
 namespace mivo::test {
@@ -251,10 +252,7 @@ TEST_F(VireldoService, ListFreedWhileItsDownloadRunsHearsNothing) {
   EXPECT_TRUE(list->Busy());
   list.reset();
   // The worker ends and frees itself; its completion must find no list.
-  for (int i = 0; i < 100; ++i) {
-    TMainThreadDispatcher::Instance().ProcessPending();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  ServeFor(std::chrono::seconds(1), kDispatcher);
   SetRemoteActionLog(nullptr);
   ASSERT_EQ(log.size(), 1u);  // the start entry only
   EXPECT_EQ(log[0].Kind, 2);
@@ -267,11 +265,7 @@ TEST_F(VireldoService, ListFreedWhileItsDownloadRunsHearsNothing) {
     bool loaded = false;
     kept->OnLoaded = [&](TDownloadList*) { loaded = true; };
     kept->Download();
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!loaded && std::chrono::steady_clock::now() < limit) {
-      TMainThreadDispatcher::Instance().ProcessPending();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    Until([&] { return loaded; }, kUntilLimit, kDispatcher);
     EXPECT_TRUE(loaded);
     EXPECT_EQ(kept->Results->AllRows.Count(), 5);
   }

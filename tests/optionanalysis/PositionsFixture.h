@@ -10,7 +10,7 @@
 
 #include "optionanalysis/OptionPositions.h"
 #include "tests/database/StoresFixture.h"
-#include "tests/optionanalysis/forms/CrosstabFixture.h"
+#include "tests/optionanalysis/CrosstabFixture.h"
 #include "tests/support/DialogRecorder.h"
 
 namespace mivo::test {

@@ -58,5 +58,24 @@ TEST(OptionChainColumns, TheCallsPartIsHalfUntilRememberedAndFollowsHalfTheResiz
   EXPECT_EQ(ResizedPartSize(0, 400, 800), 0);      // nothing remembered stays so
 }
 
+TEST(OptionChainColumns, TheCrossTabHasALastPerStrikeAndMonthOrNone) {
+  TFixtureUnderlying asset;
+  asset.Add(otCall, 95, 30, 0, 0, 6.25);
+  asset.Add(otCall, 100, 30, 0, 0, 2.5);
+  asset.Add(otCall, 100, 60, 0, 0, 4);  // no 95 in the second month
+  asset.Build();
+  const TChainCrossTab tab = MakeChainCrossTab(asset.Calls);
+  ASSERT_EQ(tab.Months.size(), 2u);
+  EXPECT_EQ(tab.Months[0], FormatDateTime("mmm yy", TFixtureUnderlying::Day() + 30));
+  ASSERT_EQ(tab.Rows.size(), 2u);
+  std::string strike;
+  asset.Calls.Strikes.FormatPrice(0, strike);
+  EXPECT_EQ(tab.Rows[0].Strike, strike);
+  EXPECT_EQ(tab.Rows[0].Colour, static_cast<std::uint32_t>(asset.Calls.Strikes.GetPrice(0)->Colour));
+  EXPECT_EQ(tab.Rows[0].Lasts, (std::vector<std::string>{"6.25", ""}));
+  EXPECT_EQ(tab.Rows[1].Lasts, (std::vector<std::string>{"2.50", "4.00"}));
+  EXPECT_TRUE(MakeChainCrossTab(TOptionList(false)).Rows.empty());
+}
+
 }  // namespace
 }  // namespace mivo::test

@@ -11,6 +11,7 @@
 #include "base/Exception.h"
 #include "optionquotes/RiskGraph.h"
 #include "tests/optionquotes/RiskGraphFixture.h"
+#include "tests/support/SeamGuard.h"
 
 namespace mivo::test {
 namespace {
@@ -386,7 +387,7 @@ TEST_F(RiskGraphPlotTest, HistoryOfTheUnderlyingWidensTheRange) {
     out = records;
     return true;
   };
-  const TOptionServices previous = SetOptionServices(services);
+  TSetterGuard previous(SetOptionServices, services);
   s.asset.Vol = -1;
   graph.Plot(s.detail, s.asset);
   EXPECT_DOUBLE_EQ(graph.HistoryHigh, 140);
@@ -402,7 +403,6 @@ TEST_F(RiskGraphPlotTest, HistoryOfTheUnderlyingWidensTheRange) {
   SetOptionServices(services);
   graph.Plot(s.detail, s.asset);
   EXPECT_DOUBLE_EQ(graph.HistoryHigh, 140);
-  SetOptionServices(previous);
 }
 
 }  // namespace

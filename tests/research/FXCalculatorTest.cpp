@@ -29,6 +29,7 @@
 #include "tests/database/SymbolsDbFixture.h"
 #include "tests/portfolio/forms/CurrencyTables.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WhenModal.h"
@@ -88,7 +89,6 @@ protected:
     for (int i = 0; i < box->count(); ++i) items.push_back(box->itemText(i).toStdString());
     return items;
   }
-  static bool WaitUntil(const std::function<bool()>& done, int ms = 20000) { return WaitUntilDone(done, ms); }
   void Keep(QWidget* w, const std::string& name) {
     const std::filesystem::path file = program.Path() / name;
     ASSERT_TRUE(w->grab().save(QString::fromStdString(file.string())));
@@ -371,13 +371,15 @@ TEST_F(FXCalculatorTest, TheResultFlashesYellowFor150Milliseconds) {
   WriteRates({{"AUD", "USD", 0.78}});
   FromCommand([&](TfrmFXCalculator& d) {
     auto* margin = static_cast<TfrmFXMarginCalculator*>(d.Calculator(kMargin));
-    ASSERT_TRUE(WaitUntil([&] { return margin->edtResult->BackColor() == QColor(Qt::white); }, 2000));
+    ASSERT_TRUE(
+        Until([&] { return margin->edtResult->BackColor() == QColor(Qt::white); }, std::chrono::milliseconds(2000)));
     EXPECT_EQ(margin->FlashTimer->interval(), 150);
     EXPECT_TRUE(margin->FlashTimer->isSingleShot());
     margin->edtNumberOfUnits->setText("1234");
     EXPECT_EQ(margin->edtResult->BackColor(), QColor(Qt::yellow));
     EXPECT_TRUE(margin->FlashTimer->isActive());
-    ASSERT_TRUE(WaitUntil([&] { return margin->edtResult->BackColor() == QColor(Qt::white); }, 5000));
+    ASSERT_TRUE(
+        Until([&] { return margin->edtResult->BackColor() == QColor(Qt::white); }, std::chrono::milliseconds(5000)));
     EXPECT_FALSE(margin->FlashTimer->isActive());
   });
 }
@@ -483,7 +485,7 @@ TEST_F(FXCalculatorTest, UpdateFetchesTheRatesReloadsAndRecomputes) {
     EXPECT_TRUE(d.Updating());
     EXPECT_FALSE(d.RatesActive());
     EXPECT_FALSE(d.btnUpdate->isEnabled());
-    ASSERT_TRUE(WaitUntil([&] { return !d.Updating(); }));
+    ASSERT_TRUE(Until([&] { return !d.Updating(); }));
     // The pair list kept its index, which now names the new AUD/GBP row.
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Can not find GBP/USD Rate");
@@ -525,7 +527,8 @@ TEST_F(FXCalculatorTest, PicturesOfTheFiveTabs) {
                            "fx-calculator-profit.png", "fx-calculator-units.png"};
     for (int tab = 0; tab < 5; ++tab) {
       d.tcCalculators->setCurrentIndex(tab);
-      WaitUntil([&] { return d.Calculator(tab)->edtResult->BackColor() == QColor(Qt::white); }, 2000);
+      Until([&] { return d.Calculator(tab)->edtResult->BackColor() == QColor(Qt::white); },
+            std::chrono::milliseconds(2000));
       Keep(&d, names[tab]);
     }
   });

@@ -63,7 +63,7 @@ protected:
     TGlobalForms::UnregisterWindowClass("Inter Market");
     TGlobalForms::UnregisterWindowClass("Inter Economy");
     ChartActionHooks().PlaceTrade = nullptr;
-    TGlobalFunctions::SetCloseSaveMode(0);
+    TGlobalFunctions::SetCloseSaveMode(csmAsk);
     PriceDataFixture::TearDown();
   }
 

@@ -314,7 +314,7 @@ TEST_F(InterMarketTest, ClosingAChangedScreenKeepsItWhenTheSaveIsCancelled) {
   EXPECT_EQ(dialogs.shown.size(), 3u);
   // Save mode 2 closes without a question.
   w->Modified = true;
-  TGlobalFunctions::SetCloseSaveMode(2);
+  TGlobalFunctions::SetCloseSaveMode(csmWithoutSaving);
   EXPECT_TRUE(w->CloseQuery());
   EXPECT_EQ(dialogs.shown.size(), 3u);
 }

@@ -46,6 +46,7 @@
 #include "tests/database/SymbolsDbFixture.h"
 #include "tests/portfolio/forms/CurrencyTables.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WhenModal.h"
@@ -378,7 +379,7 @@ TEST_F(RateDialogsTest, UpdateFetchesTheMakersCurvesMergesSavesAndLogs) {
     // The dialog cannot be closed while the download runs.
     d.btnCancel->click();
     EXPECT_TRUE(d.isVisible());
-    ASSERT_TRUE(WaitUntilDone([&] { return !d.Updating(); }));
+    ASSERT_TRUE(Until([&] { return !d.Updating(); }));
     EXPECT_TRUE(d.btnUpdate->isEnabled());
     ASSERT_EQ(d.vstRates->topLevelItemCount(), 3);
     EXPECT_EQ(d.vstRates->topLevelItem(2)->text(0), "Singapore");
@@ -653,7 +654,7 @@ TEST_F(RateDialogsTest, YieldCurveUpdateRedrawsFromTheDownload) {
     EXPECT_FALSE(d.btnUpdate->isEnabled());
     d.btnOK->click();
     EXPECT_TRUE(d.isVisible());
-    ASSERT_TRUE(WaitUntilDone([&] { return !d.Updating(); }));
+    ASSERT_TRUE(Until([&] { return !d.Updating(); }));
     // The received terms replace theirs; the others stay as they were.
     EXPECT_EQ(d.TermColumns().size(), 7u);
     ASSERT_EQ(d.srsCurrent->points().size(), 7);
@@ -679,13 +680,13 @@ TEST_F(RateDialogsTest, UnloggedUpdateForTheDownloadWindow) {
   std::unique_ptr<IBackgroundUpdate> step = DownloadServices().BondRates();
   step->Start();
   EXPECT_FALSE(step->Finished());
-  ASSERT_TRUE(WaitUntilDone([&] { return step->Finished(); }));
+  ASSERT_TRUE(Until([&] { return step->Finished(); }));
   step.reset();
   // One download at a time.
   TfrmBondRates hidden;
   ASSERT_TRUE(hidden.StartUpdate(false));
   EXPECT_FALSE(hidden.StartUpdate(false));
-  ASSERT_TRUE(WaitUntilDone([&] { return !hidden.Updating(); }));
+  ASSERT_TRUE(Until([&] { return !hidden.Updating(); }));
   SetRemoteActionLog(nullptr);
   EXPECT_TRUE(actions.empty());
   TBondRateListList fresh;

@@ -10,9 +10,10 @@
 #include <thread>
 
 #include "base/MainThreadDispatcher.h"
-#include "scanner/FundamentalScannerItems.h"
+#include "fundamentals/FundamentalScannerItems.h"
 #include "scanner/MarketScannerLocal.h"
 #include "tests/scanner/FundamentalScanFixture.h"
+#include "tests/support/SeamGuard.h"
 
 namespace mivo::test {
 namespace {
@@ -456,7 +457,7 @@ TEST_F(FundamentalCriteria, AWorkerThreadHasTheReadsMadeOnTheMainThread) {
 // Fundamental criteria alone need no prices: there is no price database at
 // all, and each row is dated by the first criterion the security meets.
 TEST_F(FundamentalCriteria, AScanOfFundamentalCriteriaAloneNeedsNoPrices) {
-  const TScanDatabaseProvider previous = SetScanDatabaseProvider([]() -> TMIVODatabase* { return nullptr; });
+  TSetterGuard previous(SetScanDatabaseProvider, []() -> TMIVODatabase* { return nullptr; });
   struct TCase {
     bool CurrentFirst;
     std::int32_t DataDate;
@@ -488,7 +489,6 @@ TEST_F(FundamentalCriteria, AScanOfFundamentalCriteriaAloneNeedsNoPrices) {
     EXPECT_EQ(row.Display[at], "13.31");
     EXPECT_EQ(row.Display[at + 1], "85%");
   }
-  SetScanDatabaseProvider(previous);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include <filesystem>
 
-#include "scanner/FundamentalScannerItems.h"
+#include "fundamentals/FundamentalScannerItems.h"
 #include "scanner/forms/FundamentalScannerForms.h"
 #include "tests/chartwindows/forms/DialogTestSupport.h"
 #include "tests/support/TestSupport.h"

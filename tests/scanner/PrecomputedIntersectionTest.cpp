@@ -11,6 +11,7 @@
 #include "online/PrecomputedLists.h"
 #include "scanner/forms/PrecomputedIntersection.h"
 #include "tests/online/OnlineFixture.h"
+#include "tests/support/EventLoop.h"
 
 namespace mivo::test {
 namespace {
@@ -97,14 +98,6 @@ protected:
     return out;
   }
 
-  static bool Until(const std::function<bool()>& done) {
-    for (int i = 0; i < 1500 && !done(); ++i) {
-      TMainThreadDispatcher::Instance().ProcessPending();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-  }
-
   // The handler tells of the lists it drops when it goes: the events outlive it.
   std::vector<std::string> events;
   TCountryGroupList catalogue;
@@ -172,7 +165,7 @@ TEST_F(PrecomputedIntersectionTest, ADownloadingListLeavesTheResultEmptyUntilItA
   EXPECT_TRUE(Intersection().empty());
   EXPECT_TRUE(handler.IsPending("Fetched"));
   EXPECT_FALSE(handler.IsPending("fetched"));  // the scan name exactly
-  ASSERT_TRUE(Until([&] { return ready > 0; }));
+  ASSERT_TRUE(Until([&] { return ready > 0; }, kUntilLimit, kDispatcher));
   EXPECT_FALSE(handler.IsPending("Fetched"));
   const std::vector<std::string> both = Intersection();
   ASSERT_EQ(both.size(), 1u);

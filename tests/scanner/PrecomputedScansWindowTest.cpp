@@ -36,6 +36,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/chartwindows/forms/ChartListSteps.h"
+#include "tests/support/SeamGuard.h"
 #include "tests/support/TakingRouter.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"
@@ -457,7 +458,7 @@ TEST_F(PrecomputedScansWindowTest, DatesActionMenuAndOfflineContent) {
 
   // Buy and Sell hand one item of the focused symbol to the broker hook; an unknown symbol is refused.
   std::vector<std::string> trades;
-  auto previous = std::exchange(ChartActionHooks().PlaceTrade, [&](const std::vector<TTradeItem>& items) {
+  TSeamGuard previous(ChartActionHooks().PlaceTrade, [&](const std::vector<TTradeItem>& items) {
     for (const TTradeItem& i : items)
       trades.push_back(i.Symbol.Symbol + "/" + i.Symbol.Exchange + " " + std::to_string(i.Action) + " x" +
                        std::to_string(static_cast<int>(i.Quantity)));
@@ -466,7 +467,7 @@ TEST_F(PrecomputedScansWindowTest, DatesActionMenuAndOfflineContent) {
   w->mitmSell->trigger();
   Market(w, "Australia");
   w->mitmBuy->trigger();
-  ChartActionHooks().PlaceTrade = previous;
+  previous.Restore();
   EXPECT_EQ(trades, (Lines{"AAPL/NYSE 5 x1", "AAPL/NYSE 6 x1"}));
   EXPECT_TRUE(Shown("Symbol information missing for \"BHP\" on \"ASX\".  Please run the Symbols Maintentance Wizard."));
   Market(w, "United States");
@@ -522,14 +523,14 @@ TEST_F(PrecomputedScansWindowTest, ActionCellsHintsAndTheChartOfARow) {
 
   // A click on the buy and sell cells of WES hands one item each to the broker.
   std::vector<std::string> trades;
-  auto previous = std::exchange(ChartActionHooks().PlaceTrade, [&](const std::vector<TTradeItem>& items) {
+  TSeamGuard previous(ChartActionHooks().PlaceTrade, [&](const std::vector<TTradeItem>& items) {
     for (const TTradeItem& i : items) trades.push_back(i.Symbol.Symbol + " " + std::to_string(i.Action));
   });
   for (int tag : {ctTradeBuy, ctTradeSell}) {
     const QRect cell = f->grdResults->visualRect(f->Model->index(1, f->ColumnOfTag(tag)));
     QTest::mouseClick(f->grdResults->viewport(), Qt::LeftButton, {}, cell.center());
   }
-  ChartActionHooks().PlaceTrade = previous;
+  previous.Restore();
   EXPECT_EQ(trades, (Lines{"WES 5", "WES 6"}));
 
   // The option actions of a list without strategies go to the portfolio's windows.

@@ -33,7 +33,7 @@
 #include "scanner/ABCScannerItems.h"
 #include "scanner/ChartScannerItems.h"
 #include "scanner/ElliottWaveScannerItems.h"
-#include "scanner/FundamentalScannerItems.h"
+#include "fundamentals/FundamentalScannerItems.h"
 #include "scanner/PatternScannerItems.h"
 #include "scanner/ScannerFiles.h"
 #include "scanner/ScannerInitialisationUnit.h"

@@ -87,9 +87,9 @@ TEST(GlobalProperties, StatusMessagesCarryTheirTime) {
 
 TEST(GlobalFunctions, SingletonsAndTheCloseSaveMode) {
   EXPECT_EQ(GlobalProperties(), TGlobalFunctions::GlobalProperties());
-  TGlobalFunctions::SetCloseSaveMode(2);
+  TGlobalFunctions::SetCloseSaveMode(csmWithoutSaving);
   EXPECT_EQ(TGlobalFunctions::GetCloseSaveMode(), 2);
-  TGlobalFunctions::SetCloseSaveMode(0);
+  TGlobalFunctions::SetCloseSaveMode(csmAsk);
   EXPECT_EQ(TGlobalFunctions::GetProductNumber(), 34);
   EXPECT_FALSE(TGlobalFunctions::HasDefaultDatabase());
   TGlobalFunctions::AdoptDefaultDatabase(std::make_unique<TMIVODatabase>());

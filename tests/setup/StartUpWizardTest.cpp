@@ -24,6 +24,7 @@
 #include "tests/online/OnlineFixture.h"
 #include "tests/setup/SetupWindowTestSupport.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/EventLoop.h"
 
 using namespace mivo;
 using namespace mivo::test;
@@ -85,7 +86,6 @@ protected:
     SetupWindowHooks() = TSetupWindowHooks();
     OnlineFixture::TearDown();
   }
-  static bool WaitUntil(const std::function<bool()>& done) { return RunEventsUntil(done); }
   static void Picture(QWidget& w, const std::string& name) { KeepWindowPicture(w, name); }
   static std::vector<std::string> Items(QListWidget* list) {
     std::vector<std::string> out;
@@ -98,7 +98,7 @@ protected:
     w.edtDatabase->setText(QString::fromStdString(folder));
     w.btnNext->click();
     ASSERT_EQ(w.Page(), TfrmStartUpWizard::pgSymbols);
-    ASSERT_TRUE(WaitUntil([&] { return !w.Running(); }));
+    ASSERT_TRUE(Until([&] { return !w.Running(); }));
   }
 
   TStartUpSymbolsDatabase db;
@@ -187,7 +187,7 @@ TEST_F(StartUpWizardTest, ChosenMarketsBringTheirSymbolsAndAreMarkedInUse) {
   EXPECT_FALSE(w.btnPrevious->isEnabled());
   EXPECT_FALSE(w.btnCancel->isEnabled());
   Picture(w, "startup-in-progress");
-  ASSERT_TRUE(WaitUntil([&] { return !w.Running(); }));
+  ASSERT_TRUE(Until([&] { return !w.Running(); }));
   const std::string body = server.Requests().back().Body;
   EXPECT_NE(body.find("RequestXML=<?xml version=|1.0| standalone=|yes| ?><ScanParams><S1>"
                       "<r co=|Australia| s=|| e=|| inst=|Stock| st=|0| sb=|0| md=|0| >"
@@ -232,7 +232,7 @@ TEST_F(StartUpWizardTest, AFailedSymbolRequestSaysNothingWasDownloaded) {
   w.show();
   ToMarkets(w, (dir / "db").string());
   w.btnNext->click();
-  ASSERT_TRUE(WaitUntil([&] { return !w.Running(); }));
+  ASSERT_TRUE(Until([&] { return !w.Running(); }));
   EXPECT_EQ(w.lblTitle->text(), "Update Complete");
   EXPECT_TRUE(w.lblFailure->isVisible());
   EXPECT_EQ(w.lblFailure->text(), "No symbols were downloaded. Try later");
@@ -255,7 +255,7 @@ TEST_F(StartUpWizardTest, WithoutAServiceTheWizardSaysSoAndFinishes) {
   EXPECT_NE(w.lblMarketStatus->text().toStdString().find("No market information could be obtained"),
             std::string::npos);
   w.btnNext->click();
-  ASSERT_TRUE(WaitUntil([&] { return !w.Running(); }));
+  ASSERT_TRUE(Until([&] { return !w.Running(); }));
   EXPECT_LT(t.elapsed(), 15000);
   EXPECT_EQ(w.lblTitle->text(), "Update Complete");
   EXPECT_TRUE(w.lblFailure->isVisible());

@@ -27,6 +27,7 @@
 #include "tests/online/OnlineFixture.h"
 #include "tests/setup/SetupWindowTestSupport.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/EventLoop.h"
 
 using namespace mivo;
 using namespace mivo::test;
@@ -134,7 +135,7 @@ protected:
 
   // Waits (letting the worker's completion run) until the wizard's update ended.
   static bool WaitForUpdate(TfrmMaintainSymbolsWizard& w) {
-    return RunEventsUntil([&] { return !w.Worker(); });
+    return Until([&] { return !w.Worker(); });
   }
 
   // Calls that change a table.
@@ -490,7 +491,7 @@ TEST_F(SymbolWizardTest, CancelWhileRunningWritesNothing) {
               "select Symbol Maintenance Wizard from the Tools > Maintenance menu.");
   }
   // The worker ends after the window went; its results are never written.
-  RunEventsUntil([] { return false; }, 1500);
+  ServeFor(std::chrono::milliseconds(1500));
   EXPECT_TRUE(db.Calls.empty());
   ASSERT_EQ(actions.size(), 2u);
   EXPECT_EQ(actions[1].Kind, 3);
@@ -576,7 +577,7 @@ TEST_F(SymbolWizardTest, DataProvidersShowMarketsAndExchangesAndRefreshLostMappi
   EXPECT_EQ(w.Panel1->text().toStdString(), "Please wait while Mivo Desk updates your symbol mappings.");
   w.close();  // refused while the refresh runs
   EXPECT_TRUE(w.isVisible());
-  EXPECT_TRUE(RunEventsUntil([&] { return !w.isVisible(); }));
+  EXPECT_TRUE(Until([&] { return !w.isVisible(); }));
   EXPECT_EQ(w.result(), QDialog::Accepted);
   EXPECT_EQ(server.RequestCount(), 1u);
   ASSERT_FALSE(db.Calls.empty());

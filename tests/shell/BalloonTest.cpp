@@ -9,22 +9,16 @@
 #include <gtest/gtest.h>
 
 #include "shell/kit/Balloon.h"
+#include "tests/support/EventLoop.h"
 
 namespace mivo::test {
 namespace {
-
-void Drain() {
-  for (int i = 0; i < 5; ++i) {
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
 
 class BalloonTest : public ::testing::Test {
 protected:
   void TearDown() override {
     control.HideBalloon();
-    Drain();
+    Drain(kQtEvents | kDeferredDeletes);
   }
   TBalloonControl control;
 };
@@ -73,7 +67,7 @@ TEST_F(BalloonTest, OnlyOneBalloonAndClicksOrTheTimerCloseIt) {
   control.ShowBalloon();
   QPointer<TBalloon> first = CurrentBalloon();
   control.ShowBalloon();
-  Drain();
+  Drain(kQtEvents | kDeferredDeletes);
   EXPECT_TRUE(first.isNull());
   ASSERT_NE(CurrentBalloon(), nullptr);
 
@@ -82,7 +76,7 @@ TEST_F(BalloonTest, OnlyOneBalloonAndClicksOrTheTimerCloseIt) {
                     Qt::NoModifier);
   QApplication::sendEvent(clicked->TitleLabel(), &press);
   EXPECT_EQ(CurrentBalloon(), nullptr);
-  Drain();
+  Drain(kQtEvents | kDeferredDeletes);
   EXPECT_TRUE(clicked.isNull());
 
   control.Duration = 1;
@@ -91,7 +85,7 @@ TEST_F(BalloonTest, OnlyOneBalloonAndClicksOrTheTimerCloseIt) {
   EXPECT_EQ(timed->CloseTimer()->interval(), 1000);
   QElapsedTimer t;
   t.start();
-  while (!timed.isNull() && t.elapsed() < 10000) Drain();
+  while (!timed.isNull() && t.elapsed() < 10000) Drain(kQtEvents | kDeferredDeletes);
   EXPECT_TRUE(timed.isNull());
   EXPECT_GE(t.elapsed(), 900);
   EXPECT_EQ(CurrentBalloon(), nullptr);

@@ -33,7 +33,6 @@ namespace {
 class ChartHostsTest : public ProgramFrameFixture {
 public:
   // The tables' steps reach the frame through the fixture.
-  using ProgramFrameFixture::Drain;
   using ProgramFrameFixture::frame;
   using ProgramFrameFixture::NewChartFromMenu;
 
@@ -146,7 +145,7 @@ TEST_F(ChartHostsTest, FullScreenGivesTheChartTheScreenAndEveryRoadBackRestoresT
       {"Escape",
        [](ChartHostsTest& t, TfrmChart&) {
          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-         t.Drain();
+         Drain();
        }},
       {"another page: a new chart from the chart's bar",
        [](ChartHostsTest& t, TfrmChart& c) {
@@ -161,7 +160,7 @@ TEST_F(ChartHostsTest, FullScreenGivesTheChartTheScreenAndEveryRoadBackRestoresT
        }},
       {"closing the chart", [](ChartHostsTest& t, TfrmChart& c) {
          c.parentWidget()->close();
-         t.Drain();
+         Drain();
        }},
   };
   bool pictured = false;

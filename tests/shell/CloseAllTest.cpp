@@ -24,6 +24,8 @@
 #include "scanner/forms/ScannerWindow.h"
 #include "startpage/forms/FramePrecomputedResults.h"
 #include "tests/shell/ProgramFrameFixture.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/SeamGuard.h"
 
 namespace mivo::test {
 namespace {
@@ -226,11 +228,11 @@ TEST_F(CloseAllTest, AnUntouchedChartClosesWithoutAQuestion) {
 TEST_F(CloseAllTest, TheChartMenusBuyAndSellOpenTheOrderEntryForItsSecurity) {
   // The program's own order road, watched on its way.
   std::vector<TTradeItem> placed;
-  const auto program = ChartActionHooks().PlaceTrade;
-  ASSERT_TRUE(static_cast<bool>(program));
+  TSeamGuard program(ChartActionHooks().PlaceTrade);
+  ASSERT_TRUE(static_cast<bool>(program.Saved()));
   ChartActionHooks().PlaceTrade = [&](const std::vector<TTradeItem>& Items) {
     placed.insert(placed.end(), Items.begin(), Items.end());
-    program(Items);
+    program.Saved()(Items);
   };
   TfrmChart* w = NewChartFromMenu();
   ASSERT_NE(w, nullptr);
@@ -261,7 +263,7 @@ TEST_F(CloseAllTest, TheChartMenusBuyAndSellOpenTheOrderEntryForItsSecurity) {
     EXPECT_FALSE(windows.empty() && messages.empty());
   }
   answerer.stop();
-  ChartActionHooks().PlaceTrade = program;
+  program.Restore();
   ASSERT_EQ(placed.size(), 2u);
   for (const TTradeItem& t : placed) {
     EXPECT_EQ(t.Symbol.Symbol, "BHP");
@@ -294,7 +296,7 @@ TEST_F(CloseAllTest, ThePrecomputedScansChartShowsTheListsBesideItsChart) {
   row->Compression = scDaily;
   list.Results->AllRows.Add(std::move(row));
   list.SaveResults();
-  TFramePrecomputedResults::ChosenMarketsOf = [] { return std::vector<std::string>{"Australia"}; };
+  TSeamGuard markets(TFramePrecomputedResults::ChosenMarketsOf, [] { return std::vector<std::string>{"Australia"}; });
 
   frame->Commands()->Execute("actQuorvel");
   Drain();
@@ -305,22 +307,17 @@ TEST_F(CloseAllTest, ThePrecomputedScansChartShowsTheListsBesideItsChart) {
   auto* lists = w->findChild<TFramePrecomputedResults*>("FramePrecomputedResults1");
   ASSERT_NE(lists, nullptr);
   EXPECT_TRUE(lists->isVisible());
-  auto until = [](const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-  };
   // The list opens by itself; the user settles on its row.
-  ASSERT_TRUE(until([&] { return lists->SelectedList() && lists->FrameScanResultsDisplay1->ShownCount() == 1; }));
+  ASSERT_TRUE(Until([&] { return lists->SelectedList() && lists->FrameScanResultsDisplay1->ShownCount() == 1; },
+                    kUntilLimit, kQtEvents));
   QTableView* grid = lists->FrameScanResultsDisplay1->grdResults;
   grid->setCurrentIndex(grid->model()->index(0, 0));
-  ASSERT_TRUE(until([&] { return w->Frame()->Security() != nullptr; }));
+  ASSERT_TRUE(Until([&] { return w->Frame()->Security() != nullptr; }, kUntilLimit, kQtEvents));
   EXPECT_EQ(w->Frame()->Security()->GetSymbol(), "BHP");
   EXPECT_EQ(w->GetWindowTitle().rfind("Chart - ", 0), 0u) << w->GetWindowTitle();
   EXPECT_FALSE(w->GetModified());
   Picture(frame.get(), "precomputed-scans-chart");
-  TFramePrecomputedResults::ChosenMarketsOf = nullptr;
+  markets.Restore();
   TfrmChart* plain = NewChartFromMenu();
   ASSERT_NE(plain, nullptr);
   EXPECT_FALSE(plain->PrecomputedScanMode());

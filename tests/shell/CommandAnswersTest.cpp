@@ -126,9 +126,10 @@ TEST_F(CommandAnswers, TheLoginIsOfferedAtOneStartAndThenOnRequest) {
   KelvarnSettings()->SetCommunityHandle("trader");
   KelvarnSettings()->SetRunUpdateManagerEvery(0);
   // The program folder's fundamentals seed and its data provider, through the
-  // program's own router.
+  // program's own router over the build's program folder in place of the one
+  // InstallProgram installed (the test's folder has no providers).
   TApplicationInitialisation::SeedFolder = (BinaryDir() / "MivoDesk").string();
-  SetRemoteDataFactory([] {
+  const TRemoteDataFactory installed = SetRemoteDataFactory([] {
     TVersion host;
     host.Name = "MivoDesk";
     host.Units = DataProviderOwnVersion().Units;
@@ -175,7 +176,7 @@ TEST_F(CommandAnswers, TheLoginIsOfferedAtOneStartAndThenOnRequest) {
   EXPECT_EQ(offered, 2);
   answerer.stop();
   TApplicationInitialisation::SeedFolder.clear();
-  SetRemoteDataFactory(nullptr);
+  SetRemoteDataFactory(installed);
   FreeRemoteData();
 }
 

@@ -50,6 +50,7 @@
 #include "scanner/forms/ScannerWindow.h"
 #include "shell/kit/StringTreeView.h"
 #include "tests/shell/FirstStartFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/QtDispatcher.h"
 #include "tests/support/WindowControls.h"
@@ -60,11 +61,6 @@ namespace {
 namespace fs = std::filesystem;
 
 QString Plain(QString caption) { return caption.remove('&'); }
-
-// Runs the events until done, at most the given time.
-bool Until(const std::function<bool()>& done, int ms = 30000) {
-  return QTest::qWaitFor(done, ms);
-}
 
 class FirstSession : public FirstStartFixture {
 protected:
@@ -332,7 +328,8 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
   AddCriterion(scanner, "Chart", "Price");
   ClosePrice(scanner, "Is Greater Than", "25");
   scanner->actStart->trigger();
-  ASSERT_TRUE(Until([&] { return scanner->actStart->isEnabled() && !scanner->Scanning(); }));
+  ASSERT_TRUE(Until([&] { return scanner->actStart->isEnabled() && !scanner->Scanning(); }, std::chrono::seconds(30),
+                    kQtEvents | kDeferredDeletes));
   Drain();
   const std::vector<std::string> found = Column(scanner->frmResults->grdResults->model(), "Symbol");
   EXPECT_FALSE(found.empty()) << "the scan found nothing";
@@ -381,7 +378,7 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
   messages.clear();
   system->actStart->trigger();
   EXPECT_EQ(messages, std::vector<std::string>{"Save changes to Untitled 1.tds?"});
-  ASSERT_TRUE(Until([&] { return !system->Running(); }, 60000));
+  ASSERT_TRUE(Until([&] { return !system->Running(); }, std::chrono::seconds(60), kQtEvents | kDeferredDeletes));
   Drain();
   ASSERT_NE(system->vstTrades, nullptr);
   system->pgSystem->setCurrentWidget(system->tsTradeListing);
@@ -457,7 +454,8 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
       << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
   TypeHere("MSFT", true);
   TFrameTrade* trade = analysis->Frame();
-  ASSERT_TRUE(Until([&] { return trade->Underlying() && trade->CallOptions().Count() > 0; }))
+  ASSERT_TRUE(Until([&] { return trade->Underlying() && trade->CallOptions().Count() > 0; }, std::chrono::seconds(30),
+                    kQtEvents | kDeferredDeletes))
       << "the sample chain did not load";
   auto* crosstab = trade->PageControl()->widget(0)->findChild<TFrameOptionCrosstab*>();
   ASSERT_NE(crosstab, nullptr);

@@ -17,6 +17,7 @@
 #include "shell/forms/PostStartRoutine.h"
 #include "shell/forms/SplashForm.h"
 #include "tests/setup/DataWindowsFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/RefusingServers.h"
 #include "tests/support/WhenModal.h"
 
@@ -30,9 +31,10 @@ protected:
       return true;
     }();
     (void)installed;
-    // The router the program's start installs: quotes come from it as they come to a user.
+    // The program's router over the data providers of the build's program folder (the test's own folder has
+    // none): quotes come from it as they come to a user. The one InstallProgram installed is put back at the end.
     if (ProgramRouter)
-      SetRemoteDataFactory([] {
+      installedRouter = SetRemoteDataFactory([] {
         TVersion host;
         host.Name = "MivoDesk";
         host.Units = DataProviderOwnVersion().Units;
@@ -65,7 +67,7 @@ protected:
     DataWindowsFixture::TearDown();
     SetTestClock(0);
     if (ProgramRouter) {
-      SetRemoteDataFactory(nullptr);
+      SetRemoteDataFactory(installedRouter);
       FreeRemoteData();
     }
   }
@@ -86,12 +88,11 @@ protected:
     frame->PostStart();
     Drain();
   }
-  // Set by a test class's constructor: the program's own remote-data router
-  // in place of the empty one.
+  // Set by a test class's constructor: the program's router with the build's
+  // data providers in place of the one without providers.
   bool ProgramRouter = false;
-  static void Drain() {
-    for (int i = 0; i < 10; ++i) QApplication::processEvents();
-  }
+  TRemoteDataFactory installedRouter;
+  static void Drain() { mivo::test::Drain(kQtEvents, 10); }
   template <class T>
   T* Window() const {
     for (const auto& info : frame->OpenWindows)

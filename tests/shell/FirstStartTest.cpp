@@ -24,6 +24,7 @@
 #include "shell/forms/SplashForm.h"
 #include "tests/setup/DataWindowsFixture.h"
 #include "tests/setup/PriceDataWindowOpener.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/WhenModal.h"
 #include "tests/support/RefusingServers.h"
 
@@ -86,13 +87,13 @@ protected:
       w->btnNext->click();
       chosen = w->edtDatabase->text().toStdString();
       w->btnNext->click();
-      RunEventsUntil([w] { return !w->Running(); });
+      Until([w] { return !w->Running(); });
       if (end == TWizardEnd::CancelAfterChoosingAFolder) {
         w->btnCancel->click();
         return;
       }
       w->btnNext->click();
-      RunEventsUntil([w] { return w->btnFinish->isEnabled(); });
+      Until([w] { return w->btnFinish->isEnabled(); });
       w->btnFinish->click();
     });
     frame->PostStart();

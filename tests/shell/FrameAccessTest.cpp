@@ -50,9 +50,11 @@
 #include "tests/shell/FrameStoresFixture.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DemandServer.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/QtDispatcher.h"
+#include "tests/support/SeamGuard.h"
 #include "tests/support/WhenModal.h"
 #include "tests/support/WindowControls.h"
 
@@ -90,18 +92,6 @@ protected:
   void TearDown() override {
     CloseFrameAndStores();
     PriceDataFixture::TearDown();
-  }
-  static void Drain() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  }
-  // Serves the event loop until the condition holds (at most 15 s).
-  static bool Until(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
   }
   void Choose(const std::string& Name) {
     QAction* item = FrameMenuItem(*frame, Name);
@@ -228,9 +218,9 @@ TEST_F(FrameAccess, TheRemoteActionWindowAndPictureFollowARequestInProgress) {
   Choose("mitmPortfolioManager");
   ShowLinksPage();
   ClickLink("Label5");
-  ASSERT_TRUE(Until([&] { return frame->RequestLog()->InProgressCount() > 0; }))
+  ASSERT_TRUE(Until([&] { return frame->RequestLog()->InProgressCount() > 0; }, kUntilLimit, kQtEvents))
       << "no request started: " << (messages.empty() ? "" : messages.back());
-  ASSERT_TRUE(Until([&] { return server.RequestCount() > 0; }));
+  ASSERT_TRUE(Until([&] { return server.RequestCount() > 0; }, kUntilLimit, kQtEvents));
   EXPECT_NE(Window("Pre-computed Scans"), nullptr);
 
   QTreeWidget* list = w->ActionList();
@@ -258,7 +248,7 @@ TEST_F(FrameAccess, TheRemoteActionWindowAndPictureFollowARequestInProgress) {
   EXPECT_EQ(w->windowTitle().toStdString(), "[Scan] Precomputed Scans");
   EXPECT_TRUE(picture->Running());
   const int first = picture->Frame();
-  EXPECT_TRUE(Until([&] { return picture->Frame() != first; })) << "the picture does not turn";
+  EXPECT_TRUE(Until([&] { return picture->Frame() != first; }, kUntilLimit, kQtEvents)) << "the picture does not turn";
   w->resize(520, 200);
   Keep(*w, "remote-action-window.png");
   Keep(*frame, "frame-remote-action-running.png");
@@ -273,7 +263,7 @@ TEST_F(FrameAccess, TheRemoteActionWindowAndPictureFollowARequestInProgress) {
   EXPECT_FALSE(list->hasFocus());
 
   letGo();
-  ASSERT_TRUE(Until([&] { return frame->RequestLog()->InProgressCount() == 0; }));
+  ASSERT_TRUE(Until([&] { return frame->RequestLog()->InProgressCount() == 0; }, kUntilLimit, kQtEvents));
   EXPECT_FALSE(picture->Running());
   EXPECT_EQ(picture->Frame(), 0);
   EXPECT_EQ(w->windowTitle().toStdString(), "Complete");
@@ -302,8 +292,7 @@ TEST_F(FrameAccess, EachAccessPanelLinkOpensWhatItNames) {
   } fundDown{fund};
   FileDialogRecorder files;
   std::vector<std::string> addresses;
-  const auto previousAddress = FrameCommandHooks().OpenAddress;
-  FrameCommandHooks().OpenAddress = [&](const std::string& a) { addresses.push_back(a); };
+  TSeamGuard previousAddress(FrameCommandHooks().OpenAddress, [&](const std::string& a) { addresses.push_back(a); });
   struct TCase {
     const char* link;
     const char* caption;
@@ -373,7 +362,7 @@ TEST_F(FrameAccess, EachAccessPanelLinkOpensWhatItNames) {
     Drain();
     ShowLinksPage();
   }
-  FrameCommandHooks().OpenAddress = previousAddress;
+  previousAddress.Restore();
 
   // The "Community" drop-down of the button bar: its pages do not exist, so
   // each shows greyed rather than doing nothing when clicked.

@@ -47,6 +47,7 @@
 #include "shell/forms/MainForm.h"
 #include "tests/shell/FirstStartFixture.h"
 #include "tests/shell/FrameMenus.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/WhenModal.h"
 #include "tests/support/WindowControls.h"
@@ -418,13 +419,8 @@ TEST_F(FrameLooks, BarButtonsStandUpUnderTheDisplaysOwnPointer) {
   frame->showMaximized();
   frame->raise();
   frame->activateWindow();
-  const auto until = [](const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-  };
-  ASSERT_TRUE(until([&] { return frame->isVisible() && QApplication::activeWindow() == frame.get(); }));
+  ASSERT_TRUE(
+      Until([&] { return frame->isVisible() && QApplication::activeWindow() == frame.get(); }, kUntilLimit, kQtEvents));
   const auto pointer = [&xdotool](const QStringList& args) { QProcess::execute(xdotool, args); };
   const auto at = [](QWidget* w, QPoint p) {
     const QPoint g = w->mapToGlobal(p);
@@ -432,13 +428,16 @@ TEST_F(FrameLooks, BarButtonsStandUpUnderTheDisplaysOwnPointer) {
   };
   auto* bar = frame->findChild<QToolBar*>("barMain");
   ASSERT_NE(bar, nullptr);
-  for (const auto& [name, item] : std::vector<std::pair<const char*, std::string>>{
+  // Plain variables, not structured bindings: the lambdas below capture them.
+  for (const auto& entry : std::vector<std::pair<const char*, std::string>>{
            {"btnQuotes", "mitmNewQuoteList"}, {"btnCharts", ""}, {"btnSystems", "mitmSystemStopNew"}}) {
+    const char* name = entry.first;
+    const std::string& item = entry.second;
     SCOPED_TRACE(name);
     auto* button = bar->findChild<QToolButton*>(name);
     ASSERT_NE(button, nullptr);
     pointer(QStringList{"mousemove"} + at(button, button->rect().center()));
-    ASSERT_TRUE(until([&] { return button->underMouse(); }));
+    ASSERT_TRUE(Until([&] { return button->underMouse(); }, kUntilLimit, kQtEvents));
     // The menu runs its own loop: it is answered from there.
     bool answered = false;
     QTimer answer;
@@ -455,9 +454,9 @@ TEST_F(FrameLooks, BarButtonsStandUpUnderTheDisplaysOwnPointer) {
     });
     answer.start(50);
     QProcess::startDetached(xdotool, {"click", "1"});
-    ASSERT_TRUE(until([&] { return answered && !QApplication::activePopupWidget(); }));
+    ASSERT_TRUE(Until([&] { return answered && !QApplication::activePopupWidget(); }, kUntilLimit, kQtEvents));
     answer.stop();
-    until([] { return false; }, 400);  // the command, and what follows it, settle
+    ServeFor(std::chrono::milliseconds(400), kQtEvents);  // the command, and what follows it, settle
     EXPECT_EQ(ButtonsLeftDown(), std::vector<std::string>());
   }
   Picture(frame.get(), "after-bar-buttons-real-pointer");
@@ -488,7 +487,10 @@ TEST_F(FrameLooks, EnterTransactionShowsTheSecuritysWholeNameInEachFont) {
   list->findChild<QAction*>("actOpen")->trigger();
   Drain();
   const QFont standard = QApplication::font();
-  for (const auto& [family, points] : std::vector<std::pair<QString, int>>{{"", 0}, {"DejaVu Sans", 10}, {"DejaVu Sans", 11}}) {
+  // Plain variables, not structured bindings: the dialog's answer captures them.
+  for (const auto& entry : std::vector<std::pair<QString, int>>{{"", 0}, {"DejaVu Sans", 10}, {"DejaVu Sans", 11}}) {
+    const QString& family = entry.first;
+    const int points = entry.second;
     SCOPED_TRACE(points);
     if (points) QApplication::setFont(QFont(family, points));
     std::vector<std::string> shown;

@@ -50,6 +50,7 @@
 #include "tests/shell/FrameMenus.h"
 #include "tests/shell/FrameStoresFixture.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/WhenModal.h"
 #include "tests/support/QtDispatcher.h"
 
@@ -88,9 +89,6 @@ protected:
     host.reset();
     CloseFrameAndStores();
     PriceDataFixture::TearDown();
-  }
-  static void Drain() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
   QAction* MenuItem(const std::string& Name) const { return FrameMenuItem(*frame, Name); }
   // The item of that name in the menu bar's menus or the button bar's

@@ -17,6 +17,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/qt/WindowUtils.h"
 #include "shell/forms/InstanceChannel.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo {
@@ -25,16 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::PostToRunningInstance;
 using platform::SendToRunningInstance;
-
-// Serves events until the condition holds; the bound only ends a hang, so a
-// loaded machine makes the test slower, never wrong.
-template <class Pred>
-bool WaitFor(Pred done, int ms = 60000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
-}
 
 TEST(InstanceChannel, ActivationAndMessagesArriveFromOurOwnUser) {
   test::TempDir dir;
@@ -58,9 +49,10 @@ TEST(InstanceChannel, ActivationAndMessagesArriveFromOurOwnUser) {
            SendToRunningInstance(path, "999") && SendToRunningInstance(path, "rm -rf /");
   });
   // Each line comes on a connection of its own; they may be served in any order.
-  EXPECT_TRUE(WaitFor([&] { return messages.size() == 2 && activations == 1; }));
+  EXPECT_TRUE(
+      test::Until([&] { return messages.size() == 2 && activations == 1; }, std::chrono::seconds(60), test::kQtEvents));
   client.join();
-  WaitFor([] { return false; }, 100);
+  test::ServeFor(std::chrono::milliseconds(100), test::kQtEvents);
   EXPECT_TRUE(sent);
   EXPECT_EQ(activations, 1);
   std::sort(messages.begin(), messages.end());
@@ -92,7 +84,7 @@ TEST(InstanceChannel, ASecondStartBringsTheRunningCopysMainWindowBack) {
 
   // The second start finds the socket by the title alone.
   EXPECT_TRUE(platform::ActivateRunningInstance("QMainWindow", title));
-  EXPECT_TRUE(WaitFor([&] { return !main.isMinimized(); }));
+  EXPECT_TRUE(test::Until([&] { return !main.isMinimized(); }, std::chrono::seconds(60), test::kQtEvents));
   mutex.Close();
   if (runtime)
     setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
@@ -137,12 +129,12 @@ TEST(InstanceChannel, ConnectionsOfAnotherUserAreRefused) {
     _exit(0);
   }
   ASSERT_GT(pid, 0);
-  EXPECT_TRUE(WaitFor([&] { return server.RefusedCount() == 1; }));
+  EXPECT_TRUE(test::Until([&] { return server.RefusedCount() == 1; }, std::chrono::seconds(60), test::kQtEvents));
   int status = 0;
   ::waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  WaitFor([] { return false; }, 100);
+  test::ServeFor(std::chrono::milliseconds(100), test::kQtEvents);
   EXPECT_EQ(messages, 0);
 }
 

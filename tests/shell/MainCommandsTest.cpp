@@ -34,6 +34,7 @@
 #include "tests/shell/ShellFormsFixture.h"
 #include "platform/qt/WindowUtils.h"
 #include "tests/support/FileDialogRecorder.h"
+#include "tests/support/SeamGuard.h"
 
 namespace mivo::test {
 namespace {
@@ -403,7 +404,7 @@ TEST_F(UnbuiltCommandsTest, TheUpdateRemindersYesRunsTheDownloadWindow) {
   KelvarnSettings()->WriteInteger("General", "UpdateManagerLastRun", 0);
   KelvarnSettings()->SetRunUpdateManagerEvery(3);
   std::vector<std::string> shown;
-  TDialogHandler previous = SetDialogHandler([&](const TDialogRequest& r) {
+  TSetterGuard previous(SetDialogHandler, [&](const TDialogRequest& r) {
     shown.push_back(r.caption == "Run Update Manager" ? "reminder" : r.text);
     TDialogAnswer a;
     a.modalResult = r.caption == "Run Update Manager" ? mrYes : mrOk;
@@ -411,7 +412,7 @@ TEST_F(UnbuiltCommandsTest, TheUpdateRemindersYesRunsTheDownloadWindow) {
   });
   RunAfterStart(*frame);
   Drain();
-  SetDialogHandler(previous);
+  previous.Restore();
   KelvarnSettings()->SetRunUpdateManagerEvery(1);
   KelvarnSettings()->SetUseProxy(false);
   KelvarnSettings()->SetLoginID("");

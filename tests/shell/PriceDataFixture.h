@@ -49,6 +49,9 @@ protected:
     TSymbolsDatabaseCB::FreeExchanges();
     TGlobalFunctions::ResetDefaultDatabase();
     FreeRemoteData();
+    // The router as the test found it (the program's once InstallProgram has run), put back at the end.
+    keptRouter = SetRemoteDataFactory(nullptr);
+    SetRemoteDataFactory(keptRouter);
     savedHooks = SecurityServiceHooks();
     main = std::make_unique<TdmMain>(dir.Path());
     symbols = std::make_unique<TdmSymbolsCB>();
@@ -68,7 +71,7 @@ protected:
   void TearDown() override {
     TGlobalFunctions::ResetDefaultDatabase();
     FreeRemoteData();
-    SetRemoteDataFactory(nullptr);
+    SetRemoteDataFactory(keptRouter);
     SecurityServiceHooks() = savedHooks;
     TSymbolsDatabaseCB::FreeExchanges();
     TSymbolsDatabase::FreeSingletons();
@@ -185,6 +188,7 @@ protected:
   std::string answerValue;
   TDialogHandler previousDialog;
   TSecurityServiceHooks savedHooks;
+  TRemoteDataFactory keptRouter;
   TMainNotifyHandler previousNotify;
 };
 

@@ -24,6 +24,7 @@
 #include "shell/forms/MainForm.h"
 #include "tests/shell/FrameMenus.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/QtDispatcher.h"
 #include "tests/support/WhenModal.h"
 
@@ -62,9 +63,6 @@ protected:
   void OpenFrame() {
     frame.reset();
     frame = ShowFrame(dir.Path().string() + "/");
-  }
-  static void Drain() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
 
   // A menu item or a bar button.

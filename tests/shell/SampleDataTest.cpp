@@ -28,6 +28,7 @@
 #include "shell/forms/MainForm.h"
 #include "shell/forms/SplashForm.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/support/SeamGuard.h"
 
 namespace mivo::test {
 namespace {
@@ -319,7 +320,7 @@ TEST_F(SampleDataTest, TheFirstSampleStockCarriesAnOptionChainLoadedFromTheStore
       records.push_back({r.Date, r.Value("Open"), r.Value("High"), r.Value("Low"), r.Value("Close"), 0, 0, 0, 0});
     return true;
   };
-  const TOptionServices previous = SetOptionServices(s);
+  TSetterGuard previous(SetOptionServices, s);
   {
     TUnderlyingAsset asset(bhp, false, false, DayNumber(Today()), true);
     ASSERT_EQ(asset.Calls.Count(), 27);
@@ -341,7 +342,6 @@ TEST_F(SampleDataTest, TheFirstSampleStockCarriesAnOptionChainLoadedFromTheStore
     EXPECT_GT(hv, 0.05);
     EXPECT_LT(hv, 1);
   }
-  SetOptionServices(previous);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/forms/MainForm.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
@@ -31,7 +32,7 @@ public:
   bool GetModified() override { return modified; }
   bool CloseQuery() override {
     ++closeQueries;
-    if (modified && TGlobalFunctions::GetCloseSaveMode() != 2) {
+    if (modified && TGlobalFunctions::GetCloseSaveMode() != csmWithoutSaving) {
       int r = MessageDlg("Save changes to " + title + "?", mtConfirmation, {mbYes, mbNo, mbCancel});
       if (r == mrCancel) return false;
     }
@@ -73,7 +74,7 @@ protected:
   }
   void TearDown() override {
     frame.reset();
-    TGlobalFunctions::SetCloseSaveMode(0);
+    TGlobalFunctions::SetCloseSaveMode(csmAsk);
   }
   // Opens a window the way the openers do: a new window gets the caption.
   TTestWindow* Open(const std::string& caption, const TFormClass& cls = TestWindowClass(), bool* created = nullptr) {
@@ -85,9 +86,6 @@ protected:
     }
     if (created) *created = c;
     return w;
-  }
-  static void Drain() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
   TempDir program;
   DialogRecorder dialogs;

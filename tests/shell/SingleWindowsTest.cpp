@@ -27,6 +27,7 @@
 #include "tests/shell/FrameMenus.h"
 #include "tests/shell/FrameStoresFixture.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/QtDispatcher.h"
 
 namespace mivo::test {
@@ -48,12 +49,8 @@ protected:
   }
   // Events for a while: a window's later focus (some wait 100 ms) has had its chance.
   static void Drain() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
-    while (std::chrono::steady_clock::now() < until) {
-      QApplication::processEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    mivo::test::Drain();
+    ServeFor(std::chrono::milliseconds(150), kQtEvents);
   }
   // The item of that name in the menu bar's menus or the button bar's drop-downs.
   QAction* MenuItem(const std::string& Name) const { return FrameMenuItem(*frame, Name); }

@@ -16,6 +16,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/SplashForm.h"
 #include "tests/shell/ShellFormsFixture.h"
+#include "tests/support/EventLoop.h"
 
 namespace mivo::test {
 namespace {
@@ -122,9 +123,7 @@ TEST_F(SplashTest, StepsRunInOrderEachHeldAndHandOverToTheMainWindow) {
   EXPECT_TRUE(splash->tmrClose->isActive());
   EXPECT_TRUE(splash->tmrOntop->isActive());
   EXPECT_FALSE(splash->tmrStatus->isActive());
-  QElapsedTimer t;
-  t.start();
-  while (guard && t.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  Until([&] { return guard.isNull(); }, std::chrono::seconds(60), kQtEvents);
   ASSERT_FALSE(guard);  // closed and freed itself
 
   EXPECT_EQ(log, (std::vector<std::string>{"check 1.0.0.1 rebuild", "structure false", "in use?", "default database",

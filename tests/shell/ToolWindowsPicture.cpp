@@ -22,15 +22,10 @@
 #include "shell/forms/GlobalForms.h"
 #include "shell/kit/MIVOTreeBar.h"
 #include "tests/shell/ShellFormsFixture.h"
+#include "tests/support/EventLoop.h"
 
 namespace mivo::test {
 namespace {
-
-void Wait(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 TEST(ToolWindowsPicture, MainFrameWithBarsAndPalette) {
   const char* out = std::getenv("MIVO_TOOLWINDOWS_PICTURE");
@@ -110,7 +105,7 @@ TEST(ToolWindowsPicture, MainFrameWithBarsAndPalette) {
   data->SetLines({"Date\t26/12/2026", "Open\t45.10", "High\t45.92", "Low\t44.87", "Close\t45.61"});
   data->move(700, 500);
   data->show();
-  Wait(1500);
+  ServeFor(std::chrono::milliseconds(1500), kQtEvents);
 
   QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
   ASSERT_FALSE(shot.isNull());

@@ -15,6 +15,7 @@
 #include "shell/forms/GlobalForms.h"
 #include "tests/shell/ShellFormsFixture.h"
 #include "tests/shell/UsageRecording.h"
+#include "tests/support/SeamGuard.h"
 
 namespace mivo::test {
 namespace {
@@ -152,10 +153,10 @@ TEST_F(WindowOpenersTest, RemoteActionsWindowShowsTheRouterLogAndHidesWhenClosed
 
 TEST_F(WindowOpenersTest, StatusMessagesShowOnlyWhenThereAreAny) {
   std::vector<std::pair<std::string, std::string>> shown;
-  auto saved = TGlobalForms::DisplayStrings;
-  TGlobalForms::DisplayStrings = [&](const std::string& c, const std::string& t) { shown.push_back({c, t}); };
+  TSeamGuard saved(TGlobalForms::DisplayStrings,
+                   [&](const std::string& c, const std::string& t) { shown.push_back({c, t}); });
   std::vector<std::string>& messages = GlobalProperties()->StatusMessages;
-  const std::vector<std::string> before = messages;
+  TSeamGuard before(messages);
   messages.clear();
   TGlobalForms::ShowStatusMessages();
   EXPECT_TRUE(shown.empty());
@@ -164,8 +165,6 @@ TEST_F(WindowOpenersTest, StatusMessagesShowOnlyWhenThereAreAny) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].first, "Status Messages");
   EXPECT_EQ(shown[0].second, "10:00:01 Connected\n10:00:05 Prices updated");
-  messages = before;
-  TGlobalForms::DisplayStrings = saved;
 }
 
 TEST_F(WindowOpenersTest, FileChoosersStartBesideTheProgramAndOpenTheChosenScan) {

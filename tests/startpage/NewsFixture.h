@@ -12,7 +12,7 @@
 #include "database/MainDataModule.h"
 #include "online/MivoThread.h"
 #include "tests/online/OnlineFixture.h"
-#include "tests/startpage/ServeEvents.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/NewsTestServer.h"
 
 namespace mivo::test {
@@ -36,10 +36,7 @@ protected:
     MainDatabase = oldMain_;
     SetMainProgramFolder({});
   }
-  // Serves the dispatcher and Qt's events until the test holds or 20 s pass.
-  static bool Until(const std::function<bool()>& done) { return ServeUntil(done); }
-  // Serves them for a while (what must not happen has had its chance).
-  static void Serve(int ms) { ServeFor(ms); }
+  static void Serve(int ms) { ServeFor(std::chrono::milliseconds(ms)); }
   int Finished() const {
     int n = 0;
     for (const auto& a : actions) n += a.Kind == 3;

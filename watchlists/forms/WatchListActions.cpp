@@ -15,7 +15,7 @@
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "core/GeneralUtils.h"
 #include "database/MainDataModule.h"
-#include "portfolio/PortfolioBase.h"
+#include "portfolio/PortfolioKinds.h"
 #include "portfolio/PortfolioInterface.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"

@@ -1193,7 +1193,7 @@ bool TfrmWatchList::eventFilter(QObject* Watched, QEvent* Event) {
 
 bool TfrmWatchList::CloseQuery() {
   SetStreaming(false);
-  if (CloseConfirmed || TGlobalFunctions::GetCloseSaveMode() == 2) return true;
+  if (CloseConfirmed || TGlobalFunctions::GetCloseSaveMode() == csmWithoutSaving) return true;
   // A new list the user filled is asked about too, not only a loaded one.
   if ((Ready || Untitled) && WatchList->IsModified()) {
     const int answer = MessageDlg("Do you want to save the changes you made to this Quote list?", mtConfirmation,

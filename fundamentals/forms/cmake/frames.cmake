@@ -7,7 +7,6 @@ list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../FundamentalGridModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalEventsCalendar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../EventTypeList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../CriteriaGrid.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../FundamentalPriceChart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../SorvaneFundRatingUnit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalPortfolio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../frameFundamentalKeyFigure.cpp

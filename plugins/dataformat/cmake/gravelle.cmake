@@ -4,6 +4,8 @@ set(_gravelle_sources
   ${CMAKE_CURRENT_LIST_DIR}/../AARecFil.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../MIVOFileUtils.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../MIVOIntDirectory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../MIVOIntJournal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../MIVOIntSecurity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../MIVOIntFormat.cpp)
 set_property(GLOBAL PROPERTY MIVO_GRAVELLE_SOURCES ${_gravelle_sources})
 mivo_plugin(Gravelle

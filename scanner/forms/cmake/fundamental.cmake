@@ -1,3 +1,3 @@
 # The embedded forms and modal dialogs of the fundamental criteria.
 list(APPEND MIVO_SOURCES FundamentalScannerForms.cpp)
-list(APPEND MIVO_DEPS mivo_scanner_fundamental)
+list(APPEND MIVO_DEPS mivo_fundamentals)

@@ -60,6 +60,8 @@
 #include "tests/fundamentals/FundFixture.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DataOnDemandTestServer.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/OnlineWatcher.h"
 #include "tests/support/WhenModal.h"
 #include "scanner/IndicatorScannerItems.h"
 #include "scanner/ScannerItems.h"
@@ -69,11 +71,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-class TOnline : public INetworkWatcher {
-public:
-  bool Connected() const override { return true; }
-};
 
 // The new-chart dialog gets the symbol typed into its focused field and Return.
 void AnswerChartDialog(const QString& text) {
@@ -106,6 +103,9 @@ protected:
   }
   void SetUp() override {
     PriceDataFixture::SetUp();
+    // Offline and without data providers: the neutral router in place of the
+    // installed one (the base fixture puts that back).
+    SetRemoteDataFactory([] { return std::make_unique<TRemoteData>(); });
     ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
     SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");
     TSymbolsDatabaseCB::FreeExchanges();
@@ -164,24 +164,6 @@ protected:
     for (QAction* a : menu->actions())
       if (a->text() == caption) return a;
     return nullptr;
-  }
-  void Serve(std::chrono::milliseconds span) {
-    const auto end = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < end) {
-      TMainThreadDispatcher::Instance().ProcessPending();
-      QApplication::processEvents();
-      std::this_thread::sleep_for(5ms);
-    }
-  }
-  bool ServeUntil(const std::function<bool()>& done, std::chrono::seconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      TMainThreadDispatcher::Instance().ProcessPending();
-      QApplication::processEvents();
-      std::this_thread::sleep_for(5ms);
-    }
-    return true;
   }
   std::unique_ptr<TfrmMain> frame;
 };
@@ -674,7 +656,8 @@ protected:
     KelvarnSettings()->SetRequestNumber(3);
     KelvarnSettings()->SetRequestType("Months");
     KelvarnSettings()->SetNoDataUpdateType(duAuto);
-    SetRemoteDataFactory([]() -> std::unique_ptr<TRemoteData> {
+    // The build's providers, always online, in place of the neutral router.
+    installedRouter = SetRemoteDataFactory([]() -> std::unique_ptr<TRemoteData> {
       return std::make_unique<TRemoteDataUnit>(BinaryDir() / "MivoDesk", TVersion{}, MakeProgramRemoteDataHost(),
                                                std::make_unique<TOnline>());
     });
@@ -682,7 +665,7 @@ protected:
   void TearDown() override {
     frame.reset();
     FreeRemoteData();
-    SetRemoteDataFactory(nullptr);
+    SetRemoteDataFactory(installedRouter);
     ChartConnectionsTest::TearDown();
   }
   // "Data on Demand" > the default request, as the chart's menu offers it now.
@@ -698,6 +681,7 @@ protected:
     return n;
   }
   DataOnDemandTestServer server{true};
+  TRemoteDataFactory installedRouter;
 };
 
 // Without a login the request ends at once: no request reaches the server
@@ -729,7 +713,7 @@ TEST_F(DataOnDemandMenuTest, WithoutALoginTheRequestEndsWithTheSessionNote) {
     QAction* item = DefaultItem(chart);
     ASSERT_NE(item, nullptr);
     item->trigger();
-    Serve(300ms);
+    ServeFor(300ms);
     EXPECT_EQ(Noted(), 1) << round;
   }
   EXPECT_TRUE(server.Queries("hist").empty());
@@ -746,7 +730,7 @@ TEST_F(DataOnDemandMenuTest, WithALoginDefaultAsksTheServer) {
   QAction* item = DefaultItem(chart);
   ASSERT_NE(item, nullptr);
   item->trigger();
-  ASSERT_TRUE(ServeUntil([&] { return !server.Queries("hist").empty(); })) << (messages.empty() ? "" : messages.back());
+  ASSERT_TRUE(Until([&] { return !server.Queries("hist").empty(); })) << (messages.empty() ? "" : messages.back());
   EXPECT_NE(server.Queries("hist").front().find("SymbolID=BHP&"), std::string::npos) << server.Queries("hist").front();
 }
 

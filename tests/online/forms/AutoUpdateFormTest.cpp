@@ -19,6 +19,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/FtpTestServer.h"
 #include "tests/support/SigningKey.h"
 #include "tests/support/TestSupport.h"
@@ -27,16 +28,6 @@ namespace mivo::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 class AutoUpdateTest : public ::testing::Test {
 protected:
@@ -61,7 +52,8 @@ protected:
     w->SetUpdateAddress(address);
     w->SetProgramFolder(program.Path());
     w->show();
-    WaitFor([&] { return w->btnStart->text() == "Update" || !dialogs.shown.empty() || !w->isVisible(); }, 3000);
+    Until([&] { return w->btnStart->text() == "Update" || !dialogs.shown.empty() || !w->isVisible(); },
+          std::chrono::milliseconds(3000), kQtEvents);
     return w;
   }
   void Picture(QWidget& w, const std::string& name) {
@@ -209,10 +201,13 @@ TEST_F(AutoUpdateTest, WithNothingToFetchTheWindowSaysWhyAndWaitsForCancel) {
     w->SetUpdateAddress(r.address);
     w->SetProgramFolder(program.Path());
     w->show();
-    ASSERT_TRUE(WaitFor([&] {
-      const std::string shown = w->Label1->text().toStdString();
-      return r.exact ? shown == r.said : shown.rfind(r.said, 0) == 0;
-    })) << w->Label1->text().toStdString();
+    ASSERT_TRUE(Until(
+        [&] {
+          const std::string shown = w->Label1->text().toStdString();
+          return r.exact ? shown == r.said : shown.rfind(r.said, 0) == 0;
+        },
+        kUntilLimit, kQtEvents))
+        << w->Label1->text().toStdString();
     const std::string shown = w->Label1->text().toStdString();
     if (!r.exact) {
       EXPECT_GT(shown.size(), r.said.size()) << "the reason follows";

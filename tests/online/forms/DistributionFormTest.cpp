@@ -33,6 +33,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/support/SeamGuard.h"
 
 namespace mivo::test {
 namespace {
@@ -331,7 +332,7 @@ TEST_F(DistributionFormTest, CancelConfirmedDuringTheMetaPhaseLeavesTheDataAndEx
   Configure({Location("Default")});
   TModalDriver driver;
   std::vector<std::string> asked;
-  auto previous = SetDialogHandler([&](const TDialogRequest& r) {
+  TSetterGuard previous(SetDialogHandler, [&](const TDialogRequest& r) {
     asked.push_back(r.text);
     TDialogAnswer a;
     a.modalResult = asked.size() == 1 ? mrNo : mrYes;
@@ -352,7 +353,7 @@ TEST_F(DistributionFormTest, CancelConfirmedDuringTheMetaPhaseLeavesTheDataAndEx
   std::vector<bool> queuePaused;
   DistributionHooks().PauseFundamentalsQueue = [&](bool Paused) { queuePaused.push_back(Paused); };
   DistributeAll(driver);
-  SetDialogHandler(previous);
+  previous.Restore();
   EXPECT_EQ(queuePaused, (std::vector<bool>{true, false}));
   ASSERT_GE(asked.size(), 2u);
   EXPECT_EQ(asked[0], "Are you sure you wish to cancel the Data Distribution?");
@@ -366,7 +367,7 @@ TEST_F(DistributionFormTest, TheManualDialogsMasksSelectionRulesAndDiskSpaceWarn
   std::vector<std::string> masks, names;
   std::vector<std::string> shown;
   std::string treeTop, treeCurrent;
-  auto previous = SetDialogHandler([&](const TDialogRequest& r) {
+  TSetterGuard previous(SetDialogHandler, [&](const TDialogRequest& r) {
     shown.push_back(r.text);
     TDialogAnswer a;
     a.modalResult = mrNo;
@@ -415,7 +416,7 @@ TEST_F(DistributionFormTest, TheManualDialogsMasksSelectionRulesAndDiskSpaceWarn
     });
   });
   frame->Commands()->Execute("mnuToolsDistributeDownloadedFiles");
-  SetDialogHandler(previous);
+  previous.Restore();
   EXPECT_EQ(treeTop, "/");
   EXPECT_EQ(elsewhereNames, std::vector<std::string>{"091229_000007.zip"});
   EXPECT_EQ(fs::path(treeCurrent), fs::path(folder + "Download"));

@@ -26,6 +26,7 @@
 #include "tests/support/ConnectProxyTestServer.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/FtpTestServer.h"
+#include "tests/support/SeamGuard.h"
 
 namespace mivo::test {
 namespace {
@@ -649,7 +650,7 @@ public:
 
 TEST_F(DownloadingFormTest, WithAProxyNoServerIsPingedAndTheFirstDownloadServerIsUsed) {
   auto probe = std::make_shared<TCountingProbe>();
-  std::shared_ptr<IServerProbe> previous = SetServerProbe(probe);
+  TSetterGuard previous(SetServerProbe, probe);
   // The loopback proxy tunnels to the server the request names: it sees
   // which server was taken, the server's certificate is still checked.
   ConnectProxyTestServer proxy;
@@ -666,7 +667,7 @@ TEST_F(DownloadingFormTest, WithAProxyNoServerIsPingedAndTheFirstDownloadServerI
   http.Handle("/MIVOKelvarn/Imported.asp", [](const THttpTestRequest&) { return Plain("Success"); });
   RunUpdate();
   KelvarnSettings()->SetUseProxy(false);
-  SetServerProbe(previous);
+  previous.Restore();
   EXPECT_TRUE(probe->pinged.empty());
   EXPECT_EQ(LastDownload().ModalResult, 1);
   ASSERT_EQ(LastDownload().Files.size(), 1u);

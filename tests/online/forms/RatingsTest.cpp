@@ -15,6 +15,7 @@
 #include "online/forms/TrelkRateStockForm.h"
 #include "tests/online/OnlineFixture.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/WhenModal.h"
 
 namespace mivo::test {
@@ -73,13 +74,7 @@ protected:
   }
   // Serves the dispatcher until the notification arrived.
   bool WaitNotified(std::size_t count) {
-    QElapsedTimer t;
-    t.start();
-    while (notified.size() < count && t.elapsed() < 15000) {
-      TMainThreadDispatcher::Instance().ProcessPending();
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return notified.size() >= count;
+    return Until([&] { return notified.size() >= count; });
   }
   static void Picture(QWidget& w, const std::string& name) {
     TempDir out;

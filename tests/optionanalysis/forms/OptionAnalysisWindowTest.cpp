@@ -35,6 +35,7 @@
 #include "optionquotes/forms/FloatingTablesForm.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "platform/Registry.h"
+#include "tests/support/SeamGuard.h"
 #include "tests/support/WhenModal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/kit/DataBar.h"
@@ -795,8 +796,8 @@ TEST_F(OptionAnalysisWindowTest, InformationShowsTheAsOfWindowInBackTestMode) {
   TfrmOptionAnalysis* w = OpenStrategy();
   ASSERT_NE(w, nullptr);
   std::vector<std::string> shown;
-  auto previous = ChartActionHooks().ShowSymbolInformation;
-  ChartActionHooks().ShowSymbolInformation = [&](const TSymbolRec& s) { shown.push_back(s.Symbol); };
+  TSeamGuard previous(ChartActionHooks().ShowSymbolInformation,
+                      [&](const TSymbolRec& s) { shown.push_back(s.Symbol); });
   auto* calls = w->Frame()->CrosstabFrames()[0]->findChild<QTableWidget*>("vdtCalls");
   const auto pick = [&] {
     emit calls->customContextMenuRequested(calls->visualRect(calls->model()->index(3, 1)).center());
@@ -820,7 +821,6 @@ TEST_F(OptionAnalysisWindowTest, InformationShowsTheAsOfWindowInBackTestMode) {
   const std::string suffix = " (" + DateToStr(Day(2024, 1, 10)) + ")";
   ASSERT_GE(title.size(), suffix.size());
   EXPECT_EQ(title.substr(title.size() - suffix.size()), suffix);
-  ChartActionHooks().ShowSymbolInformation = previous;
 }
 
 TEST_F(OptionAnalysisWindowTest, APaperTradeNeedsTransactions) {

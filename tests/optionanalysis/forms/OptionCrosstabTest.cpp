@@ -23,6 +23,7 @@
 #include "settings/NeighbourServices.h"
 #include "shell/kit/StringTreeView.h"
 #include "tests/optionanalysis/forms/CrosstabFixture.h"
+#include "tests/support/SeamGuard.h"
 #include "tests/support/WhenModal.h"
 
 namespace mivo::test {
@@ -520,12 +521,11 @@ TEST_F(OptionCrosstabTest, TradeStrategyHandsTheLegsToTheBrokerManager) {
   TempDir program;
   SetBrokerIntegrationProgramFolder(program.Path().string() + "/");
   FreeBrokerIntegration();
-  const TBrokerIntegrationFactory previous = NeighbourServices().BrokerFactory;
-  NeighbourServices().BrokerFactory = [](const std::string&, const std::string&) {
+  TSeamGuard previous(NeighbourServices().BrokerFactory, [](const std::string&, const std::string&) {
     auto m = std::make_unique<RecordingBrokers>();
     gBrokers = m.get();
     return std::unique_ptr<IBrokerIntegrationManager>(std::move(m));
-  };
+  });
   TOptionBase& c100 = *chain.Option(otCall, 100, kNearDays);
   TOptionBase& p95 = *chain.Option(otPut, 95, kNearDays);
   chain.AddLeg(c100, 2);
@@ -555,7 +555,7 @@ TEST_F(OptionCrosstabTest, TradeStrategyHandsTheLegsToTheBrokerManager) {
   EXPECT_EQ(gBrokers->Placed.size(), 1u);
   FreeBrokerIntegration();
   gBrokers = nullptr;
-  NeighbourServices().BrokerFactory = previous;
+  previous.Restore();
   SetBrokerIntegrationProgramFolder("");
 }
 

@@ -24,6 +24,7 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/MainForm.h"
 #include "tests/optionanalysis/PositionsFixture.h"
+#include "tests/optionanalysis/forms/CrosstabFixture.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/WhenModal.h"
 

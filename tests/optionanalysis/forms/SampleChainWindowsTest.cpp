@@ -46,6 +46,7 @@
 #include "shell/forms/MainForm.h"
 #include "shell/forms/SplashForm.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/RefusingServers.h"
 #include "tests/support/WindowControls.h"
@@ -114,19 +115,6 @@ const TSampleOption* ChainOption(const std::vector<TSampleOption>& chain, bool c
   for (const TSampleOption& o : chain)
     if (o.Call == call && o.Expiry == first && std::fabs(o.Strike - strike) < 1e-6) return &o;
   return nullptr;
-}
-
-// Runs the events until done, at most 20 s.
-bool Until(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > 20000) return false;
-    TMainThreadDispatcher::Instance().ProcessPending();
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
 }
 
 double Number(const QString& text) {

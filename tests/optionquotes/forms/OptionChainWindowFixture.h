@@ -26,6 +26,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/TestSupport.h"
 #include "tests/watchlists/FakeQuoteRouter.h"
 
@@ -141,9 +142,6 @@ protected:
   }
   TQuoteValues Quote(double last, double previous, double bid = 0, double ask = 0) const {
     return QuoteValues(last, previous, bid, ask, today + 0.5);
-  }
-  static void Drain() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
   // The registry's underlying with every contract quoted: calls last at
   // the intrinsic value plus 1, puts at 2, bid and ask either side.

@@ -46,7 +46,7 @@
 #include "watchlists/UserFileCatalogue.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "shell/SecurityServices.h"
-#include "portfolio/PortfolioBase.h"
+#include "portfolio/TradeDetailBase.h"
 #include "settings/StringTreeHeadersUnit.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "options/OptionTransactions.h"

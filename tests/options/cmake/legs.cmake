@@ -2,4 +2,4 @@
 # over a temporary program folder.
 mivo_test(test_options_stores
   SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp OptionStrategyStoreTest.cpp
-  LIBS mivo_database mivo_portfolio_store mivo_portfolio mivo_options)
+  LIBS mivo_database mivo_portfolio_store mivo_options_store mivo_portfolio mivo_options)

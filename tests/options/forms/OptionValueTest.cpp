@@ -26,6 +26,7 @@
 #include "tests/options/forms/WarrantFormsFixture.h"
 #include "tests/portfolio/forms/FrameWindowHost.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/SeamGuard.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
@@ -286,7 +287,7 @@ TEST_F(OptionValueTest, OptionsComeFromTheirUnderlyingAndTheSelectionDialog) {
     o.Underlying = WarrantSym("BHP", "Stock");
     return true;
   };
-  const TOptionServices previous = SetOptionServices(s);
+  TSetterGuard previous(SetOptionServices, s);
   TSymbolRec asked, underlying;
   OptionValueDialogs().OptionSelection = [&](const TSymbolRec& o, const TSymbolRec& u, TSymbolRec& chosen) {
     asked = o;
@@ -310,7 +311,6 @@ TEST_F(OptionValueTest, OptionsComeFromTheirUnderlyingAndTheSelectionDialog) {
   EXPECT_EQ(Find<QComboBox>(w, "cbxOptionType")->currentText(), "Put");
   frame.reset();
   FreeUnderlyingAssets();
-  SetOptionServices(previous);
 }
 
 TEST_F(OptionValueTest, DividendsAreAddedEditedAndDeletedThroughTheDialogs) {

@@ -9,6 +9,7 @@ mivo_test(test_platform_dbase_damage
   SANITIZED_SOURCES
     ${PROJECT_SOURCE_DIR}/platform/dbase/CdxIndex.cpp
     ${PROJECT_SOURCE_DIR}/platform/dbase/DbfExpr.cpp
+    ${PROJECT_SOURCE_DIR}/platform/dbase/DbfField.cpp
     ${PROJECT_SOURCE_DIR}/platform/dbase/DbfFile.cpp
     ${PROJECT_SOURCE_DIR}/platform/dbase/DbfIo.cpp
     ${PROJECT_SOURCE_DIR}/platform/dbase/DbfTable.cpp

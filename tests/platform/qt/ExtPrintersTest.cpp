@@ -13,6 +13,7 @@
 #include "platform/qt/ExtPrinterDialogs.h"
 #include "platform/qt/SystemColors.h"
 #include "platform/qt/WindowUtils.h"
+#include "tests/support/SeamGuard.h"
 #include "tests/support/TestSupport.h"
 
 using namespace mivo;
@@ -248,7 +249,7 @@ TEST_F(ExtPrinterTest, PrintDialogCopies) {
   P().SetNumCopies(3);
   std::vector<TPrintDialogRequest> shown;
   std::deque<TPrintDialogAnswer> answers;
-  TPrintDialogHandler previous = SetPrintDialogHandler([&](const TPrintDialogRequest& r) {
+  test::TSetterGuard previous(SetPrintDialogHandler, [&](const TPrintDialogRequest& r) {
     shown.push_back(r);
     TPrintDialogAnswer a = answers.front();
     answers.pop_front();
@@ -305,7 +306,6 @@ TEST_F(ExtPrinterTest, PrintDialogCopies) {
   EXPECT_EQ(shown.back().kind, TPrintDialogRequest::pdSetup);
   EXPECT_EQ(P().GetPrinterIndex(), 0);
   EXPECT_EQ(P().GetOrientation(), poLandscape);
-  SetPrintDialogHandler(previous);
 }
 
 TEST_F(ExtPrinterTest, PaperNamesOfTheChosenPrinter) {

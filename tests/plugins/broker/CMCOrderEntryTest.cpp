@@ -26,8 +26,8 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/broking/OrderEntryProbes.h"
-#include "tests/broking/PumpEvents.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WhenModal.h"
 
@@ -120,14 +120,13 @@ protected:
   bool Buy(const std::function<void(TForm&)>& body) {
     return OnOrderEntry([this] { frame_->Commands()->Execute("acBrokerBuy"); }, body);
   }
-  static bool WaitFor(const std::function<bool()>& done) { return PumpEvents(done, std::chrono::seconds(20)); }
   // The symbol typed and quoted, the quantity given.
   static void Fill(TForm& f, const char* symbol, const char* quantity) {
-    ASSERT_TRUE(WaitFor([&] { return OrderInfo(f) == "Ready to Trade"; })) << OrderInfo(f);
+    ASSERT_TRUE(Until([&] { return OrderInfo(f) == "Ready to Trade"; })) << OrderInfo(f);
     TOrderDetail* d = f.OrderDetail1;
     TypeSymbol(d->Leg(1).Symbol, symbol);
     d->Leg(1).Qty->setText(quantity);
-    ASSERT_TRUE(WaitFor([&] { return d->IsLegQuoteValid(1); })) << OrderInfo(f);
+    ASSERT_TRUE(Until([&] { return d->IsLegQuoteValid(1); })) << OrderInfo(f);
   }
 
   TempDir program_, data_, answers_;
@@ -158,9 +157,9 @@ TEST_F(CMCOrderEntry, AShareOrderFromBuyIsAcceptedWithItsReceiptInGreen) {
     f.OrderDetail1->cbPrice->setCurrentText("Limit");
     f.OrderDetail1->edtPrice1->setText("12.35");
     f.edtTradingPassword->setText("trade-pw");
-    ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isEnabled(); }));
+    ASSERT_TRUE(Until([&] { return f.btnSubmit->isEnabled(); }));
     f.btnSubmit->click();
-    ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isHidden(); })) << OrderInfo(f);
+    ASSERT_TRUE(Until([&] { return f.btnSubmit->isHidden(); })) << OrderInfo(f);
     EXPECT_EQ(OrderInfo(f), "Your order was accepted by CMC Markets Stockbroking.  Your receipt number is R1.");
     EXPECT_EQ(OrderInfoColour(f), QColor("#008000"));
     KeepFormPicture(f, "quillon-order-accepted.png");
@@ -192,9 +191,9 @@ TEST_F(CMCOrderEntry, ACFDStopOrderFromBuyCarriesItsStopPriceAsThePrice) {
     ASSERT_EQ(d->cbPrice->currentText(), "Stop");
     d->edtPrice2->setText("5.25");
     d->cbDuration->setCurrentIndex(0);
-    ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isEnabled(); })) << OrderInfo(f);
+    ASSERT_TRUE(Until([&] { return f.btnSubmit->isEnabled(); })) << OrderInfo(f);
     f.btnSubmit->click();
-    ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isHidden(); })) << OrderInfo(f);
+    ASSERT_TRUE(Until([&] { return f.btnSubmit->isHidden(); })) << OrderInfo(f);
     EXPECT_EQ(OrderInfo(f), "Your order was accepted by CMC Markets MarketMaker.  Your receipt number is O7.");
     EXPECT_EQ(OrderInfoColour(f), QColor("#008000")) << OrderInfo(f);
     KeepFormPicture(f, "sarvik-stop-order.png");
@@ -217,7 +216,7 @@ TEST_F(CMCOrderEntry, TheAccountViewHidesTheSharePositionPriceColumn) {
   LogInWith("frmCMCAuthenticationForm", "pw");
   frame_->findChild<QAction*>("actAccountInfo")->trigger();
   mivo::TfrmBrokerAccountView* view = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(Until([&] {
     for (QMdiSubWindow* s : frame_->ClientArea()->subWindowList())
       if ((view = qobject_cast<mivo::TfrmBrokerAccountView*>(s->widget()))) return true;
     return false;
@@ -228,6 +227,6 @@ TEST_F(CMCOrderEntry, TheAccountViewHidesTheSharePositionPriceColumn) {
   for (int col = 0; col < positions->ColumnCount(); ++col)
     if (positions->ColumnBinding(col) == 7 && price < 0) price = col;
   ASSERT_GE(price, 0);
-  EXPECT_TRUE(WaitFor([&] { return positions->isColumnHidden(price); }));
+  EXPECT_TRUE(Until([&] { return positions->isColumnHidden(price); }));
   mivo::TGlobalForms::UnregisterWindowClass("Broker Accounts");
 }

@@ -23,6 +23,7 @@
 #include "settings/NeighbourServices.h"
 #include "tests/plugins/shim/TolvaneFixture.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/RecordingObserver.h"
 #include "shell/kit/MIVOControls.h"
 #include "tests/support/WhenModal.h"
@@ -94,15 +95,8 @@ protected:
     return dir / "libPendral.so";
   }
 
-  template <class P> bool Pump(P done, std::chrono::milliseconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      QCoreApplication::processEvents();
-      TMainThreadDispatcher::Instance().ProcessPending();
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
+  static bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = kUntilLimit) {
+    return Until(done, limit);
   }
   bool PumpFinished(int count) {
     return Pump([&] { return Finished() >= count; });

@@ -83,12 +83,11 @@ protected:
   bool Buy(const std::function<void(TForm&)>& body) {
     return OnOrderEntry([this] { frame_->Commands()->Execute("acBrokerBuy"); }, body);
   }
-  bool WaitFor(const std::function<bool()>& done) { return Pump(done); }
   static std::string Info(TForm& f) { return OrderInfo(f); }
   static QColor InfoColour(TForm& f) { return OrderInfoColour(f); }
   // A call spread on IBM, both legs typed and quoted, Limit/Debit 1.25.
   void FillSpread(TForm& f) {
-    ASSERT_TRUE(WaitFor([&] { return Info(f) == "Ready to Trade"; })) << Info(f);
+    ASSERT_TRUE(Until([&] { return Info(f) == "Ready to Trade"; })) << Info(f);
     f.findChild<QAction*>("acSpreads")->trigger();
     ASSERT_EQ(f.pnlHeaderLeft->text(), "Spread Order Form");
     TOrderDetail* d = f.OrderDetail1;
@@ -102,10 +101,10 @@ protected:
       TypeSymbol(d->Leg(n).Symbol, legs[n - 1].symbol);
       d->Leg(n).Qty->setText(legs[n - 1].quantity);
     }
-    for (int n = 1; n <= 2; ++n) ASSERT_TRUE(WaitFor([&] { return d->IsLegQuoteValid(n); })) << n;
+    for (int n = 1; n <= 2; ++n) ASSERT_TRUE(Until([&] { return d->IsLegQuoteValid(n); })) << n;
     d->cbPrice->setCurrentText("Limit/Debit");
     d->edtPrice1->setText("1.25");
-    ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isEnabled(); }));
+    ASSERT_TRUE(Until([&] { return f.btnSubmit->isEnabled(); }));
   }
   static std::vector<QString> Prices(TOrderDetail* d) {
     std::vector<QString> out;
@@ -130,7 +129,7 @@ protected:
     if (!command) return nullptr;
     command->trigger();
     mivo::TfrmBrokerAccountView* view = nullptr;
-    WaitFor([&] {
+    Until([&] {
       for (QMdiSubWindow* s : frame_->ClientArea()->subWindowList())
         if ((view = qobject_cast<mivo::TfrmBrokerAccountView*>(s->widget()))) return true;
       return false;
@@ -169,7 +168,7 @@ TEST_F(PendralOrderEntry, ASpreadFromBuyIsAcceptedWithItsReceiptInGreen) {
       EXPECT_EQ(f.OrderDetail1->Leg(n).Ask->text(), "2.6");
     }
     f.btnSubmit->click();
-    ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isHidden(); })) << Info(f);
+    ASSERT_TRUE(Until([&] { return f.btnSubmit->isHidden(); })) << Info(f);
     EXPECT_EQ(Info(f), "Your order was accepted by optionsXpress.  Your receipt number is 123.");
     EXPECT_EQ(InfoColour(f), QColor("#008000"));
     EXPECT_EQ(f.btnCancel->text(), "Close");
@@ -208,7 +207,7 @@ TEST_F(PendralOrderEntry, ABrokersRefusalIsShownInRedAndTheFormStaysEditable) {
   ASSERT_TRUE(Buy([&](TForm& f) {
     FillSpread(f);
     f.btnSubmit->click();
-    ASSERT_TRUE(WaitFor([&] { return Info(f).rfind("An error", 0) == 0; })) << Info(f);
+    ASSERT_TRUE(Until([&] { return Info(f).rfind("An error", 0) == 0; })) << Info(f);
     EXPECT_EQ(Info(f), "An error occurred placing the order.  The following message was returned by optionsXpress: "
                        "\"Insufficient buying power\".");
     EXPECT_EQ(InfoColour(f), QColor("#FF0000"));
@@ -229,7 +228,7 @@ TEST_F(PendralOrderEntry, AFuturesQuoteNamesTheContractAndNarrowsThePriceTypes) 
   AnswerLogins({"secret"});
   DialogRecorder boxes;
   ASSERT_TRUE(Buy([&](TForm& f) {
-    ASSERT_TRUE(WaitFor([&] { return Info(f) == "Ready to Trade"; })) << Info(f);
+    ASSERT_TRUE(Until([&] { return Info(f) == "Ready to Trade"; })) << Info(f);
     f.findChild<QAction*>("acFutures")->trigger();
     ASSERT_EQ(f.pnlHeaderLeft->text(), "Futures Order Form");
     TOrderDetail* d = f.OrderDetail1;
@@ -237,15 +236,15 @@ TEST_F(PendralOrderEntry, AFuturesQuoteNamesTheContractAndNarrowsThePriceTypes) 
     EXPECT_GT(before.size(), 2u);
     TypeSymbol(d->Leg(1).Symbol, "CLF9");
     d->Leg(1).Qty->setText("1");
-    ASSERT_TRUE(WaitFor([&] { return d->IsLegQuoteValid(1); }));
+    ASSERT_TRUE(Until([&] { return d->IsLegQuoteValid(1); }));
     EXPECT_EQ(d->Leg(1).Desc->text(), "Crude Oil JAN 2009");
     EXPECT_EQ(d->Leg(1).Last->text(), "44.6");
     EXPECT_EQ(Prices(d), (std::vector<QString>{"Market", "Limit"}));
     d->cbPrice->setCurrentText("Limit");
     d->edtPrice1->setText("44.5");
-    ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isEnabled(); }));
+    ASSERT_TRUE(Until([&] { return f.btnSubmit->isEnabled(); }));
     f.btnSubmit->click();
-    ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isHidden(); })) << Info(f);
+    ASSERT_TRUE(Until([&] { return f.btnSubmit->isHidden(); })) << Info(f);
     EXPECT_EQ(Info(f), "Your order was accepted by optionsXpress.  Your receipt number is 123.");
     EXPECT_EQ(InfoColour(f), QColor("#008000"));
   }));
@@ -266,7 +265,7 @@ TEST_F(PendralOrderEntry, APlacedSpreadIsAmendedAndCancelledAsACombination) {
   ASSERT_TRUE(Buy([&](TForm& f) {
     FillSpread(f);
     f.btnSubmit->click();
-    ASSERT_TRUE(WaitFor([&] { return f.btnSubmit->isHidden(); })) << Info(f);
+    ASSERT_TRUE(Until([&] { return f.btnSubmit->isHidden(); })) << Info(f);
   }));
   ASSERT_EQ(options_->FOrders.size(), 1u);
   const std::string id = options_->FOrders[0]->FBrokerId;
@@ -284,9 +283,9 @@ TEST_F(PendralOrderEntry, APlacedSpreadIsAmendedAndCancelledAsACombination) {
     EXPECT_TRUE(o->edtPrice1->isEnabled());
     EXPECT_TRUE(o->cbDuration->isEnabled());
     o->edtPrice1->setText("1.3");
-    if (WaitFor([&] { return f.btnSubmit->isEnabled(); })) {
+    if (Until([&] { return f.btnSubmit->isEnabled(); })) {
       f.btnSubmit->click();
-      WaitFor([&] { return f.btnSubmit->isHidden(); });
+      Until([&] { return f.btnSubmit->isHidden(); });
     }
     EXPECT_EQ(Info(f), "Your order was amended.  The receipt number reported by optionsXpress is 123.");
     EXPECT_EQ(InfoColour(f), QColor("#008000"));
@@ -304,9 +303,9 @@ TEST_F(PendralOrderEntry, APlacedSpreadIsAmendedAndCancelledAsACombination) {
     seen = true;
     auto& f = *static_cast<TForm*>(d);
     EXPECT_EQ(f.windowTitle(), "Order Cancellation");
-    if (WaitFor([&] { return f.btnSubmit->isEnabled(); })) {
+    if (Until([&] { return f.btnSubmit->isEnabled(); })) {
       f.btnSubmit->click();
-      WaitFor([&] { return f.btnSubmit->isHidden(); });
+      Until([&] { return f.btnSubmit->isHidden(); });
     }
     EXPECT_EQ(Info(f),
               "Your order cancellation request was accepted.  The receipt number reported by optionsXpress is 123.");
@@ -333,7 +332,7 @@ TEST_F(PendralOrderEntry, TheAccountViewHidesThePositionPriceColumn) {
   ASSERT_NE(view, nullptr);
   mivo::TBrokerGrid* positions = view->Grid("cxGridPositionsView");
   ASSERT_NE(positions, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return positions->topLevelItemCount() == 1; }));
+  ASSERT_TRUE(Until([&] { return positions->topLevelItemCount() == 1; }));
   EXPECT_EQ(positions->CellText(0, "Symbol"), "MSFT");
   EXPECT_EQ(positions->CellText(0, "Holding"), "10");
   for (int c = 0; c < positions->ColumnCount(); ++c)
@@ -373,7 +372,7 @@ TEST_F(PendralOrderEntry, TheAccountViewShowsTheEventsOfTheChosenOrder) {
   mivo::TBrokerGrid* events = view->Grid("cxGridOrderEventsView");
   ASSERT_NE(events, nullptr);
   // The events arrive with the activity, after the orders.
-  ASSERT_TRUE(WaitFor([&] { return open->topLevelItemCount() == 2 && options_->FActivityState.Requested() &&
+  ASSERT_TRUE(Until([&] { return open->topLevelItemCount() == 2 && options_->FActivityState.Requested() &&
                                    !options_->FOrders.empty() && !options_->FOrders[0]->FEvents.empty(); }));
   QApplication::processEvents();
   EXPECT_EQ(events->topLevelItemCount(), 0);  // no order chosen yet
@@ -406,7 +405,7 @@ TEST_F(PendralOrderEntry, TheAccountViewShowsTheEventsOfTheChosenOrder) {
                   activity("6", "101", "Order received", "2026-06-16T11:00:00.0000000-04:00") +
                       activity("6", "103", "Cancel requested", "2026-06-16T12:00:00.0000000-04:00"));
   view->findChild<QAction*>("btnRefresh")->trigger();
-  ASSERT_TRUE(WaitFor([&] { return events->topLevelItemCount() == 2; })) << events->topLevelItemCount();
+  ASSERT_TRUE(Until([&] { return events->topLevelItemCount() == 2; })) << events->topLevelItemCount();
   EXPECT_EQ(open->CellText(open->indexOfTopLevelItem(open->currentItem()), "Order ID"), "6");
   EXPECT_EQ(column("Description"), (std::vector<std::string>{"Order received", "Cancel requested"}));
 }

@@ -16,6 +16,7 @@
 #include "plugins/dataformat/MIVOFileUtils.h"
 #include "plugins/dataformat/MIVOIntDirectory.h"
 #include "plugins/dataformat/MIVOIntFormat.h"
+#include "tests/support/SeamGuard.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo {
@@ -753,12 +754,12 @@ TEST(MIVOIntFormat, NamesAndSettings) {
   std::unique_ptr<TVKTDataDirectory> d(format.CreateDirectory());
   EXPECT_FALSE(d->IsOpen());
   std::string shown;
-  TDialogHandler old = SetDialogHandler([&](const TDialogRequest& r) {
+  test::TSetterGuard old(SetDialogHandler, [&](const TDialogRequest& r) {
     shown = r.text;
     return TDialogAnswer{};
   });
   format.EditExtendedSettings(nullptr);
-  SetDialogHandler(old);
+  old.Restore();
   EXPECT_EQ(shown, "MIVO EX Data Format has no Extended Settings to Modify.");
 }
 

@@ -31,6 +31,8 @@
 #include "shell/forms/RemoteDataHost.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DataOnDemandTestServer.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/OnlineWatcher.h"
 #include "tests/support/RecordingObserver.h"
 #include "tests/support/WhenModal.h"
 
@@ -38,11 +40,6 @@ namespace mivo::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-class TOnline : public INetworkWatcher {
-public:
-  bool Connected() const override { return true; }
-};
 
 // The new-chart dialog gets the symbol typed into its focused field and Return.
 void AnswerChartDialog(const QString& text) {
@@ -103,25 +100,6 @@ protected:
     SetRemoteDataFactory(nullptr);
     PriceDataFixture::TearDown();
   }
-  // Serves the program's loops for the time given.
-  void Serve(std::chrono::milliseconds span) {
-    const auto end = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < end) {
-      TMainThreadDispatcher::Instance().ProcessPending();
-      QApplication::processEvents();
-      std::this_thread::sleep_for(5ms);
-    }
-  }
-  bool ServeUntil(const std::function<bool()>& done, std::chrono::seconds limit = 30s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      TMainThreadDispatcher::Instance().ProcessPending();
-      QApplication::processEvents();
-      std::this_thread::sleep_for(5ms);
-    }
-    return true;
-  }
   std::size_t Asked(const std::string& symbol) const {
     std::size_t n = 0;
     for (const std::string& q : server.Queries("hist"))
@@ -163,9 +141,9 @@ TEST_F(DemandStormTest, AHistoryWithoutBarsIsAskedOnceAndSaidOnce) {
     answer = mrOk;
     AnswerChartDialog(c.symbol);
     frame->Commands()->Execute("actChartNew");
-    ASSERT_TRUE(ServeUntil([&] { return Said(said) > 0; })) << Asked(c.symbol);
+    ASSERT_TRUE(Until([&] { return Said(said) > 0; }, 30s)) << Asked(c.symbol);
     // Idle from then on: no request, no second message.
-    Serve(10s);
+    ServeFor(10s);
     EXPECT_EQ(Asked(c.symbol), 1u);
     EXPECT_EQ(Said(said), 1);
     TfrmChart* chart = ChartOf(c.symbol);
@@ -173,8 +151,8 @@ TEST_F(DemandStormTest, AHistoryWithoutBarsIsAskedOnceAndSaidOnce) {
     // The user refreshes: one more request, said once more.
     frame->CurrentWindow = chart;
     frame->Commands()->Execute("lblRefresh");
-    ASSERT_TRUE(ServeUntil([&] { return Said(said) > 1; })) << Asked(c.symbol);
-    Serve(2s);
+    ASSERT_TRUE(Until([&] { return Said(said) > 1; }, 30s)) << Asked(c.symbol);
+    ServeFor(2s);
     EXPECT_EQ(Asked(c.symbol), 2u);
     EXPECT_EQ(Said(said), 2);
   }
@@ -201,18 +179,18 @@ TEST_F(DemandRetryTest, ALookUpAfterTheRetryTimeRepeatsOnce) {
   bool requested = false;
   TGlobalFunctions::GetSecurity(rec, requested, 0, 2);
   EXPECT_TRUE(requested);
-  ASSERT_TRUE(ServeUntil([&] { return failures() == 1; }));
+  ASSERT_TRUE(Until([&] { return failures() == 1; }, 30s));
   // Before the retry time: answered from the failure, nothing sent.
   TGlobalFunctions::GetSecurity(rec, requested, 0, 2);
   EXPECT_FALSE(requested);
-  Serve(400ms);
+  ServeFor(400ms);
   TGlobalFunctions::GetSecurity(rec, requested, 0, 2);
   EXPECT_TRUE(requested);
-  ASSERT_TRUE(ServeUntil([&] { return failures() == 2; }));
-  Serve(1500ms);
+  ASSERT_TRUE(Until([&] { return failures() == 2; }, 30s));
+  ServeFor(1500ms);
   for (int i = 0; i < 50; ++i) TGlobalFunctions::GetSecurity(rec, requested, 0, 2);
   EXPECT_FALSE(requested);
-  Serve(500ms);
+  ServeFor(500ms);
   EXPECT_EQ(Asked("LATER"), 2u);
   RemoteData()->Detach(&ends);
 }
@@ -253,7 +231,7 @@ TEST_F(DemandStormTest, SavedServerRowsAreUsedAtOnceAndKeepTheirOtherColumns) {
     answer = mrOk;
     AnswerChartDialog(symbol);
     frame->Commands()->Execute("actChartNew");
-    return ServeUntil([&] { return Said(said) > 0; });
+    return Until([&] { return Said(said) > 0; }, 30s);
   };
   auto askedOf = [](const DataOnDemandTestServer& s, const std::string& symbol) {
     std::size_t n = 0;
@@ -296,7 +274,7 @@ TEST_F(DemandStormTest, SavedServerRowsAreUsedAtOnceAndKeepTheirOtherColumns) {
     saved = !w->isVisible();
   });
   frame->Commands()->Execute("mitmFileSettings");
-  ServeUntil([&] { return saved; }, 5s);
+  Until([&] { return saved; }, 5s);
   ASSERT_TRUE(saved) << (messages.empty() ? "" : messages.back());
 
   // The columns the page does not show are as they were.
@@ -320,13 +298,13 @@ TEST_F(DemandStormTest, SavedServerRowsAreUsedAtOnceAndKeepTheirOtherColumns) {
   worker->FreeOnTerminate = true;
   worker->OnTerminate = [&ended](TMivoThread*) { ended = true; };
   worker->Resume();
-  ASSERT_TRUE(ServeUntil([&] { return ended; }));
+  ASSERT_TRUE(Until([&] { return ended; }, 30s));
   EXPECT_EQ(reached(moved, "/scripts/MivoDataUpdateWebSrvP.dll/classifications"), 1u);
   EXPECT_EQ(reached(server, "/scripts/MivoDataUpdateWebSrvP.dll/classifications"), 0u);
   // Closing the frame sends the exit message there too.
   answer = mrYes;
   frame->close();
-  Serve(100ms);
+  ServeFor(100ms);
   EXPECT_EQ(reached(moved, "/scripts/MivoDataUpdateWebSrvP.dll/ExitMessage"), 1u);
   EXPECT_EQ(reached(server, "/scripts/MivoDataUpdateWebSrvP.dll/ExitMessage"), 0u);
 }

@@ -14,6 +14,7 @@
 #include "base/MainThreadDispatcher.h"
 #include "plugins/dataprovider/DataProviderThreadedMivoUnit.h"
 #include "tests/support/DataOnDemandTestServer.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
@@ -128,15 +129,10 @@ protected:
     return p;
   }
 
-  // Serves the main thread until the condition holds (10 s at most).
-  bool Pump(const std::function<bool()>& until, int ms = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!until()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      TMainThreadDispatcher::Instance().ProcessPending();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    TMainThreadDispatcher::Instance().ProcessPending();
+  // Serves the main thread's dispatcher until the condition holds, and once more.
+  bool Pump(const std::function<bool()>& until, int ms = 20000) {
+    if (!Until(until, std::chrono::milliseconds(ms), kDispatcher)) return false;
+    Drain(kDispatcher, 1);
     return true;
   }
   bool PumpFinished(int n) { return Pump([&] { return FinishedCount >= n; }); }

@@ -13,6 +13,7 @@
 #include "online/RemoteDataUnit.h"
 #include "platform/Secrets.h"
 #include "tests/support/DataOnDemandTestServer.h"
+#include "tests/support/EventLoop.h"
 
 namespace mivo::test {
 
@@ -61,11 +62,7 @@ TEST(OrvalisLoad, TheProgramsLoaderRegistersMivoAndItsProviderFetchesHistory) {
     s.Occurrence = 1;
     s.Instrument = "Stock";
     ASSERT_TRUE(p->RequestData(s, nullptr, 45000, rbHistory, pdDaily));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!finished && std::chrono::steady_clock::now() < end) {
-      TMainThreadDispatcher::Instance().ProcessPending();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    Until([&] { return finished; }, kUntilLimit, kDispatcher);
     ASSERT_TRUE(finished);
     ASSERT_EQ(bars.size(), 2u);
     EXPECT_EQ(bars[1].Values[1], 10.75);

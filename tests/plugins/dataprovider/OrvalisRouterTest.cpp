@@ -15,14 +15,11 @@
 #include "shell/forms/RemoteDataHost.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DataOnDemandTestServer.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/OnlineWatcher.h"
 
 namespace mivo::test {
 namespace {
-
-class TOnline : public INetworkWatcher {
-public:
-  bool Connected() const override { return true; }
-};
 
 class OrvalisRouterTest : public PriceDataFixture {
 protected:
@@ -52,16 +49,6 @@ protected:
     router = std::make_unique<TRemoteDataUnit>(BinaryDir() / "MivoDesk", TVersion{}, std::move(host),
                                                std::make_unique<TOnline>());
   }
-  bool Pump(const std::function<bool()>& until) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!until()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      TMainThreadDispatcher::Instance().ProcessPending();
-      QApplication::processEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
   void TearDown() override {
     router.reset();
     PriceDataFixture::TearDown();
@@ -78,7 +65,7 @@ TEST_F(OrvalisRouterTest, AnOnDemandHistoryLandsInTheDefaultDatabase) {
   TSymbolRec xyz = Rec("XYZ");
   bool asked = false;
   ASSERT_TRUE(router->RequestDataOnDemand(xyz, asked, pdDaily)) << (messages.empty() ? "" : messages.front());
-  ASSERT_TRUE(Pump([&] { return finished > 0; })) << (messages.empty() ? "" : messages.front());
+  ASSERT_TRUE(Until([&] { return finished > 0; })) << (messages.empty() ? "" : messages.front());
   ASSERT_EQ(server.Queries("hist").size(), 1u);
   EXPECT_NE(server.Queries("hist")[0].find("AccountName=tester&"), std::string::npos);
   TSymbolRec stock = Rec("XYZ");
@@ -101,7 +88,7 @@ TEST_F(OrvalisRouterTest, DamagedAndCutOffRepliesEndWithoutData) {
     // Each round is a refresh by the user: a failed security is not asked again by itself.
     router->RefreshDataOnDemand(xyz);
     router->RequestDataOnDemand(xyz, asked, pdDaily);
-    ASSERT_TRUE(Pump([&] { return finished > before; }));
+    ASSERT_TRUE(Until([&] { return finished > before; }));
     TSymbolRec stock = Rec("XYZ");
     stock.Instrument = "Stock";
     EXPECT_EQ(TGlobalFunctions::DefaultDatabase(false)->FindSecurity(stock, kPeriodDaily), nullptr);

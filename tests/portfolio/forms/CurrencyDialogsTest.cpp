@@ -30,6 +30,7 @@
 #include "tests/portfolio/forms/CurrencyTables.h"
 #include "tests/portfolio/forms/DialogPicture.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WhenModal.h"
@@ -122,7 +123,6 @@ protected:
     action->trigger();
     EXPECT_TRUE(seen) << command;
   }
-  static bool WaitUntil(const std::function<bool()>& done) { return WaitUntilDone(done); }
   void ServeRates(int delayMs = 0) {
     ServeCrossRates(server,
                     "<r d=\"20240112\" BaseCurrency=\"AUD\" CrossCurrency=\"USD\" CrossRate=\"0.6702\"/>"
@@ -347,7 +347,7 @@ TEST_F(CurrencyDialogsTest, UpdateFetchesTheRatesAndDropsUnsavedEdits) {
     d.btnUpdate->click();
     EXPECT_FALSE(d.UpdateFinished());
     for (QPushButton* b : {d.btnUpdate, d.btnAdd, d.btnEdit, d.btnDelete}) EXPECT_FALSE(b->isEnabled());
-    ASSERT_TRUE(WaitUntil([&] { return d.UpdateFinished(); }));
+    ASSERT_TRUE(Until([&] { return d.UpdateFinished(); }));
     EXPECT_TRUE(d.btnUpdate->isEnabled());
     EXPECT_TRUE(d.btnAdd->isEnabled());
     // Reloaded from the table: the deleted row is back, the rates are new.
@@ -380,14 +380,14 @@ TEST_F(CurrencyDialogsTest, OtherWindowsDownloadThroughAHiddenDialog) {
   auto hidden = std::make_unique<TfrmEditCrossRates>();
   EXPECT_TRUE(hidden->UpdateFinished());
   hidden->UpdateFromServer(true);
-  ASSERT_TRUE(WaitUntil([&] { return hidden->UpdateFinished(); }));
+  ASSERT_TRUE(Until([&] { return hidden->UpdateFinished(); }));
   hidden.reset();
   EXPECT_EQ(Rates().size(), 3u);
   ASSERT_EQ(actions.size(), 2u);
   // Without progress nothing is logged.
   hidden = std::make_unique<TfrmEditCrossRates>();
   hidden->UpdateFromServer(false);
-  ASSERT_TRUE(WaitUntil([&] { return hidden->UpdateFinished(); }));
+  ASSERT_TRUE(Until([&] { return hidden->UpdateFinished(); }));
   EXPECT_EQ(actions.size(), 2u);
   EXPECT_EQ(server.RequestCount(), 2u);
 }
@@ -405,7 +405,7 @@ TEST_F(CurrencyDialogsTest, AFailedDownloadIsReportedAndTheListReloaded) {
     boxes.Answer(mrYes);
     d.btnDelete->click();
     d.btnUpdate->click();
-    ASSERT_TRUE(WaitUntil([&] { return d.UpdateFinished(); }));
+    ASSERT_TRUE(Until([&] { return d.UpdateFinished(); }));
     EXPECT_EQ(Column(d.lvwCrossRates, 0), (std::vector<std::string>{"AUD/USD", "USD/GBP"}));
     EXPECT_TRUE(d.btnUpdate->isEnabled());
   });

@@ -19,6 +19,7 @@
 #include "database/SymbolsDataModule.h"
 #include "tests/online/OnlineFixture.h"
 #include "tests/support/DemandServer.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/HttpTestServer.h"
 
 namespace mivo::test {
@@ -82,18 +83,6 @@ inline void ServeDataUpdateVerb(HttpTestServer& Server, const std::string& Verb,
 
 inline void ServeCrossRates(HttpTestServer& Server, const std::string& Rows, int DelayMs = 0) {
   ServeDataUpdateVerb(Server, "crossrates", Rows, DelayMs);
-}
-
-// Runs the event loop and the main-thread dispatcher until done (or the time is up).
-inline bool WaitUntilDone(const std::function<bool()>& done, int ms = 20000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    TMainThreadDispatcher::Instance().ProcessPending();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
 }
 
 }  // namespace mivo::test

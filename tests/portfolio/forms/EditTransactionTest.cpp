@@ -21,6 +21,7 @@
 #include "portfolio/forms/TradeSelectionForm.h"
 #include "tests/portfolio/forms/DetailWindowFixture.h"
 #include "tests/portfolio/forms/DialogPicture.h"
+#include "tests/support/SeamGuard.h"
 #include "tests/support/WhenModal.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
@@ -554,7 +555,7 @@ TEST_F(EditTransactionTest, OptionsLoadTheirContractAndOptionModeFixesTheLeg) {
     o.Underlying = Sym("BHP");
     return true;
   };
-  const TOptionServices previous = SetOptionServices(services);
+  TSetterGuard previous(SetOptionServices, services);
   TfrmEditTransaction dialog;
   TPortfolioDialog d = NewBuy("BHPXYZ", "Option");
   d.ChooseTrade = true;
@@ -585,7 +586,6 @@ TEST_F(EditTransactionTest, OptionsLoadTheirContractAndOptionModeFixesTheLeg) {
   none.OptionMode = true;
   empty.LoadFrom(none);
   EXPECT_FALSE(empty.findChild<QPushButton*>("btnOK")->isEnabled());
-  SetOptionServices(previous);
 }
 
 // The reason box offers the reasons already used; a new one is offered next time.

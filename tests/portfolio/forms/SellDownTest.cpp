@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QLabel>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "app/ProgramInstallation.h"
@@ -26,6 +28,7 @@
 #include "tests/database/StoresFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"
 #include "tests/portfolio/forms/DetailWindowFixture.h"
+#include "tests/support/SeamGuard.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WhenModal.h"
 
@@ -48,7 +51,7 @@ protected:
       r.Values["Close"] = 27;
       return true;
     };
-    SetPriceDataLink(std::move(link));
+    priceLink.emplace(SetPriceDataLink, std::move(link));
     SavedPortfolio("Growth", SavedAccount("Broker One", "AUD"), "AUD");
     frame = std::make_unique<TfrmMain>(program.Path().string() + "/");
     frame->setEnabled(true);
@@ -57,6 +60,8 @@ protected:
   }
   void TearDown() override {
     frame.reset();
+    // The router the installation's factory made goes with the frame, as at the end of the program's run.
+    FreeRemoteData();
     StoresFixture::TearDown();
   }
   template <class T>
@@ -93,6 +98,8 @@ protected:
     KeepPicture(file, name + ".png");
   }
 
+  // The program's own price link comes back as the fixture goes.
+  std::optional<TSetterGuard<TPriceDataLink>> priceLink;
   TempDir program;
   std::unique_ptr<TfrmMain> frame;
 };

@@ -2,7 +2,7 @@
 mivo_test(test_scanner_fundamental
   SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp FundamentalCriteriaTest.cpp
           FundamentalScanFixture.h
-  LIBS mivo_scanner_fundamental SQLite::SQLite3)
+  LIBS mivo_fundamentals SQLite::SQLite3)
 # Their embedded forms and modal dialogs, offscreen.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 mivo_test(test_scanner_fundamentalforms QT

@@ -5,6 +5,7 @@
 
 #include "platform/qt/WindowUtils.h"
 #include "shell/kit/FrameBrowser.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/TestSupport.h"
 
 using namespace mivo;
@@ -41,15 +42,9 @@ bool WaitForLoad(TBrowserFrame& frame) {
   return done;
 }
 
-// Polls until the condition holds (or the limit passes).
-template <typename F>
-bool WaitFor(F condition) {
-  for (int i = 0; i < kLimitMs / 50 && !condition(); ++i) {
-    QEventLoop loop;
-    QTimer::singleShot(50, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return condition();
+// Until the condition holds (or the limit passes).
+bool WaitFor(const std::function<bool()>& condition) {
+  return test::Until(condition, std::chrono::milliseconds(kLimitMs), test::kQtEvents);
 }
 
 class BrowserTest : public ::testing::Test {

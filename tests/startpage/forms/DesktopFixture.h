@@ -30,7 +30,7 @@
 #include "startpage/forms/MivoDeskStartPage.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/shell/ShellFormsFixture.h"
-#include "tests/startpage/ServeEvents.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/NewsTestServer.h"
 #include "tests/support/DemandServer.h"
 
@@ -131,8 +131,7 @@ protected:
     PriceDataFixture::TearDown();
   }
 
-  static bool Until(const std::function<bool()>& done) { return ServeUntil(done); }
-  static void Serve(int ms) { ServeFor(ms, true); }
+  static void Serve(int ms) { ServeFor(std::chrono::milliseconds(ms), kQtAndDispatcher | kDeferredDeletes); }
 
   // Daily closes for the days given (open the close, high +1, low -1).
   void Security(const std::string& symbol, const std::string& exchange, const std::map<int, double>& closes,

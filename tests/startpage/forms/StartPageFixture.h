@@ -24,6 +24,7 @@
 #include "startpage/forms/StartPageForm.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/shell/ShellFormsFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/watchlists/FakeQuoteRouter.h"
 #include "tests/watchlists/forms/RecordingWindows.h"
 #include "tests/watchlists/QuoteListFile.h"
@@ -75,12 +76,8 @@ protected:
     ResetStringTreeHeaders();
     PriceDataFixture::TearDown();
   }
-  static void Drain() {
-    for (int i = 0; i < 5; ++i) {
-      QApplication::processEvents();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-  }
+  // Closed windows go too.
+  static void Drain() { mivo::test::Drain(kQtEvents | kDeferredDeletes); }
   std::filesystem::path LayoutFile() const { return dir.Path() / kStartPageFile; }
 
   // As the user opens it: the frame's "Tandrel Start Page" command.

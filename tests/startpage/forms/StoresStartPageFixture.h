@@ -18,6 +18,7 @@
 #include "shell/forms/MainForm.h"
 #include "startpage/forms/StartPageForm.h"
 #include "tests/database/StoresFixture.h"
+#include "tests/support/EventLoop.h"
 
 namespace mivo::test {
 
@@ -45,12 +46,8 @@ protected:
     frame->show();
     frame->setEnabled(true);
   }
-  static void Drain() {
-    for (int i = 0; i < 5; ++i) {
-      QApplication::processEvents();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-  }
+  // Closed windows go too.
+  static void Drain() { mivo::test::Drain(kQtEvents | kDeferredDeletes); }
   // The frame's "Tandrel Start Page" command; the page's panel of type T.
   template <class T>
   T* OpenPanel() {

@@ -17,6 +17,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/VireldoTestServer.h"
 #include "tests/support/WhenModal.h"
@@ -77,15 +78,6 @@ protected:
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     return seen;
   }
-  static bool Pump(const std::function<bool()>& Done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!Done() && std::chrono::steady_clock::now() < until) {
-      TMainThreadDispatcher::Instance().ProcessPending();
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return Done();
-  }
   static std::vector<std::string> Rows(QTreeWidget* t) {
     std::vector<std::string> out;
     for (int i = 0; i < t->topLevelItemCount(); ++i) {
@@ -134,7 +126,7 @@ TEST_F(VireldoExchange, CatalogueFillsTheRemoteTreeByType) {
   std::vector<std::string> all, growth, types;
   ASSERT_TRUE(Open([&](TfrmVireldoListExchange* w) {
     auto* tree = w->findChild<QTreeWidget*>("vdtVireldo");
-    ASSERT_TRUE(Pump([&] { return tree->topLevelItemCount() > 0; }));
+    ASSERT_TRUE(Until([&] { return tree->topLevelItemCount() > 0; }));
     all = Rows(tree);
     auto* chooser = w->findChild<QComboBox*>("cbxVireldo");
     for (int i = 0; i < chooser->count(); ++i) types.push_back(chooser->itemText(i).toStdString());
@@ -165,7 +157,7 @@ TEST_F(VireldoExchange, EmptyCatalogueStopsTheWaitAndClosesTheEntry) {
   service.Answer("AvailableList",
                  [](const THttpTestRequest&) { return VireldoTestServer::Envelope("AvailableList", "<Result/>"); });
   ASSERT_TRUE(Open([&](TfrmVireldoListExchange* w) {
-    ASSERT_TRUE(Pump([&] { return log.size() >= 2; }));
+    ASSERT_TRUE(Until([&] { return log.size() >= 2; }));
     EXPECT_FALSE(w->findChild<QWidget*>("aniWaiting")->isVisible());
   }));
   EXPECT_EQ(log[1].Kind, 3);
@@ -182,10 +174,10 @@ TEST_F(VireldoExchange, NewStoresTheDownloadedListAsAQuoteList) {
   std::size_t requestsAfterFirst = 0;
   ASSERT_TRUE(Open([&](TfrmVireldoListExchange* w) {
     auto* tree = w->findChild<QTreeWidget*>("vdtVireldo");
-    ASSERT_TRUE(Pump([&] { return Find(tree, "Tech Leaders") != nullptr; }));
+    ASSERT_TRUE(Until([&] { return Find(tree, "Tech Leaders") != nullptr; }));
     tree->setCurrentItem(Find(tree, "Tech Leaders"));
     w->findChild<QPushButton*>("btnAddToMivo")->click();
-    ASSERT_TRUE(Pump([&] { return fs::exists(target); }));
+    ASSERT_TRUE(Until([&] { return fs::exists(target); }));
     requestsAfterFirst = service.http.RequestCount();
     // Loaded already: the next New writes at once, without a request.
     files.Answer({UserFileCatalogue(2)->Folder() + "Again.mql"});
@@ -221,13 +213,13 @@ TEST_F(VireldoExchange, OverwriteRemoteSendsOnlyUnitedStatesSymbols) {
   ASSERT_TRUE(Open([&](TfrmVireldoListExchange* w) {
     auto* remote = w->findChild<QTreeWidget*>("vdtVireldo");
     auto* own = w->findChild<QTreeWidget*>("vdtMivo");
-    ASSERT_TRUE(Pump([&] { return Find(remote, "Cheap Banks") != nullptr; }));
+    ASSERT_TRUE(Until([&] { return Find(remote, "Cheap Banks") != nullptr; }));
     remote->setCurrentItem(Find(remote, "Cheap Banks"));
     ASSERT_NE(Find(own, "Mixed"), nullptr);
     own->setCurrentItem(Find(own, "Mixed"));
     ASSERT_TRUE(w->findChild<QPushButton*>("btnOverwriteVireldo")->isEnabled());
     w->findChild<QPushButton*>("btnOverwriteVireldo")->click();
-    ASSERT_TRUE(Pump([&] { return w->SelectedList() && !w->SelectedList()->Busy(); }));
+    ASSERT_TRUE(Until([&] { return w->SelectedList() && !w->SelectedList()->Busy(); }));
     after = Rows(remote);
   }));
   EXPECT_NE(body.find("<sList xsi:type=\"SOAP-ENC:Array\" SOAP-ENC:arrayType=\"xsd:string[2]\">"
@@ -247,16 +239,12 @@ TEST_F(VireldoExchange, ClosingDuringADownloadLeavesNoCompletionBehind) {
   });
   ASSERT_TRUE(Open([&](TfrmVireldoListExchange* w) {
     auto* tree = w->findChild<QTreeWidget*>("vdtVireldo");
-    ASSERT_TRUE(Pump([&] { return Find(tree, "Tech Leaders") != nullptr; }));
+    ASSERT_TRUE(Until([&] { return Find(tree, "Tech Leaders") != nullptr; }));
     tree->setCurrentItem(Find(tree, "Tech Leaders"));
     w->findChild<QPushButton*>("btnAddToMivo")->click();
   }));
   // The window and its lists are gone; the worker's end finds nothing to call.
-  for (int i = 0; i < 150; ++i) {
-    TMainThreadDispatcher::Instance().ProcessPending();
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  ServeFor(std::chrono::milliseconds(1500));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

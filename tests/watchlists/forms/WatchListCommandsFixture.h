@@ -19,6 +19,7 @@
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DialogRecorder.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/watchlists/FakeQuoteRouter.h"
 #include "tests/watchlists/QuoteListFile.h"
@@ -47,9 +48,6 @@ protected:
     ResetStringTreeHeaders();
     router = nullptr;
     PriceDataFixture::TearDown();
-  }
-  static void Drain() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
   std::string ListFile() const { return (dir.Path() / "Quote Lists" / "Banks.mql").string(); }
 

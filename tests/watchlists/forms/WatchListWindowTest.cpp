@@ -19,6 +19,7 @@
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/watchlists/FakeQuoteRouter.h"
 #include "watchlists/forms/WatchListForm.h"
@@ -53,9 +54,6 @@ protected:
     ResetStringTreeHeaders();
     router = nullptr;
     PriceDataFixture::TearDown();
-  }
-  static void Drain() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
   std::string ListFile(const std::string& name) const { return (dir.Path() / "Quote Lists" / (name + ".mql")).string(); }
 

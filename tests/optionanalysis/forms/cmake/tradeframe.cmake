@@ -9,5 +9,6 @@ mivo_test(test_optionanalysis_tradeframe QT
 mivo_test(test_optionanalysis_tradeframe_asan QT SANITIZE address
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp TradeFrameTest.cpp StyleScope.cpp
   SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/optionanalysis/forms/TradeFrame.cpp
+    ${PROJECT_SOURCE_DIR}/optionanalysis/AnalysisStrategies.cpp
   LIBS mivo_optionanalysis_forms mivo_optionanalysis mivo_options mivo_database mivo_portfolio Qt6::Test)
 target_compile_options(test_optionanalysis_tradeframe_asan PRIVATE -UNDEBUG)

@@ -1,0 +1,326 @@
+#include "optionanalysis/CrosstabRows.h"
+
+#include <cmath>
+
+#include "base/Formatting.h"
+#include "core/QuoteDataUnit.h"
+#include "options/OptionTransactions.h"
+#include "options/UnderlyingAssets.h"
+
+namespace mivo {
+
+namespace {
+
+constexpr std::uint8_t kBuy = 1, kSell = 2;
+constexpr TColor kAqua = RGBColor(0, 255, 255);
+constexpr TColor kYellow = RGBColor(255, 255, 0);
+constexpr TColor kBlue = RGBColor(0, 0, 255);
+constexpr TColor kRed = RGBColor(255, 0, 0);
+
+constexpr std::array<std::int32_t, kCrosstabSummaryColumns> kSummaryTags = {1,   6,   5,  3,  7,  2,  17, 21,  126,
+                                                                           119, 56,  8,  10, 38, 209, 93, 94, 92};
+constexpr TMivoDisplayField kSummaryFields[kCrosstabSummaryColumns] = {
+    mdfNone,       mdfFillDate,  mdfType,  mdfInstrument, mdfFillQuantity, mdfSymbol,
+    mdfExpiryDate, mdfStrikePrice, mdfBidAsk, mdfModelPrice, mdfEntryPrice, mdfFees,
+    mdfTotal,      mdfVolatility, mdfEntryVolatility, mdfVolume, mdfOpenInterest, mdfDays};
+constexpr std::uint8_t kSummaryEdit[kCrosstabSummaryColumns] = {0, 0, 2, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0};
+
+// The Asset row: captions, fields and the underlying's value kinds (-1 the
+// underlying's own text, -2 change, -3 change per cent, -4 from the leg).
+struct TAssetColumn {
+  const char* Caption;
+  TMivoDisplayField Field;
+  int Kind;
+};
+constexpr TAssetColumn kAssetColumns[kCrosstabAssetColumns] = {
+    {"Last Traded (E)", mdfDataDate1, -1}, {"Bid", mdfBid, 5},       {"Ask", mdfAsk, 6},
+    {"Last", mdfLast, 4},                  {"Chg Close", mdfChange, -2}, {"% Close", mdfChangePercent, -3},
+    {"Vol", mdfVolume, 8},                 {"HV", mdfHistVol, -1},   {"Date", mdfFillDate, -4},
+    {"Action", mdfType, -4},               {"Type", mdfInstrument, -4}, {"Qty", mdfFillQuantity, -4}};
+
+std::string Format(TMivoDisplayField field, double value) { return FormatFloat(DisplayFieldFormat(field), value); }
+
+int MultiplierOf(const TOptionBase& o) { return o.Multiplier > 0 ? o.Multiplier : 1; }
+
+bool ValidColumn(int column) { return column >= 0 && column < kCrosstabSummaryColumns; }
+
+// The texts of one cell: one per layout cell, line by line.
+template <typename Fill>
+void LayOut(const TCrosstabCellSource& source, TCrosstabCellPaint& cell, Fill fill) {
+  if (!source.Layout) return;
+  const int h = source.TextHeight;
+  for (std::size_t line = 0; line < source.Layout->size(); ++line) {
+    for (const TCrosstabCell& layout : (*source.Layout)[line]) {
+      TCrosstabCellText t;
+      t.Left = layout.CellLeft;
+      t.Width = layout.CellWidth;
+      t.Top = (h + 1) * static_cast<int>(line) + 1;
+      t.Height = h;
+      fill(layout, t);
+      cell.Texts.push_back(std::move(t));
+    }
+  }
+}
+
+}  // namespace
+
+std::string CrosstabCellFormat(TMivoDisplayField field) {
+  switch (field) {
+    case mdfVega:
+    case mdfTheta:
+    case mdfGamma:
+    case mdfDelta: return "0.00##";
+    case mdfBuyIvSellIv: return "0.00%";
+    default: return DisplayFieldFormat(field);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Cells
+
+bool CrosstabQuoteStale(const TOptionBase& option, const TUnderlyingAssetBase* underlying, bool hasOptionLists) {
+  if (!hasOptionLists) return true;
+  if (underlying && underlying->UseEvaluationDate) return DayNumber(option.QuoteDate) != underlying->EvaluationDay();
+  if (OptionServices().IsDataOutOfDate) return OptionServices().IsDataOutOfDate(option.Exchange, false, option.QuoteDate);
+  return false;
+}
+
+TCrosstabCellPaint CrosstabOptionCell(const TCrosstabCellSource& source, const TOptionBase& option, TColor rowColour,
+                                      bool stale) {
+  TCrosstabCellPaint cell;
+  cell.Background = rowColour;
+  cell.HasOption = true;
+  const TSymbolRec symbol = option.GetSymbolRec();
+  const TOptionTradeDetail* detail = source.Detail;
+  const bool leg = detail && detail->Transactions->IndexOfSymbol(symbol) >= 0;
+  if (source.ShadeCells) {
+    if (leg) cell.Background = kAqua;
+    if (const TQuote* q = source.Quotes ? source.Quotes->FindBySymbolRec(symbol) : nullptr) {
+      cell.Background = !q->QuoteValuesSettled() ? kYellow
+                        : leg                    ? kAqua
+                                                 : static_cast<TColor>(OptionMoneynessColor(option));
+    }
+  }
+  const TCrosstabView* view = source.View;
+  const TCrosstabViewList* list = source.ViewList;
+  LayOut(source, cell, [&](const TCrosstabCell& layout, TCrosstabCellText& t) {
+    const TMivoDisplayField f = layout.DisplayField;
+    if (view && list) {
+      if (f == list->LowRankerField && option.IsMonthLowIV && view->RankerVisible[1]) t.Fill = view->RankerColor[1];
+      if (f == list->HighRankerField && option.IsMonthHighIV && view->RankerVisible[0]) t.Fill = view->RankerColor[0];
+    }
+    if (view && f == mdfCumSalesVolume && option.IsMonthHighVolume && view->RankerVisible[2]) t.Fill = view->RankerColor[2];
+    if (view && f == mdfOpenInt && option.IsMonthHighOpenInterest && view->RankerVisible[3]) t.Fill = view->RankerColor[3];
+    if (f == mdfContracts) {
+      if (leg) {
+        int locked = 0;
+        const std::int64_t net = detail->Transactions->NetQuantity(symbol, locked) / MultiplierOf(option);
+        t.Text = source.CountText ? source.CountText(net) : std::to_string(net);
+        t.Bold = true;
+        t.Color = detail->Transactions->LockedCountOfSymbol(symbol) > 0 ? kRed : kBlue;
+      }
+    } else if (f != mdfNone) {
+      option.FormatDisplayText(layout.Format, f, t.Text, 1);
+      t.Color = stale ? kBlue : clWindowText;
+    }
+  });
+  return cell;
+}
+
+TCrosstabCellPaint CrosstabFutureCell(const TCrosstabCellSource& source, const TUnderlying* contract) {
+  TCrosstabCellPaint cell;
+  cell.HasOption = contract != nullptr;
+  if (!contract) return cell;
+  const TOptionTradeDetail* detail = source.Detail;
+  const bool leg = detail && detail->Transactions->IndexOfSymbol(contract->Symbol) >= 0;
+  if (leg) cell.Background = kAqua;
+  LayOut(source, cell, [&](const TCrosstabCell& layout, TCrosstabCellText& t) {
+    if (layout.DisplayField == mdfContracts) {
+      if (leg) {
+        int locked = 0;
+        // Futures legs count units, not contracts of a multiplier.
+        const std::int64_t net = detail->Transactions->NetQuantity(contract->Symbol, locked);
+        t.Text = source.CountText ? source.CountText(net) : std::to_string(net);
+        t.Bold = true;
+        t.Color = detail->Transactions->LockedCountOfSymbol(contract->Symbol) > 0 ? kRed : kBlue;
+      }
+    } else if (layout.DisplayField != mdfNone) {
+      contract->FormatDisplayText(layout.Format, layout.DisplayField, t.Text);
+    }
+  });
+  return cell;
+}
+
+// ---------------------------------------------------------------------------
+// Asset and Trade rows
+
+const char* CrosstabAssetCaption(int column) {
+  return column >= 0 && column < kCrosstabAssetColumns ? kAssetColumns[column].Caption : "";
+}
+
+TCrosstabAssetRow CrosstabAssetRow(const TOptionTradeDetail* detail, TUnderlyingAssetBase* underlying,
+                                   const TCountText& countText) {
+  TCrosstabAssetRow row;
+  TTransBase* first = nullptr;
+  std::int64_t net = 0;
+  if (detail && underlying) {
+    int locked = 0;
+    const int at = detail->Transactions->IndexOfSymbol(underlying->Symbol);
+    if (at >= 0) first = detail->Transactions->GetItem(at);
+    net = detail->Transactions->NetQuantity(underlying->Symbol, locked);
+    row.Counted = true;
+    row.LockedLegs = detail->Transactions->LockedCountOfSymbol(underlying->Symbol);
+  }
+  row.HasLeg = first != nullptr;
+  if (!underlying) return row;
+  for (int c = 0; c < kCrosstabAssetColumns; ++c) {
+    const TAssetColumn& col = kAssetColumns[c];
+    std::string& text = row.Texts[static_cast<std::size_t>(c)];
+    switch (col.Kind) {
+      case -1: underlying->GetDisplayText(col.Field, text); break;
+      case -2: text = Format(col.Field, underlying->GetUnderlyingChange()); break;
+      case -3: text = Format(col.Field, underlying->GetUnderlyingChangePercent() * 100); break;
+      case -4:
+        if (!first)
+          text = "-";
+        else if (col.Field == mdfFillQuantity)
+          text = countText ? countText(net) : std::to_string(net);
+        else
+          first->GetColumnText(col.Field, text, 1);
+        break;
+      default: text = Format(col.Field, underlying->GetUnderlyingValue(col.Kind)); break;
+    }
+  }
+  return row;
+}
+
+TCrosstabTradeRow CrosstabTradeRow(TOptionTradeDetail* detail, const TUnderlyingAssetBase* underlying, double ivChange,
+                                   IPercentToDoubleExchange* exchange, int strategyId) {
+  TCrosstabTradeRow row;
+  if (detail) {
+    try {
+      detail->CalculateStatistics();
+    } catch (const std::exception&) {
+      // A strategy that cannot be priced keeps its figures empty.
+    }
+  }
+  row.HasLegs = detail && detail->Trade->TradeTransactions->Count() > 0;
+  for (int c = 0; c < kCrosstabTradeColumns; ++c) {
+    std::string& text = row.Texts[static_cast<std::size_t>(c)];
+    text = "-";
+    if (c < 4) {
+      static const TImpliedAverageType kAverages[4] = {iaIvagAll, iaCallAll, iaPutAll, iaPutCallRatio};
+      if (underlying) underlying->FormatImpliedAverage(kAverages[c], text);
+    } else if (detail) {
+      const auto stat = [&](TMivoDisplayField f, double factor) {
+        return detail->StatisticText(DisplayFieldFormat(f), f, factor);
+      };
+      switch (c) {
+        case 4: text = DateToStr(detail->ValuationDate); break;
+        case 5: text = stat(mdfDays, 0); break;
+        case 6: text = stat(mdfStockPrice, 0); break;
+        case 7: text = FormatFloat("0.0%", ivChange * 100); break;
+        case 8: text = stat(mdfForecastValue, 1.0); break;
+        case 9: text = stat(mdfForecastProfit, 1.0); break;
+        case 10: text = stat(mdfDelta, 0); break;
+        case 11: text = stat(mdfGamma, 0); break;
+        case 12: text = stat(mdfTheta, 0); break;
+        case 13: text = stat(mdfVega, 0); break;
+        case 14: {
+          const double p = exchange ? exchange->GetPercentToDouble(strategyId, 0) : -1;
+          text = p == -1 ? "n/a" : FormatFloat("0.00%", p);
+          break;
+        }
+        case 15: text = stat(mdfMaxProfit1, 1.0); break;
+        case 16: text = stat(mdfMaxRisk, 1.0); break;
+        default: break;
+      }
+    } else if (c == 14) {
+      text = "n/a";
+    }
+  }
+  return row;
+}
+
+// ---------------------------------------------------------------------------
+// Strategy Summary
+
+const std::array<std::int32_t, kCrosstabSummaryColumns>& CrosstabSummaryTags() { return kSummaryTags; }
+
+TMivoDisplayField CrosstabSummaryField(int column) { return ValidColumn(column) ? kSummaryFields[column] : mdfNone; }
+
+std::uint8_t CrosstabSummaryEditKind(int column) { return ValidColumn(column) ? kSummaryEdit[column] : 0; }
+
+bool CrosstabSummaryRightAligned(int column) {
+  switch (CrosstabSummaryField(column)) {
+    case mdfFillQuantity:
+    case mdfStrikePrice:
+    case mdfBidAsk:
+    case mdfModelPrice:
+    case mdfEntryPrice:
+    case mdfFees:
+    case mdfTotal:
+    case mdfVolatility:
+    case mdfEntryVolatility:
+    case mdfVolume:
+    case mdfOpenInterest:
+    case mdfDays: return true;
+    default: return false;
+  }
+}
+
+std::vector<TCrosstabSummaryRow> CrosstabSummaryRows(const TOptionTradeDetail* detail, TUnderlyingAssetBase* underlying) {
+  std::vector<TCrosstabSummaryRow> rows;
+  const int legs = detail ? detail->Transactions->Count() : 0;
+  double premium = 0;
+  for (int i = 0; i < legs; ++i) {
+    TTransBase* t = detail->Transactions->GetItem(i);
+    auto* leg = dynamic_cast<TOptionTransBase*>(t);
+    const bool optionLeg = leg && leg->Option && underlying;
+    TCrosstabSummaryRow row;
+    row.Leg = i;
+    row.Texts.resize(kCrosstabSummaryColumns);
+    for (int c = 1; c < kCrosstabSummaryColumns; ++c) {
+      const TMivoDisplayField f = kSummaryFields[c];
+      std::string& text = row.Texts[static_cast<std::size_t>(c)];
+      if (c == kSummaryColEntryIV) {
+        text = "-";
+        if (optionLeg) {
+          const double v = underlying->ImpliedVolatilityAt(
+              *leg->Option, static_cast<std::int32_t>(std::floor(t->GetFillDate())), t->GetFillPrice());
+          if (v != -1) text = Format(f, v * 100);
+        }
+      } else if (c == kSummaryColVolatility && !optionLeg) {
+        text = "-";
+      } else if (c == kSummaryColVolatility && leg->EntryVolatility != 0) {
+        row.BoldVolatility = true;
+        text = leg->EntryVolatility == -1 ? "-" : Format(f, leg->EntryVolatility * 100);
+      } else {
+        t->GetColumnTextFormatted(CrosstabCellFormat(f), f, text, 1.0);
+      }
+    }
+    const double m = t->GetMultiplier();
+    if (t->GetTransType() == kBuy) {
+      if (m != 0) premium -= t->GetFillQuantity() * t->GetFillPrice() / m;
+    } else if (t->GetTransType() == kSell) {
+      if (m != 0) premium += t->GetFillQuantity() * t->GetFillPrice() / m;
+    } else {
+      premium += t->GetFillPrice();
+    }
+    rows.push_back(std::move(row));
+  }
+  TCrosstabSummaryRow totals;
+  totals.Texts.resize(kCrosstabSummaryColumns);
+  if (detail) {
+    const double fees = detail->Transactions->SumColumn(mdfFees, false, 1);
+    const double signedTotal = detail->Transactions->SumColumn(mdfTotal, true, 1);
+    totals.Texts[kSummaryColFees] = Format(mdfFees, -fees);
+    totals.Texts[kSummaryColTotal] = Format(mdfTotal, std::fabs(signedTotal));
+    if (legs > 0) totals.Texts[kSummaryColTotal + 1] = signedTotal > 0 ? "Credit" : "Debit";
+    totals.Texts[kSummaryColEntryPrice] = Format(mdfEntryPrice, premium);
+  }
+  rows.push_back(std::move(totals));
+  return rows;
+}
+
+}  // namespace mivo

@@ -1,0 +1,2 @@
+# The option quote windows as the program installs them. InstallProgram (app/) calls it.
+list(APPEND MIVO_SOURCES OptionQuoteWindowsInstallation.cpp)

@@ -1,0 +1,71 @@
+#pragma once
+// The write journal of a "MIVO Int" folder (plugins/dataformat/MIVOIntDirectory.h)
+// and the lock its writers take turns under: the journal's layout, whole
+// reads and writes of its file, and the folder lock.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mivo::detail {
+
+// The journal file holds two things that must never write over each other:
+// the notes of the files' sizes before new slots (the first page) and the
+// journal of in-place changes (from the second page on), each with its own
+// checksum. A kill inside either write leaves the other whole.
+inline constexpr char kJournalMagic[8] = {'M', 'I', 'V', 'O', 'J', 'N', 'L', '2'};
+// Where an earlier build put its journal, over the note; still replayed.
+inline constexpr char kJournalMagicAtStart[8] = {'M', 'I', 'V', 'O', 'J', 'N', 'L', '1'};
+inline constexpr std::size_t kJournalHead = 24;  // magic, payload length, checksum
+inline constexpr std::int64_t kJournalOffset = 4096;
+// Slots on their way: the two sizes before them (-1 for a file not covered), checksum.
+inline constexpr char kAppendMagic[8] = {'M', 'I', 'V', 'O', 'A', 'P', 'P', '1'};
+inline constexpr std::size_t kAppendNote = 32;
+// A note is written once a file's slots first go out; a second, in its own
+// slot, when the other file's follow. Neither is ever written over in a write.
+inline constexpr int kNoteSlots = 2;
+
+std::uint64_t Checksum(const std::uint8_t* bytes, std::size_t count);
+
+bool WriteAllAt(int fd, const void* bytes, std::size_t count, std::int64_t offset);
+
+// What was written to the file is on the disk (a power cut keeps it).
+bool SyncFile(int fd);
+
+bool ReadAllAt(int fd, void* bytes, std::size_t count, std::int64_t offset);
+
+// The journal's payload when it is whole (its checksum holds); empty otherwise.
+std::vector<std::uint8_t> ReadJournalAt(int fd, std::int64_t size, std::int64_t at, const char* magic);
+
+// A failed write's error as the user reads it.
+std::string PlainReason(int error);
+
+// Folders whose lock a thread of this process holds: another object of the
+// folder on that thread (an observer told of a change, say) goes on under
+// it rather than waiting for itself.
+inline constexpr int kLockBorrowed = -2;
+inline constexpr int kLockBusy = -3;
+
+// Waiting for another program's writer. On the main thread only for about a
+// second, then the user says whether to wait on; elsewhere up to 30 s.
+class TWriterWait {
+public:
+  explicit TWriterWait(const std::string& Folder) : Folder_(Folder), Start_(std::chrono::steady_clock::now()) {}
+  // One more moment; raises when the user cancels or the time is up.
+  void Pause();
+
+private:
+  static constexpr int kMainThreadPatienceMs = 1000;
+  std::string Folder_;
+  std::chrono::steady_clock::time_point Start_;
+};
+
+// The lock, waited for (Wait) or only tried (kLockBusy when another holds it).
+int LockFolder(const std::string& indexFile, const std::string& folder, bool Wait = true);
+// Whether another writer (another thread or process) holds the lock: not
+// this thread, whose own write sees its files as they are.
+bool WriterHoldsLock(const std::string& indexFile);
+void UnlockFolder(int& fd, const std::string& indexFile);
+
+}  // namespace mivo::detail

@@ -1,0 +1,2 @@
+# The scanner windows as the program installs them. InstallProgram (app/) calls it.
+list(APPEND MIVO_SOURCES ScannerWindowsInstallation.cpp)

@@ -1,0 +1,2 @@
+# The start-page windows as the program installs them. InstallProgram (app/) calls it.
+list(APPEND MIVO_SOURCES StartPageWindowsInstallation.cpp)
