@@ -70,7 +70,7 @@
 #include "portfolio/forms/PortfolioWindowsInstallation.h"
 #include "reports/ReportForms.h"
 #include "reports/forms/ReportWindowsInstallation.h"
-#include "research/forms/FuturesKeyChart.h"
+#include "app/FuturesKeyChart.h"
 #include "research/forms/ResearchWindowsInstallation.h"
 #include "scanner/ScannerInitialisationUnit.h"
 #include "scanner/forms/PrecomputedScansWindow.h"

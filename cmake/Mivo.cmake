@@ -6,11 +6,14 @@ if(NOT TARGET mivo_program)
   add_custom_target(mivo_program)
 endif()
 
-# mivo_library(<folder-name> [STATIC] SOURCES ... [DEPS ...] [QT])
+# mivo_library(<folder-name> [STATIC] SOURCES ... [DEPS ...] [HEADERS ...] [QT])
 # Builds the library mivo_<folder-name>. Shared by default (one copy of each
 # class for the program and its plug-ins), placed in the program folder's lib/.
+# DEPS are the libraries it links and uses; HEADERS the libraries whose headers
+# alone it uses, unlinked (a flat library it loads at run time, inline helpers).
+# Together they are what it declares: the layer check refuses any other.
 function(mivo_library name)
-  cmake_parse_arguments(ARG "STATIC;QT" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "STATIC;QT" "" "SOURCES;DEPS;HEADERS" ${ARGN})
   set(kind SHARED)
   if(ARG_STATIC)
     set(kind STATIC)
@@ -18,6 +21,7 @@ function(mivo_library name)
   add_library(mivo_${name} ${kind} ${ARG_SOURCES})
   target_include_directories(mivo_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(mivo_${name} PUBLIC ${ARG_DEPS})
+  set_property(TARGET mivo_${name} PROPERTY MIVO_USES ${ARG_DEPS} ${ARG_HEADERS})
   if(ARG_QT)
     set_target_properties(mivo_${name} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC OFF)
   endif()
@@ -32,13 +36,15 @@ function(mivo_library name)
   endif()
 endfunction()
 
-# mivo_plugin(<Name> SOURCES ... [DEPS ...])
-# A run-time plug-in lib<Name>.so in the program folder itself.
+# mivo_plugin(<Name> SOURCES ... [DEPS ...] [HEADERS ...])
+# A run-time plug-in lib<Name>.so in the program folder itself; DEPS and
+# HEADERS as for mivo_library.
 function(mivo_plugin name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;HEADERS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set_property(TARGET ${name} PROPERTY MIVO_USES ${ARG_DEPS} ${ARG_HEADERS})
   set_target_properties(${name} PROPERTIES
     PREFIX "lib"
     LIBRARY_OUTPUT_DIRECTORY "${MIVO_PROGRAM_DIR}"
@@ -136,25 +142,26 @@ function(mivo_bench name)
 endfunction()
 
 # mivo_folder(<name>): the library of a source folder, assembled from the
-# fragments <folder>/cmake/*.cmake. Each fragment appends to MIVO_SOURCES and
-# MIVO_DEPS (and may set MIVO_QT ON, or define further targets such as
+# fragments <folder>/cmake/*.cmake. Each fragment appends to MIVO_SOURCES,
+# MIVO_DEPS and MIVO_HEADERS (and may set MIVO_QT ON, or define further targets such as
 # plug-ins), so work on separate units never edits one shared list.
 function(mivo_folder name)
   file(GLOB parts CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/*.cmake")
   list(SORT parts)
   set(MIVO_SOURCES)
   set(MIVO_DEPS)
+  set(MIVO_HEADERS)
   set(MIVO_QT OFF)
   foreach(part IN LISTS parts)
     include(${part})
   endforeach()
   if(MIVO_SOURCES)
     list(REMOVE_DUPLICATES MIVO_DEPS)
+    set(qt)
     if(MIVO_QT)
-      mivo_library(${name} SOURCES ${MIVO_SOURCES} DEPS ${MIVO_DEPS} QT)
-    else()
-      mivo_library(${name} SOURCES ${MIVO_SOURCES} DEPS ${MIVO_DEPS})
+      set(qt QT)
     endif()
+    mivo_library(${name} SOURCES ${MIVO_SOURCES} DEPS ${MIVO_DEPS} HEADERS ${MIVO_HEADERS} ${qt})
   endif()
 endfunction()
 
@@ -169,8 +176,10 @@ macro(mivo_test_folder)
 endmacro()
 
 # mivo_write_links(<file>): one line per library of the project (not the tests'
-# or benchmarks'): its name, its folder and the project libraries it links,
-# for the layer check (cmake/LayerCheck.cmake).
+# or benchmarks'), for the layer check (cmake/LayerCheck.cmake): its name, its
+# folder, the libraries it declares (the DEPS of mivo_library or mivo_plugin;
+# for a library made otherwise, what its own part links), the project
+# libraries it links and its sources.
 function(mivo_write_links file)
   set(dirs ${PROJECT_SOURCE_DIR})
   set(targets)
@@ -198,8 +207,36 @@ function(mivo_write_links file)
         list(APPEND deps ${link})
       endif()
     endforeach()
-    list(JOIN deps "|" deps)
-    string(APPEND text "${target}|${folder}|${deps}\n")
+    get_property(declared_set TARGET ${target} PROPERTY MIVO_USES SET)
+    if(declared_set)
+      get_target_property(declared ${target} MIVO_USES)
+    else()
+      set(declared ${deps})
+    endif()
+    set(uses)
+    foreach(dep IN LISTS declared)
+      if(TARGET ${dep})
+        list(APPEND uses ${dep})
+      endif()
+    endforeach()
+    get_target_property(target_sources ${target} SOURCES)
+    set(sources)
+    foreach(source IN LISTS target_sources)
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+      cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE inside)
+      cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE generated)
+      if(inside AND NOT generated)
+        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+        list(APPEND sources ${relative})
+      endif()
+    endforeach()
+    list(JOIN uses "," uses)
+    list(JOIN deps "," deps)
+    list(JOIN sources "," sources)
+    string(APPEND text "${target}|${folder}|${uses}|${deps}|${sources}\n")
   endforeach()
   file(WRITE ${file} "${text}")
 endfunction()

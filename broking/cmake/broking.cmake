@@ -7,4 +7,4 @@ list(APPEND MIVO_SOURCES
   BrokerClasses.cpp
   BrokerSessions.cpp
   BrokingConversions.cpp)
-list(APPEND MIVO_DEPS mivo_core mivo_platform mivo_base Threads::Threads)
+list(APPEND MIVO_DEPS mivo_settings mivo_core mivo_platform mivo_base Threads::Threads)

@@ -8,3 +8,4 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../OptionChain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../UnderlyingAsset.cpp)
 list(APPEND MIVO_DEPS mivo_platform)
+list(APPEND MIVO_HEADERS volmesh)

@@ -6,3 +6,4 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../BinomialTree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../OptionVolatilityCalculator.cpp)
 list(APPEND MIVO_DEPS mivo_base mivo_platform)
+list(APPEND MIVO_HEADERS pricora)

@@ -24,7 +24,7 @@
 #include "core/ObjectFilers.h"
 #include "core/RemoteData.h"
 #include "research/forms/FutureChainsForm.h"
-#include "research/forms/FuturesKeyChart.h"
+#include "app/FuturesKeyChart.h"
 #include "research/forms/FuturesResearchForm.h"
 #include "settings/FormSettings.h"
 #include "shell/forms/MainForm.h"

@@ -1,0 +1,2 @@
+#include "ring/Ring.h"
+int RingA() { return RingB(); }
