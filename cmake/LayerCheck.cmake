@@ -16,15 +16,19 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-# The layer of a folder relative to the source folder. The widget kit sits
-# below the subsystems' windows, the frame above them.
+# The layer of a folder relative to the source folder. The windows of the
+# lower layers (core/forms, database/forms) sit below the widget kit and the
+# frame's interface (shell/kit), which sit below the subsystems' windows;
+# the frame (shell/forms) stands above those, and app/ above all.
 function(mivo_layer_of folder out)
   if(folder MATCHES "^shell/forms(/|$)")
-    set(layer 9)
+    set(layer 10)
   elseif(folder MATCHES "^shell/kit(/|$)")
+    set(layer 8)
+  elseif(folder MATCHES "^(core|database)/forms(/|$)")
     set(layer 7)
   elseif(folder MATCHES "(^|/)forms(/|$)")
-    set(layer 8)
+    set(layer 9)
   elseif(folder MATCHES "^base(/|$)")
     set(layer 0)
   elseif(folder MATCHES "^platform(/|$)")
@@ -38,7 +42,7 @@ function(mivo_layer_of folder out)
   elseif(folder MATCHES "^shell(/|$)")
     set(layer 6)
   elseif(folder MATCHES "^app(/|$)")
-    set(layer 10)
+    set(layer 11)
   else()
     set(layer 5)
   endif()
