@@ -2,7 +2,8 @@
 # libraries each one declares it uses (the DEPS of its cmake part). Run as
 #   cmake -DROOT=<source folder> -DLINKS=<build>/mivo-links.txt -P LayerCheck.cmake
 # [-DTABLE=<file>] also writes the libraries and what each may use as a
-# Markdown table.
+# Markdown table; [-DKNOWN_TABLE=<file>] fails when that file's table (after
+# its introduction) differs.
 #
 # It fails, listing every breach, when
 # - a library links a library it does not declare, or one of a higher layer;
@@ -215,13 +216,31 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 
+# The libraries and what each declares, as the Markdown table of
+# docs/libraries.md: written with TABLE, compared with KNOWN_TABLE.
+set(table "| library | folder | may use |\n|---|---|---|\n")
+set(sorted ${libraries})
+list(SORT sorted)
+foreach(name IN LISTS sorted)
+  set(uses ${declared_of_${name}})
+  list(SORT uses)
+  list(JOIN uses ", " uses)
+  string(APPEND table "| ${name} | ${folder_of_${name}} | ${uses} |\n")
+endforeach()
 if(TABLE)
-  set(text "| library | folder | may use |\n|---|---|---|\n")
-  foreach(name IN LISTS libraries)
-    list(JOIN declared_of_${name} ", " uses)
-    string(APPEND text "| ${name} | ${folder_of_${name}} | ${uses} |\n")
-  endforeach()
-  file(WRITE "${TABLE}" "${text}")
+  file(WRITE "${TABLE}" "${table}")
+endif()
+if(KNOWN_TABLE)
+  file(READ "${KNOWN_TABLE}" known)
+  string(FIND "${known}" "| library |" at)
+  if(at GREATER_EQUAL 0)
+    string(SUBSTRING "${known}" ${at} -1 known)
+  endif()
+  if(NOT known STREQUAL table)
+    string(CONCAT stale "${KNOWN_TABLE} no longer lists what the libraries declare, write it anew with "
+                        "cmake -DROOT=. -DLINKS=build/mivo-links.txt -DTABLE=<file> -P cmake/LayerCheck.cmake")
+    list(APPEND breaches "${stale}")
+  endif()
 endif()
 
 if(breaches)
