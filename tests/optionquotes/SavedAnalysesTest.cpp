@@ -9,6 +9,7 @@
 #include "options/UnderlyingAssets.h"
 #include "optionquotes/SavedAnalyses.h"
 #include "tests/database/StoresFixture.h"
+#include "tests/optionquotes/SavedTrades.h"
 
 namespace mivo::test {
 namespace {
@@ -23,17 +24,7 @@ protected:
   }
   std::int32_t AddTrade(const std::string& name, const std::string& group, TDateTime created, std::uint8_t kind = 3,
                         std::int32_t strategy = -1) {
-    TTrade t;
-    t.StrategyID = strategy;
-    t.PortfolioID = strategies->ID;
-    t.TradeID = NewTradeID;
-    t.Description = name;
-    t.Name = name;
-    t.Group = group;
-    t.Created = created;
-    t.Kind = kind;
-    EXPECT_TRUE(t.Save(false));
-    return t.TradeID;
+    return AddSavedTrade(strategies->ID, name, group, created, kind, strategy);
   }
   // The portfolio as stored now.
   std::unique_ptr<TOptionStrategies> Stored() { return TOptionStrategies::Create(); }

@@ -21,6 +21,7 @@
 #include "settings/StringTreeHeadersUnit.h"
 #include "shell/forms/MainForm.h"
 #include "tests/database/StoresFixture.h"
+#include "tests/optionquotes/SavedTrades.h"
 #include "tests/optionquotes/forms/DialogTestHelpers.h"
 #include "tests/portfolio/PortfolioFakes.h"
 #include "tests/support/DialogRecorder.h"
@@ -75,17 +76,7 @@ protected:
   }
   std::int32_t AddTrade(const std::string& name, const std::string& group, TDateTime created, std::uint8_t kind = 3,
                         std::int32_t strategy = -1) {
-    TTrade t;
-    t.StrategyID = strategy;
-    t.PortfolioID = strategies->ID;
-    t.TradeID = NewTradeID;
-    t.Description = name;
-    t.Name = name;
-    t.Group = group;
-    t.Created = created;
-    t.Kind = kind;
-    EXPECT_TRUE(t.Save(false));
-    return t.TradeID;
+    return AddSavedTrade(strategies->ID, name, group, created, kind, strategy);
   }
   // Runs Options > Saved Analysis with Act working the dialog; its result.
   int Open(const std::function<void(TfrmStrategies&)>& Act) {
