@@ -1,21 +1,9 @@
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
+
 #include <dlfcn.h>
 
 #include <cstdarg>
 #include <mutex>
-
-extern "C" {
-CURLcode mivo_curl_global_init(long flags);
-CURL* mivo_curl_easy_init();
-CURLcode mivo_curl_easy_setopt(CURL* curl, CURLoption option, ...);
-CURLcode mivo_curl_easy_perform(CURL* curl);
-void mivo_curl_easy_cleanup(CURL* curl);
-void mivo_curl_easy_reset(CURL* curl);
-CURLcode mivo_curl_easy_getinfo(CURL* curl, CURLINFO info, ...);
-const char* mivo_curl_easy_strerror(CURLcode code);
-curl_slist* mivo_curl_slist_append(curl_slist* list, const char* text);
-void mivo_curl_slist_free_all(curl_slist* list);
-}
 
 namespace {
 
