@@ -9,13 +9,23 @@
 # - a library links a library it does not declare, or one of a higher layer;
 # - the declared dependencies form a circle;
 # - a source file includes a header of a library its own library neither is
-#   nor reaches through what it declares, or a header of a higher layer.
+#   nor reaches through what it declares, or a header of a higher layer
+#   (quoted and angle-bracket includes alike, their paths normalised);
+# - a source file belongs to no library;
+# - it finds no source file or no library at all (a wrong ROOT or LINKS).
 #
 # The links file has one line per library of the project, fields separated by
 # '|', lists inside a field by ',': name, folder, declared libraries, linked
 # libraries, sources (relative to ROOT).
 
 cmake_minimum_required(VERSION 3.25)
+
+# Relative folders are taken from where the check runs.
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+get_filename_component(LINKS "${LINKS}" ABSOLUTE)
+if(NOT EXISTS "${LINKS}")
+  message(FATAL_ERROR "no links file ${LINKS}: configure the build first")
+endif()
 
 # The layer of a folder relative to the source folder. The windows of the
 # lower layers (core/forms, database/forms) sit below the widget kit and the
@@ -183,14 +193,45 @@ foreach(top IN LISTS tops)
   file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/${top}/*.h" "${ROOT}/${top}/*.cpp" "${ROOT}/${top}/*.inc")
   list(APPEND sources ${found})
 endforeach()
+list(LENGTH sources files)
+list(LENGTH libraries count)
+if(files EQUAL 0 OR count EQUAL 0)
+  message(FATAL_ERROR "the check read ${files} source files and ${count} libraries under ${ROOT} (${LINKS}): "
+                      "nothing to check")
+endif()
 set(include_edges 0)
 foreach(source IN LISTS sources)
   get_filename_component(folder "${source}" DIRECTORY)
   mivo_layer_of("${folder}" layer)
   mivo_library_of("${source}" library)
-  file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/[^\"]+\"")
+  if(NOT library)
+    list(APPEND breaches "${source} belongs to no library")
+  endif()
+  file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+[\">]")
   foreach(include IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" header "${include}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">].*$" "\\1;\\2" parts "${include}")
+    list(GET parts 0 quote)
+    list(GET parts 1 written)
+    # The file the compiler would take: a quoted name beside the including file first, then from the
+    # source folder; only the project's own files count.
+    set(header "")
+    if(quote STREQUAL "\"")
+      cmake_path(SET beside NORMALIZE "${folder}/${written}")
+      if(EXISTS "${ROOT}/${beside}" AND NOT IS_DIRECTORY "${ROOT}/${beside}" AND NOT beside MATCHES "^\\.\\./")
+        set(header "${beside}")
+      endif()
+    endif()
+    if(header STREQUAL "")
+      cmake_path(SET rooted NORMALIZE "${written}")
+      if(EXISTS "${ROOT}/${rooted}" AND NOT IS_DIRECTORY "${ROOT}/${rooted}" AND NOT rooted MATCHES "^\\.\\./")
+        set(header "${rooted}")
+      elseif(rooted MATCHES "^tests/")
+        set(header "${rooted}")
+      endif()
+    endif()
+    if(header STREQUAL "")
+      continue()
+    endif()
     if(header MATCHES "^tests/")
       list(APPEND breaches "${source} includes ${header}, a test header")
       continue()
@@ -248,8 +289,6 @@ if(breaches)
   list(JOIN breaches "\n  " text)
   message(FATAL_ERROR "${n} breach(es) of the declared dependencies:\n  ${text}")
 endif()
-list(LENGTH sources files)
-list(LENGTH libraries count)
 message(STATUS "Dependencies hold: no circle among ${count} libraries; ${files} source files and "
                "${include_edges} includes between libraries stay within what each library declares, "
                "and the layers look only down.")

@@ -10,7 +10,11 @@ endif()
 set(expected
   "side/Side.cpp (mivo_side) includes high/High.h of mivo_high, which mivo_side does not declare"
   "mivo_high links mivo_side, which it does not declare"
-  "the declared dependencies form a circle through mivo_ring_a, mivo_ring_b")
+  "the declared dependencies form a circle through mivo_ring_a, mivo_ring_b"
+  "base/Base.cpp includes app/App.h, a header of a higher layer"
+  "side/Angle.cpp (mivo_side) includes high/High.h of mivo_high, which mivo_side does not declare"
+  "side/Dots.cpp (mivo_side) includes high/High.h of mivo_high, which mivo_side does not declare"
+  "loose/Loose.cpp belongs to no library")
 foreach(line IN LISTS expected)
   string(FIND "${out}" "${line}" at)
   if(at LESS 0)

@@ -1,0 +1,2 @@
+#include "app/App.h"
+int App() { return 3; }

@@ -1,0 +1,3 @@
+// The planted upward include: the lowest layer reaches the wiring.
+#include "app/App.h"
+int Base() { return App(); }

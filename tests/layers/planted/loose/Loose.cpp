@@ -1,0 +1,3 @@
+// Planted in a folder that builds no library.
+#include "low/Low.h"
+int Loose() { return Low(); }

@@ -1,0 +1,3 @@
+// The planted include in angle brackets.
+#include <high/High.h>
+int Angle() { return High(); }
