@@ -252,19 +252,25 @@ TEST_F(SystemTestRun, AnErrorEndsTheRunWithItsMessageOnTheMainThread) {
   EXPECT_TRUE(window.ended);
 }
 
-TEST_F(SystemTestRun, PauseWaitsAtACheckPointAndStopEndsWithinADay) {
+TEST_F(SystemTestRun, PauseWaitsAtACheckPointAndStartResumesTheRun) {
   test.StartDate = monday;
   test.EndDate = monday + 400;
   for (int d = 0; d <= 400; ++d)
     if (DayOfWeek(monday + d) != 1 && DayOfWeek(monday + d) != 7) source.Add("BHP", monday + d, 10, 11, 9, 10);
   TSystemTestThread run(test, System("*", 0), &window, source);
   TSystemTestThread* self = &run;
+  // The window hears of the run at most every 50 ms; a report that keeps the
+  // run waiting longer than that lets the window hear of the next day too.
+  const auto waitPastTheSpacing = [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); };
   int pausedAt = -1;
-  // The window hears of the first day at once; it pauses there.
-  window.onProgress = [&](TSystemTest&) {
-    if (pausedAt < 0) {
+  // It pauses on the tenth day, by when the run holds its one trade.
+  window.onProgress = [&](TSystemTest& t) {
+    if (pausedAt >= 0) return;
+    if (t.CurrentDate >= monday + 10) {
       pausedAt = static_cast<int>(window.progress.size());
       self->Pause();
+    } else {
+      waitPastTheSpacing();
     }
   };
   run.Start();
@@ -274,20 +280,32 @@ TEST_F(SystemTestRun, PauseWaitsAtACheckPointAndStopEndsWithinADay) {
   const std::size_t whilePaused = window.progress.size();
   {
     std::lock_guard<std::mutex> g(run.TestLock());  // the trades may be read under the lock
-    EXPECT_LE(test.AllTrades.Count(), 1);
+    EXPECT_EQ(test.AllTrades.Count(), 1);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   TMainThreadDispatcher::Instance().ProcessPending();
   EXPECT_EQ(window.progress.size(), whilePaused);
   EXPECT_TRUE(run.Running());
 
-  // Start resumes the same run; a Stop straight after ends it within a day, before the end date, without a message.
+  // Start resumes the same run from the day it paused on; Stop then ends it before the end date, without a message.
   const TDateTime pausedOn = test.CurrentDate;
+  window.onProgress = [&](TSystemTest& t) {
+    if (t.CurrentDate >= pausedOn + 5) self->Stop();
+    else waitPastTheSpacing();
+  };
+  waitPastTheSpacing();  // so the window hears of the first day after the pause
   run.Start();
-  run.Stop();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (run.Running() && std::chrono::steady_clock::now() < deadline) {
+    TMainThreadDispatcher::Instance().ProcessPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const bool resumed = !run.Running();
+  if (!resumed) run.Stop();
   ServeToEnd(run);
-  EXPECT_LE(test.CurrentDate, pausedOn + 1);
-  EXPECT_LT(test.CurrentDate, monday + 400);
+  ASSERT_TRUE(resumed) << "the paused run did not go on after Start";
+  EXPECT_GE(test.CurrentDate, pausedOn + 5);
+  EXPECT_LE(test.CurrentDate, pausedOn + 6);
   EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(window.ended);
 }
