@@ -4,6 +4,7 @@ list(APPEND MIVO_SOURCES
   ChartListItems.cpp
   ChartPageUnit.cpp
   ObjectFilers.cpp
+  Streams.cpp
   SymbolListUnit.cpp)
 # Backup archives are zip files.
 if(NOT TARGET PkgConfig::LIBZIP)

@@ -1,6 +1,7 @@
 # The filer and the base code it calls, built again under AddressSanitizer.
 set(filer_sanitized_sources
     ${PROJECT_SOURCE_DIR}/core/ObjectFilers.cpp
+    ${PROJECT_SOURCE_DIR}/core/Streams.cpp
     ${PROJECT_SOURCE_DIR}/base/TextCodec.cpp
     ${PROJECT_SOURCE_DIR}/base/Extended.cpp
     ${PROJECT_SOURCE_DIR}/base/Dialogs.cpp

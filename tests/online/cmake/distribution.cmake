@@ -21,6 +21,7 @@ mivo_test(test_online_distribution_damage
     ${PROJECT_SOURCE_DIR}/online/distribution/AsciiExporter.cpp
     ${PROJECT_SOURCE_DIR}/core/InputFilters.cpp
     ${PROJECT_SOURCE_DIR}/core/ObjectFilers.cpp
+    ${PROJECT_SOURCE_DIR}/core/Streams.cpp
     ${PROJECT_SOURCE_DIR}/core/GeneralUtils.cpp
     ${PROJECT_SOURCE_DIR}/platform/Zip.cpp
     ${PROJECT_SOURCE_DIR}/base/Extended.cpp

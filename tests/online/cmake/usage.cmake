@@ -8,4 +8,4 @@ mivo_test(test_online_usage_address
   LIBS mivo_online CURL::libcurl OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB
   SANITIZE address
   SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/online/FeatureUsageController.cpp
-                    ${PROJECT_SOURCE_DIR}/core/ObjectFilers.cpp)
+                    ${PROJECT_SOURCE_DIR}/core/ObjectFilers.cpp ${PROJECT_SOURCE_DIR}/core/Streams.cpp)

@@ -13,6 +13,7 @@ mivo_test(test_options_filters_asan
     ${PROJECT_SOURCE_DIR}/options/OptionFilters.cpp
     ${PROJECT_SOURCE_DIR}/options/ScanResults.cpp
     ${PROJECT_SOURCE_DIR}/core/ObjectFilers.cpp
+    ${PROJECT_SOURCE_DIR}/core/Streams.cpp
     ${PROJECT_SOURCE_DIR}/base/TextCodec.cpp
     ${PROJECT_SOURCE_DIR}/base/Extended.cpp
   LIBS mivo_options)
