@@ -412,7 +412,8 @@ void TCdxNode::EraseKey(int i) {
 
 void TCdxNode::SetKey(int i, const char* key, int size) {
   if (KeySize(i) == size) {
-    std::memmove(Bytes.data() + Start(i), key, static_cast<std::size_t>(size));
+    // A blank key is held as nothing: its bytes (and this node's) may be null.
+    if (size > 0) std::memmove(Bytes.data() + Start(i), key, static_cast<std::size_t>(size));
     Heads[static_cast<std::size_t>(i)] = HeadOf(key, size, Trail);
     return;
   }

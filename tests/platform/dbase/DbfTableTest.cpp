@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -976,6 +977,62 @@ TEST(DbfIndexModel, StaysOrderedUnderRandomChanges) {
     std::snprintf(num, sizeof num, "%11d", v.second);
     ASSERT_TRUE(t.Seek(key + num)) << key;
     EXPECT_EQ(t.FieldByName("K").AsString(), v.first);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Rows whose tag keys are all blank (held as no bytes at all) fill leaf
+// after leaf with empty keys; appended one by one and in one update, then
+// given keys and blanked again, every row stays listed in order. Also run
+// under UndefinedBehaviorSanitizer, where an empty key's bytes are null.
+TEST(DbfBlankKeys, ManyBlankKeysStayListedInOrder) {
+  for (bool buffered : {false, true}) {
+    SCOPED_TRACE(buffered ? "in one update" : "one by one");
+    test::TempDir dir;
+    TDbfTable::Create(dir.Path(), "BLANK", {{"K", 'C', 12, 0}, {"N", 'N', 6, 0}},
+                      {{"K", "K", "", false, false}, {"KN", "K+STR(N,6,0)", "", false, true}});
+    TDbfTable t;
+    t.Open(dir.Path(), "BLANK");
+    if (buffered) t.BeginUpdate();
+    for (int i = 0; i < 600; ++i) {
+      t.Append();
+      t.FieldByName("N").SetAsInteger(i);
+      t.Post();
+    }
+    if (buffered) t.EndUpdate();
+    auto walk = [&](const char* tag) {
+      std::vector<std::uint32_t> recs;
+      t.SetTag(tag);
+      for (t.First(); !t.Eof(); t.Next()) recs.push_back(t.RecNo());
+      return recs;
+    };
+    std::vector<std::uint32_t> all(600);
+    std::iota(all.begin(), all.end(), 1u);
+    EXPECT_EQ(walk("K"), all);
+    // Keys for every third row from the end, then blank again.
+    for (std::uint32_t r = 600; r >= 1; r -= 3) {
+      ASSERT_TRUE(t.Go(r));
+      t.Edit();
+      t.FieldByName("K").SetAsString("K" + std::to_string(r));
+      t.Post();
+      if (r <= 3) break;
+    }
+    for (std::uint32_t r = 600; r >= 1; r -= 3) {
+      ASSERT_TRUE(t.Go(r));
+      t.Edit();
+      t.FieldByName("K").SetAsString("");
+      t.Post();
+      if (r <= 3) break;
+    }
+    EXPECT_EQ(walk("K"), all);
+    std::vector<std::uint32_t> down(all.rbegin(), all.rend());
+    EXPECT_EQ(walk("KN"), down);
+    t.SetTag("K");
+    EXPECT_TRUE(t.Seek(""));
+    EXPECT_EQ(t.RecNo(), 1u);
   }
 }
 
