@@ -429,6 +429,78 @@ TEST_F(DbfTableTest, ReplaceSwapsInTheRowsItWasGiven) {
   EXPECT_EQ(AllSymbols(table), kept);
 }
 
+// Two tables replaced together: whatever stops one of them (its fill
+// raising, another handle on it, the same table twice, another folder)
+// leaves both with their old rows and no files behind; otherwise both take
+// their new rows, also as the next open finds them.
+TEST_F(DbfTableTest, ReplaceTogetherChangesBothTablesOrNeither) {
+  Fill(Sample());
+  test::TempDir elsewhere;
+  for (const std::filesystem::path& folder : {dir.Path(), elsewhere.Path()})
+    TDbfTable::Create(folder, "OTHER", test::SymbolFields(), test::SymbolTags());
+  TDbfTable second;
+  second.Open(dir.Path(), "OTHER");
+  AppendSymbol(second, {"ONE", "ASX"});
+  TDbfTable far;
+  far.Open(elsewhere.Path(), "OTHER");
+  auto files = [&] {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.insert(e.path().filename().string());
+    return names;
+  };
+  const std::set<std::string> before = files();
+  const std::vector<std::string> old = AllSymbols(table), oldSecond = AllSymbols(second);
+  auto rows = [](std::vector<std::string> symbols, bool raise = false) {
+    return [symbols, raise](TDbfTable& t) {
+      for (const auto& s : symbols) AppendSymbol(t, {s, "ASX"});
+      if (raise) throw EDbfError("refused");
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void()> replace;
+  } refused[] = {
+      {"the second fill raises", [&] { TDbfTable::ReplaceTogether({{&table, rows({"NEW"})}, {&second, rows({"TWO"}, true)}}); }},
+      {"the first fill raises", [&] { TDbfTable::ReplaceTogether({{&table, rows({"NEW"}, true)}, {&second, rows({"TWO"})}}); }},
+      {"the same table twice", [&] { TDbfTable::ReplaceTogether({{&table, rows({"NEW"})}, {&table, rows({"TWO"})}}); }},
+      {"tables of two folders", [&] { TDbfTable::ReplaceTogether({{&table, rows({"NEW"})}, {&far, rows({"TWO"})}}); }},
+      {"another handle on the second", [&] {
+         std::exception_ptr failure;
+         second.Close();
+         second.Open(dir.Path(), "OTHER", domShared);
+         {
+           TDbfTable other;
+           other.Open(dir.Path(), "OTHER", domShared);
+           try {
+             TDbfTable::ReplaceTogether({{&table, rows({"NEW"})}, {&second, rows({"TWO"})}});
+           } catch (...) {
+             failure = std::current_exception();
+           }
+         }
+         second.Close();
+         second.Open(dir.Path(), "OTHER");
+         if (failure) std::rethrow_exception(failure);
+       }},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    EXPECT_THROW(r.replace(), EDbfError);
+    EXPECT_EQ(AllSymbols(table), old);
+    EXPECT_EQ(AllSymbols(second), oldSecond);
+    EXPECT_EQ(files(), before);
+  }
+  TDbfTable::ReplaceTogether({{&table, rows({"NEW", "AAA"})}, {&second, rows({"TWO"})}});
+  EXPECT_EQ(AllSymbols(table), (std::vector<std::string>{"NEW", "AAA"}));
+  EXPECT_EQ(AllSymbols(second), (std::vector<std::string>{"TWO"}));
+  EXPECT_EQ(files(), before);
+  table.Close();
+  second.Close();
+  table.Open(dir.Path(), "SYMBOLS");
+  second.Open(dir.Path(), "OTHER");
+  EXPECT_EQ(AllSymbols(table), (std::vector<std::string>{"NEW", "AAA"}));
+  EXPECT_EQ(AllSymbols(second), (std::vector<std::string>{"TWO"}));
+}
+
 TEST_F(DbfTableTest, EditsMoveRowsInEveryTag) {
   Fill(Sample());
   table.SetTag("SYMBOL_ID");
