@@ -382,7 +382,7 @@ TEST(CdxDamage, ADamagedKeyIsReportedOrAnsweredRightBeforeAndAfterTheSeekDirecto
       // In a leaf the keys stay in order and within their node: "NAME 003+"
       // still sorts between its neighbours.
       {"leaf key '0' to '+', still in order", n30.Stored + 1, "+", 30, 30},
-      {"leaf key raised to its neighbour's, still in order", n30.Stored + 1, "1", 30, 31},
+      {"leaf key raised to the next one's, in order", n30.Stored + 1, "1", 30, 31},
       {"first key of a leaf lowered below its node", firstOfThird.Stored + 5, "0000", name(firstOfThird), 0},
       {"last key of a leaf raised above its node", lastOfFourth.Stored, "9", name(lastOfFourth),
        name(lastOfFourth) / 10 * 10 + 9},
