@@ -29,20 +29,30 @@ constexpr std::uint32_t kFlagDirty = 1;    // may be behind the table
 constexpr std::uint32_t kFlagWriting = 2;  // a shared writer is changing it
 constexpr std::size_t kHeadChunk = 16384;
 
-// The checksum of a leaf laid out as in the file, its own 4 bytes (at
-// `at`, after the entries) taken as zeros.
-std::uint32_t LeafSum(const char* node, int at) {
-  char copy[kNodeSize];
-  std::memcpy(copy, node, kNodeSize);
-  std::memset(copy + at, 0, kSumBytes);
-  std::uint64_t h = 0x6A09E667F3BCC908ull;
-  for (std::uint32_t i = 0; i < kNodeSize; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, copy + i, 8);
-    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
+// The checksum of a leaf as the file holds it: its header and entries (up
+// to `at`, where the checksum itself goes) and its keys (from `keys` to
+// the end). The free bytes between are left out, so that a read need not
+// bring them in; four lanes, so that the multiplications overlap.
+std::uint32_t LeafSum(const char* node, int at, int keys) {
+  alignas(8) char used[kNodeSize + 32] = {};
+  std::memcpy(used, node, static_cast<std::size_t>(at));
+  std::memcpy(used + at, node + keys, kNodeSize - static_cast<std::size_t>(keys));
+  const int n = at + static_cast<int>(kNodeSize) - keys;
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  std::uint64_t lane[4] = {0x6A09E667F3BCC908ull ^ static_cast<std::uint64_t>(n), 0xBB67AE8584CAA73Bull,
+                           0x3C6EF372FE94F82Bull, 0xA54FF53A5F1D36F1ull};
+  for (int i = 0; i < n; i += 32) {
+    for (int j = 0; j < 4; ++j) {
+      std::uint64_t w;
+      std::memcpy(&w, used + i + 8 * j, 8);
+      lane[j] = (lane[j] ^ w) * kMul;
+      lane[j] ^= lane[j] >> 29;
+    }
   }
-  return static_cast<std::uint32_t>(h ^ (h >> 32));
+  std::uint64_t h = lane[0];
+  for (int j = 1; j < 4; ++j) h = (h ^ lane[j]) * kMul;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
 }
 
 int BitsFor(std::uint32_t v) { return std::max(1, static_cast<int>(std::bit_width(v))); }
@@ -552,8 +562,8 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
                     dupMask == (1 << dupBits) - 1 && trailMask == (1 << trailBits) - 1;
     if (!layoutOk || count * n > kLeafSpace) Corrupt(where() + " has a bad layout");
     if (ours_) {
-      const int at = 24 + count * n;
-      if (at + kSumBytes > static_cast<int>(kNodeSize) || Get32(p + at) != LeafSum(p, at))
+      const int at = 24 + count * n, keys = at + static_cast<int>(Get16(p + 12));
+      if (at + kSumBytes > keys || keys > static_cast<int>(kNodeSize) || Get32(p + at) != LeafSum(p, at, keys))
         Corrupt(where() + " fails its checksum");
     }
     node->Recs.resize(static_cast<std::size_t>(count));
@@ -692,7 +702,7 @@ void TCdxIndex::Encode(const TCdxNode& node, int L, char trail, char* out) {
   const int entriesEnd = 24 + node.Count() * n;
   if (keyEnd - entriesEnd < kSumBytes) throw EDbfError("An index node at offset " + std::to_string(node.Offset) + " overflowed");
   Put16(out + 12, static_cast<std::uint32_t>(keyEnd - entriesEnd));
-  Put32(out + entriesEnd, LeafSum(out, entriesEnd));
+  Put32(out + entriesEnd, LeafSum(out, entriesEnd, keyEnd));
 }
 
 TNodeRef TCdxIndex::NewNode(bool leaf) {
