@@ -775,21 +775,51 @@ void TdmSymbolsCB::RebuildStockClasses() {
     if (seenClasses.insert(cls).second) classes.push_back(cls);
     if (seenPairs.insert({sub, cls}).second) pairs.emplace_back(sub, cls);
   }
-  // The lists are replaced whole, so a refused pack never leaves them empty.
-  auto none = [](TCBTable&) { return false; };
+  // The two lists are replaced whole and together: a refused replacement
+  // leaves both as they were, and a crash leaves the old classes with
+  // their old sub-classes or the new with the new, never one of each.
   TCBTable& c = cbtblStockClasses;
-  symbols_cb::ReplaceRows(c, none, classes.size(), [&](platform::TDbfTable& rows, std::size_t i) {
-    rows.Append();
-    rows.FieldByName("CLASS").SetAsString(classes[i]);
-    rows.Post();
-  });
   TCBTable& s = cbtblStockSubClasses;
-  symbols_cb::ReplaceRows(s, none, pairs.size(), [&](platform::TDbfTable& rows, std::size_t i) {
-    rows.Append();
-    rows.FieldByName("SUBCLASS").SetAsString(pairs[i].first);
-    rows.FieldByName("CLASS").SetAsString(pairs[i].second);
-    rows.Post();
-  });
+  std::string tags[2];
+  TCBTable* lists[2] = {&c, &s};
+  for (int i = 0; i < 2; ++i) {
+    symbols_cb::OpenTable(*lists[i]);
+    lists[i]->SetFiltered(false);
+    tags[i] = lists[i]->Tag();
+    lists[i]->SetTag("");
+  }
+  auto restoreTags = [&] {
+    for (int i = 0; i < 2; ++i) lists[i]->SetTag(tags[i]);
+  };
+  // Text that does not fit is refused, not cut.
+  auto rowsOf = [](std::size_t count, auto&& write) {
+    return [count, write](platform::TDbfTable& rows) {
+      rows.SetTextLoss(platform::dtlRaise);
+      for (std::size_t i = 0; i < count; ++i) {
+        try {
+          rows.Append();
+          write(rows, i);
+          rows.Post();
+        } catch (...) {
+          symbols_cb::CancelPending(rows);
+          throw;
+        }
+      }
+    };
+  };
+  try {
+    platform::TDbfTable::ReplaceTogether(
+        {{&c, rowsOf(classes.size(),
+                     [&](platform::TDbfTable& rows, std::size_t i) { rows.FieldByName("CLASS").SetAsString(classes[i]); })},
+         {&s, rowsOf(pairs.size(), [&](platform::TDbfTable& rows, std::size_t i) {
+            rows.FieldByName("SUBCLASS").SetAsString(pairs[i].first);
+            rows.FieldByName("CLASS").SetAsString(pairs[i].second);
+          })}});
+  } catch (...) {
+    restoreTags();
+    throw;
+  }
+  restoreTags();
 }
 
 }  // namespace mivo

@@ -11,9 +11,16 @@ namespace mivo::platform::dbf {
 
 namespace {
 
-constexpr char kMagic[8] = {'M', 'I', 'V', 'O', 'C', 'D', 'X', '1'};
+// Files of the first layout, whose leaves carry no checksum, are not ours:
+// they are rebuilt when opened, as any other program's index is.
+constexpr char kMagic[8] = {'M', 'I', 'V', 'O', 'C', 'D', 'X', '2'};
 constexpr std::uint32_t kHeaderSize = 1024;
 constexpr int kLeafSpace = 488;       // 512 - 24 bytes of leaf header
+// Our leaves keep 4 bytes of that for a checksum of the node, right after
+// the entries: a changed key byte can leave keys in order and in range,
+// so only the checksum shows it.
+constexpr int kSumBytes = 4;
+constexpr int kLeafRoom = kLeafSpace - kSumBytes;
 constexpr int kInteriorSpace = 500;   // 512 - 12 bytes of interior header
 constexpr int kMaxDepth = 64;
 constexpr int kMaxKeyBytes = 240;
@@ -21,6 +28,32 @@ constexpr std::uint32_t kStampOffset = 16;  // magic, flags, record count, chang
 constexpr std::uint32_t kFlagDirty = 1;    // may be behind the table
 constexpr std::uint32_t kFlagWriting = 2;  // a shared writer is changing it
 constexpr std::size_t kHeadChunk = 16384;
+
+// The checksum of a leaf as the file holds it: its header and entries (up
+// to `at`, where the checksum itself goes) and its keys (from `keys` to
+// the end). The free bytes between are left out, so that a read need not
+// bring them in; four lanes, so that the multiplications overlap.
+std::uint32_t LeafSum(const char* node, int at, int keys) {
+  alignas(8) char used[kNodeSize + 32] = {};
+  std::memcpy(used, node, static_cast<std::size_t>(at));
+  std::memcpy(used + at, node + keys, kNodeSize - static_cast<std::size_t>(keys));
+  const int n = at + static_cast<int>(kNodeSize) - keys;
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  std::uint64_t lane[4] = {0x6A09E667F3BCC908ull ^ static_cast<std::uint64_t>(n), 0xBB67AE8584CAA73Bull,
+                           0x3C6EF372FE94F82Bull, 0xA54FF53A5F1D36F1ull};
+  for (int i = 0; i < n; i += 32) {
+    for (int j = 0; j < 4; ++j) {
+      std::uint64_t w;
+      std::memcpy(&w, used + i + 8 * j, 8);
+      lane[j] = (lane[j] ^ w) * kMul;
+      lane[j] ^= lane[j] >> 29;
+    }
+  }
+  std::uint64_t h = lane[0];
+  for (int j = 1; j < 4; ++j) h = (h ^ lane[j]) * kMul;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
+}
 
 int BitsFor(std::uint32_t v) { return std::max(1, static_cast<int>(std::bit_width(v))); }
 
@@ -389,7 +422,8 @@ void TCdxNode::EraseKey(int i) {
 
 void TCdxNode::SetKey(int i, const char* key, int size) {
   if (KeySize(i) == size) {
-    std::memmove(Bytes.data() + Start(i), key, static_cast<std::size_t>(size));
+    // A blank key is held as nothing: its bytes (and this node's) may be null.
+    if (size > 0) std::memmove(Bytes.data() + Start(i), key, static_cast<std::size_t>(size));
     Heads[static_cast<std::size_t>(i)] = HeadOf(key, size, Trail);
     return;
   }
@@ -527,6 +561,11 @@ TNodeRef TCdxIndex::Decode(std::uint32_t offset, int tag) {
                     recMask == (recBits == 32 ? 0xFFFFFFFFu : ((1u << recBits) - 1)) &&
                     dupMask == (1 << dupBits) - 1 && trailMask == (1 << trailBits) - 1;
     if (!layoutOk || count * n > kLeafSpace) Corrupt(where() + " has a bad layout");
+    if (ours_) {
+      const int at = 24 + count * n, keys = at + static_cast<int>(Get16(p + 12));
+      if (at + kSumBytes > keys || keys > static_cast<int>(kNodeSize) || Get32(p + at) != LeafSum(p, at, keys))
+        Corrupt(where() + " fails its checksum");
+    }
     node->Recs.resize(static_cast<std::size_t>(count));
     node->Ends.resize(static_cast<std::size_t>(count));
     node->Heads.resize(static_cast<std::size_t>(count));
@@ -660,7 +699,10 @@ void TCdxIndex::Encode(const TCdxNode& node, int L, char trail, char* out) {
                       (static_cast<std::uint64_t>(d) << recBits) | (static_cast<std::uint64_t>(t) << (recBits + b));
     for (int j = 0; j < n; ++j) out[24 + i * n + j] = static_cast<char>((v >> (8 * j)) & 0xFF);
   }
-  Put16(out + 12, static_cast<std::uint32_t>(keyEnd - (24 + node.Count() * n)));
+  const int entriesEnd = 24 + node.Count() * n;
+  if (keyEnd - entriesEnd < kSumBytes) throw EDbfError("An index node at offset " + std::to_string(node.Offset) + " overflowed");
+  Put16(out + 12, static_cast<std::uint32_t>(keyEnd - entriesEnd));
+  Put32(out + entriesEnd, LeafSum(out, entriesEnd, keyEnd));
 }
 
 TNodeRef TCdxIndex::NewNode(bool leaf) {
@@ -683,7 +725,7 @@ int TCdxIndex::EntryCost(const TCdxNode& n, int i, int tag) const {
 }
 
 bool TCdxIndex::LeafFits(const TCdxNode& n, int tag) const {
-  return n.Count() * EntryBytes(std::max<std::uint32_t>(1, n.MaxRec), Info(tag).KeyLength) + n.Stored <= kLeafSpace;
+  return n.Count() * EntryBytes(std::max<std::uint32_t>(1, n.MaxRec), Info(tag).KeyLength) + n.Stored <= kLeafRoom;
 }
 
 void TCdxIndex::LeafInsert(TCdxNode& n, int i, const char* key, std::uint32_t rec, int tag) {
@@ -849,7 +891,14 @@ TCdxIndex::TLeafDirectory* TCdxIndex::Directory(int tag) {
 bool TCdxIndex::LeafWithinKey(TLeafDirectory& d, int i, int tag) {
   if (d.Checked[static_cast<std::size_t>(i)]) return true;
   const TCdxNode& dir = *d.Node;
-  const TNodeRef& leaf = CachedNode(dir.Children[static_cast<std::size_t>(i)], tag);
+  TNodeRef leaf;
+  try {
+    leaf = CachedNode(dir.Children[static_cast<std::size_t>(i)], tag);
+  } catch (const EDbfIndexCorrupt&) {
+    // A damaged leaf is for the tree's own seeks to report, only where
+    // they read it, as they did before the directory.
+    return false;
+  }
   if (!leaf->Leaf) return false;
   if (leaf->Count() > 0) {
     const int last = leaf->Count() - 1;
@@ -1155,7 +1204,7 @@ void TCdxIndex::Split(int tag, TNodeRef node, std::vector<TPathStep>& path) {
       int left = s * n + prefix[static_cast<std::size_t>(s)];
       int right = (count - s) * n + prefix[static_cast<std::size_t>(count)] - prefix[static_cast<std::size_t>(s)] -
                   cost[static_cast<std::size_t>(s)] + alone[static_cast<std::size_t>(s)];
-      if (left <= kLeafSpace && right <= kLeafSpace && std::max(left, right) < bestSize) {
+      if (left <= kLeafRoom && right <= kLeafRoom && std::max(left, right) < bestSize) {
         best = s;
         bestSize = std::max(left, right);
       }
@@ -1166,7 +1215,7 @@ void TCdxIndex::Split(int tag, TNodeRef node, std::vector<TPathStep>& path) {
       int used = 0;
       for (int i = 0; i < count; ++i) {
         int c = n + (i == groups.back() ? alone[static_cast<std::size_t>(i)] : cost[static_cast<std::size_t>(i)]);
-        if (i > groups.back() && used + c > kLeafSpace) {
+        if (i > groups.back() && used + c > kLeafRoom) {
           groups.push_back(i);
           used = n + alone[static_cast<std::size_t>(i)];
         } else {
@@ -1434,7 +1483,7 @@ std::uint32_t BuildTree(const std::vector<char>& keys, const std::vector<std::ui
   for (int i = 0; i < count; ++i) {
     const char* k = keys.data() + static_cast<std::size_t>(i) * L;
     int c = n + Cost(i == starts.back() ? nullptr : k - L, k, L, trail);
-    if (i > starts.back() && used + c > kLeafSpace) {
+    if (i > starts.back() && used + c > kLeafRoom) {
       starts.push_back(i);
       used = n + Cost(nullptr, k, L, trail);
     } else {

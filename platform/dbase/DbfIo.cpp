@@ -237,29 +237,82 @@ fs::path TemporaryPath(const fs::path& finalPath) {
   return p;
 }
 
-void CommitReplacement(const fs::path& journal, const std::vector<TReplacement>& files) {
-  fs::path dir = journal.parent_path();
-  // The journal appears whole or not at all.
+namespace {
+
+// Journal lines: "from<TAB>to" renames a file; "?<TAB>name" makes the
+// journal hold only while that journal stands (and then finishes it, as
+// it covers this one); "-<TAB>name" removes that file once the renames are
+// done. Names are plain names in the journal's folder.
+constexpr const char* kHoldsWhile = "?";
+constexpr const char* kRemoveAfter = "-";
+
+void PutLine(std::ostringstream& text, const std::string& a, const std::string& b) { text << a << '\t' << b << '\n'; }
+
+void PutPlan(std::ostringstream& text, const std::vector<TReplacement>& files) {
+  for (const auto& f : files) PutLine(text, f.Temporary.filename().string(), f.Final.filename().string());
+}
+
+// The journal appears whole or not at all.
+void WriteJournal(const fs::path& journal, const std::string& s) {
   fs::path journalTemp = journal;
   journalTemp += ".tmp";
   {
-    std::ostringstream text;
-    for (const auto& f : files) text << f.Temporary.filename().string() << '\t' << f.Final.filename().string() << '\n';
     std::error_code ec;
     fs::remove(journalTemp, ec);
     TFile j = TFile::CreateNew(journalTemp);
-    std::string s = text.str();
     j.WriteAt(0, s.data(), s.size());
     j.Sync();
   }
   if (::rename(journalTemp.c_str(), journal.c_str()) != 0) Fail(journal, "write", errno);
-  SyncDirectory(dir);
+}
+
+void RenameAll(const std::vector<TReplacement>& files) {
   for (const auto& f : files) {
     if (::rename(f.Temporary.c_str(), f.Final.c_str()) != 0) Fail(f.Final, "replace", errno);
   }
+}
+
+bool PlainName(const std::string& n) { return !n.empty() && n.find('/') == std::string::npos && n != "." && n != ".."; }
+
+}  // namespace
+
+void CommitReplacement(const fs::path& journal, const std::vector<TReplacement>& files) {
+  fs::path dir = journal.parent_path();
+  std::ostringstream text;
+  PutPlan(text, files);
+  WriteJournal(journal, text.str());
+  SyncDirectory(dir);
+  RenameAll(files);
   SyncDirectory(dir);
   std::error_code ec;
   fs::remove(journal, ec);
+}
+
+void CommitReplacements(const std::vector<fs::path>& journals, const std::vector<std::vector<TReplacement>>& plans) {
+  if (journals.empty() || journals.size() != plans.size()) throw EDbfError("A replacement needs one journal per table");
+  const fs::path dir = journals[0].parent_path();
+  for (const auto& j : journals) {
+    if (j.parent_path() != dir) throw EDbfError("Tables replaced together must share a folder: " + j.string());
+  }
+  for (std::size_t i = 1; i < journals.size(); ++i) {
+    std::ostringstream text;
+    PutLine(text, kHoldsWhile, journals[0].filename().string());
+    PutPlan(text, plans[i]);
+    WriteJournal(journals[i], text.str());
+  }
+  SyncDirectory(dir);
+  // The commit: every table's renames in one journal.
+  std::ostringstream text;
+  for (const auto& plan : plans) PutPlan(text, plan);
+  for (std::size_t i = 1; i < journals.size(); ++i) PutLine(text, kRemoveAfter, journals[i].filename().string());
+  WriteJournal(journals[0], text.str());
+  SyncDirectory(dir);
+  for (const auto& plan : plans) RenameAll(plan);
+  SyncDirectory(dir);
+  std::error_code ec;
+  for (std::size_t i = 1; i < journals.size(); ++i) fs::remove(journals[i], ec);
+  SyncDirectory(dir);
+  fs::remove(journals[0], ec);
 }
 
 bool RecoverReplacement(const fs::path& journal, const std::vector<fs::path>& finals) {
@@ -270,23 +323,39 @@ bool RecoverReplacement(const fs::path& journal, const std::vector<fs::path>& fi
   fs::remove(journalTemp, ec);
   bool renamed = false;
   if (fs::exists(journal, ec)) {
-    std::ifstream in(journal);
-    std::string line;
-    while (std::getline(in, line)) {
-      auto tab = line.find('\t');
-      if (tab == std::string::npos) continue;
-      std::string from = line.substr(0, tab), to = line.substr(tab + 1);
-      // Plain names in this folder only.
-      if (from.find('/') != std::string::npos || to.find('/') != std::string::npos || from.empty() || to.empty() ||
-          from == "." || from == ".." || to == "." || to == "..") {
-        continue;
-      }
-      fs::path src = dir / from, dst = dir / to;
-      if (fs::exists(src, ec)) {
-        if (::rename(src.c_str(), dst.c_str()) == 0) renamed = true;
+    std::vector<std::pair<std::string, std::string>> lines;
+    {
+      std::ifstream in(journal);
+      std::string line;
+      while (std::getline(in, line)) {
+        auto tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        std::string from = line.substr(0, tab), to = line.substr(tab + 1);
+        if (PlainName(from) && PlainName(to)) lines.emplace_back(from, to);
       }
     }
-    in.close();
+    // Held by another table's journal: that one finishes the change (this
+    // one's renames among the rest), or, gone, never committed it.
+    std::string holder;
+    for (const auto& [a, b] : lines) {
+      if (a == kHoldsWhile) holder = b;
+    }
+    if (!holder.empty()) {
+      const fs::path commit = dir / holder;
+      if (commit != journal && fs::exists(commit, ec)) renamed = RecoverReplacement(commit, {});
+    } else {
+      for (const auto& [from, to] : lines) {
+        if (from == kHoldsWhile || from == kRemoveAfter) continue;
+        fs::path src = dir / from, dst = dir / to;
+        if (fs::exists(src, ec)) {
+          if (::rename(src.c_str(), dst.c_str()) == 0) renamed = true;
+        }
+      }
+      SyncDirectory(dir);
+      for (const auto& [a, b] : lines) {
+        if (a == kRemoveAfter) fs::remove(dir / b, ec);
+      }
+    }
     SyncDirectory(dir);
     fs::remove(journal, ec);
   }

@@ -99,6 +99,13 @@ struct TReplacement {
 std::filesystem::path JournalPath(const std::filesystem::path& dbfPath);
 std::filesystem::path TemporaryPath(const std::filesystem::path& finalPath);
 void CommitReplacement(const std::filesystem::path& journal, const std::vector<TReplacement>& files);
+// The new files of several tables of one folder as one change: the first
+// journal lists every table's renames and is the commit; each other
+// journal stands first and holds only while the first does, so that the
+// first open of any of the tables after a crash finishes the whole change,
+// or drops it when the first journal never came to stand.
+void CommitReplacements(const std::vector<std::filesystem::path>& journals,
+                        const std::vector<std::vector<TReplacement>>& plans);
 // Answers true when it renamed files.
 bool RecoverReplacement(const std::filesystem::path& journal, const std::vector<std::filesystem::path>& finals);
 

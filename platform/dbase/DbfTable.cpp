@@ -943,6 +943,13 @@ struct TDbfTable::TImpl final : TFieldAccess {
   void WriteMemos();
   void RewriteTable(const std::function<bool(std::uint32_t, const char*)>& keep);
   void ReplaceTable(const std::function<void(TDbfTable&)>& fill);
+  // A replacement built beside the table and synced, not yet committed.
+  struct TBuilt {
+    std::vector<TReplacement> Plan;
+    TFile Dbf, Fpt, Cdx;
+  };
+  TBuilt BuildReplacement(const std::function<void(TDbfTable&)>& fill);
+  void TakeUpReplacement(TBuilt built);
   // Takes up the files just renamed into place; the old descriptors (and
   // their locks) go.
   void TakeUpFiles(TFile dbf, TFile fpt, TFile cdx);
@@ -1486,7 +1493,7 @@ void TDbfTable::TImpl::TakeUpFiles(TFile dbf, TFile fpt, TFile cdx) {
   ++sh.Generation;
 }
 
-void TDbfTable::TImpl::ReplaceTable(const std::function<void(TDbfTable&)>& fill) {
+TDbfTable::TImpl::TBuilt TDbfTable::TImpl::BuildReplacement(const std::function<void(TDbfTable&)>& fill) {
   TShared& sh = *Sh;
   FlushAll();
   const fs::path folder = sh.Paths.Dbf.parent_path();
@@ -1497,7 +1504,7 @@ void TDbfTable::TImpl::ReplaceTable(const std::function<void(TDbfTable&)>& fill)
   std::vector<TDbfTagDef> tags;
   for (const auto& t : sh.Tags) tags.push_back(t.Def);
   const fs::path mark = ReplacementMark(sh.Paths);
-  TFile newDbf, newFpt, newCdx;
+  TBuilt out;
   try {
     TFile::CreateNew(mark);
   } catch (const EDbfError&) {
@@ -1522,30 +1529,43 @@ void TDbfTable::TImpl::ReplaceTable(const std::function<void(TDbfTable&)>& fill)
       rows.Close();
     }
     built = FindPaths(folder, builtName);
-    std::vector<TReplacement> plan;
-    newDbf = TFile::Open(built.Dbf, true);
+    out.Dbf = TFile::Open(built.Dbf, true);
     // Locked before it takes the table's name.
-    TryLockRange(newDbf, kOpenLockOffset, 1, true);
-    newDbf.Sync();
-    plan.push_back({built.Dbf, sh.Paths.Dbf});
+    TryLockRange(out.Dbf, kOpenLockOffset, 1, true);
+    out.Dbf.Sync();
+    out.Plan.push_back({built.Dbf, sh.Paths.Dbf});
     if (memo) {
-      newFpt = TFile::Open(built.Fpt, true);
-      newFpt.Sync();
-      plan.push_back({built.Fpt, sh.Paths.Fpt});
+      out.Fpt = TFile::Open(built.Fpt, true);
+      out.Fpt.Sync();
+      out.Plan.push_back({built.Fpt, sh.Paths.Fpt});
     }
     if (tagged) {
-      newCdx = TFile::Open(built.Cdx, true);
-      newCdx.Sync();
-      plan.push_back({built.Cdx, sh.Paths.Cdx});
+      out.Cdx = TFile::Open(built.Cdx, true);
+      out.Cdx.Sync();
+      out.Plan.push_back({built.Cdx, sh.Paths.Cdx});
     }
-    CommitReplacement(sh.Paths.Journal, plan);
   } catch (...) {
-    if (!PathExists(sh.Paths.Journal)) DropStaleReplacement(sh.Paths);
+    DropStaleReplacement(sh.Paths);
     throw;
   }
+  return out;
+}
+
+void TDbfTable::TImpl::TakeUpReplacement(TBuilt built) {
   std::error_code ec;
-  fs::remove(mark, ec);
-  TakeUpFiles(std::move(newDbf), std::move(newFpt), std::move(newCdx));
+  fs::remove(ReplacementMark(Sh->Paths), ec);
+  TakeUpFiles(std::move(built.Dbf), std::move(built.Fpt), std::move(built.Cdx));
+}
+
+void TDbfTable::TImpl::ReplaceTable(const std::function<void(TDbfTable&)>& fill) {
+  TBuilt built = BuildReplacement(fill);
+  try {
+    CommitReplacement(Sh->Paths.Journal, built.Plan);
+  } catch (...) {
+    if (!PathExists(Sh->Paths.Journal)) DropStaleReplacement(Sh->Paths);
+    throw;
+  }
+  TakeUpReplacement(std::move(built));
 }
 
 // ============================================================== TDbfTable
@@ -2178,6 +2198,47 @@ void TDbfTable::Replace(const std::function<void(TDbfTable&)>& fill) {
   }
   im.ReleaseAloneLock();
   First();
+}
+
+void TDbfTable::ReplaceTogether(const std::vector<TDbfReplacement>& tables) {
+  if (tables.empty()) return;
+  std::vector<TImpl*> taken;
+  std::vector<TImpl::TBuilt> built;
+  auto release = [&] {
+    for (TImpl* im : taken) im->ReleaseAloneLock();
+  };
+  try {
+    for (const auto& t : tables) {
+      TImpl& im = *t.Table->impl_;
+      for (TImpl* other : taken) {
+        if (other->Sh == im.Sh) throw EDbfError("The table " + im.Label() + " is named twice in one replacement");
+      }
+      im.RequireAlone("replace the rows of");
+      taken.push_back(&im);
+    }
+    std::vector<fs::path> journals;
+    std::vector<std::vector<TReplacement>> plans;
+    try {
+      for (std::size_t i = 0; i < tables.size(); ++i) {
+        built.push_back(taken[i]->BuildReplacement(tables[i].Fill));
+        journals.push_back(taken[i]->Sh->Paths.Journal);
+        plans.push_back(built.back().Plan);
+      }
+      CommitReplacements(journals, plans);
+    } catch (...) {
+      // Not committed while the first journal is missing: every build goes.
+      if (!PathExists(taken[0]->Sh->Paths.Journal)) {
+        for (std::size_t i = 0; i < built.size(); ++i) DropStaleReplacement(taken[i]->Sh->Paths);
+      }
+      throw;
+    }
+    for (std::size_t i = 0; i < tables.size(); ++i) taken[i]->TakeUpReplacement(std::move(built[i]));
+  } catch (...) {
+    release();
+    throw;
+  }
+  release();
+  for (const auto& t : tables) t.Table->First();
 }
 
 void TDbfTable::Zap(std::uint32_t first, std::uint32_t last) {

@@ -38,6 +38,14 @@ namespace dbf {
 class TFieldAccess;
 }
 
+class TDbfTable;
+
+// One table of TDbfTable::ReplaceTogether and what fills its new rows.
+struct TDbfReplacement {
+  TDbfTable* Table;
+  std::function<void(TDbfTable& rows)> Fill;
+};
+
 class TDbfTable {
 public:
   using THook = std::function<void(TDbfTable&)>;
@@ -193,6 +201,12 @@ public:
   // that had begun. Should `fill` raise, the new table goes and this one is
   // left as it was.
   void Replace(const std::function<void(TDbfTable& rows)>& fill);
+  // Replaces the rows of several tables of one folder as one change: each
+  // table's fill as in Replace, then every table's new files take their
+  // names under one journal, so a crash leaves all of them old or all of
+  // them new, and the next open of any one finishes the change for all or
+  // drops it. Should one fill raise, every table is left as it was.
+  static void ReplaceTogether(const std::vector<TDbfReplacement>& tables);
 
 private:
   friend class TDbfField;

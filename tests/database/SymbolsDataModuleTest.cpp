@@ -1,6 +1,15 @@
 // The symbols data module: opening on first use, the record match, lookups by
 // code, the tag search and point information.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <thread>
 
 #include "tests/database/SymbolsDbFixture.h"
 
@@ -309,6 +318,110 @@ TEST_F(SymbolsModuleTest, StockClassesFromUnexpiredStocks) {
   c.Open();
   symbols->RebuildStockClasses();
   EXPECT_EQ(listed(), (std::vector<std::string>{"Banks", "Energy", "Mining"}));
+}
+
+// The rebuild killed at random moments, from its walk of the symbols to
+// the swap: reopened as the next start opens them, the class list and the
+// sub-class list are both the old ones or both the new, never new classes
+// beside old sub-classes, and nothing of the rebuild is left beside them.
+TEST_F(SymbolsModuleTest, AKilledStockClassRebuildLeavesBothListsOldOrBothNew) {
+  for (int i = 0; i < 40; ++i)
+    AddLocal({"O" + std::to_string(i), "ASX", 1, "Stock", "", 0, 0, "", "OldSub" + std::to_string(i),
+              "OldClass" + std::to_string(i % 10)});
+  TCBTable& c = symbols->cbtblStockClasses;
+  TCBTable& sc = symbols->cbtblStockSubClasses;
+  auto lists = [&] {
+    std::vector<std::string> out;
+    for (TCBTable* t : {&c, &sc}) {
+      t->Open();
+      std::string rows;
+      for (t->SetTag(""), t->First(); !t->Eof(); t->Next()) {
+        rows += t->FieldByName("CLASS").AsString() + "/";
+        if (t == &sc) rows += t->FieldByName("SUBCLASS").AsString() + ";";
+      }
+      out.push_back(rows);
+    }
+    return out;
+  };
+  symbols->RebuildStockClasses();
+  const std::vector<std::string> old = lists();
+  const std::filesystem::path folder = c.FileName().parent_path();
+  const std::string stems[] = {UpperCase(c.FileName().stem().string()), UpperCase(sc.FileName().stem().string())};
+  c.Close();
+  sc.Close();
+  std::vector<std::pair<std::filesystem::path, std::string>> oldFiles;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    const std::string stem = UpperCase(e.path().stem().string());
+    if (stem == stems[0] || stem == stems[1]) oldFiles.emplace_back(e.path(), ReadFileBytes(e.path()));
+  }
+  ASSERT_GE(oldFiles.size(), 2u);
+  for (int i = 0; i < 600; ++i)
+    AddLocal({"N" + std::to_string(i), "ASX", 1, "Stock", "", 0, 0, "", "NewSub" + std::to_string(i),
+              "NewClass" + std::to_string(i % 200)});
+  auto restoreOld = [&] {
+    c.Close();
+    sc.Close();
+    for (const auto& [path, bytes] : oldFiles) WriteFileBytes(path, bytes);
+  };
+  // One rebuild in a child: the time from its start to its end, or to the kill.
+  auto inChild = [&](std::int64_t killAfterMicros) {
+    restoreOld();
+    int go[2];
+    if (pipe(go) != 0) return std::chrono::microseconds(0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(go[0]);
+      char byte = 1;
+      if (write(go[1], &byte, 1) != 1) _exit(3);
+      try {
+        symbols->RebuildStockClasses();
+      } catch (...) {
+        _exit(4);
+      }
+      _exit(0);
+    }
+    close(go[1]);
+    char byte = 0;
+    EXPECT_EQ(read(go[0], &byte, 1), 1);
+    close(go[0]);
+    const auto started = std::chrono::steady_clock::now();
+    if (killAfterMicros >= 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(killAfterMicros));
+      kill(child, SIGKILL);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    if (killAfterMicros < 0) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  };
+  const std::int64_t took = inChild(-1).count();
+  const std::vector<std::string> fresh = lists();
+  ASSERT_NE(fresh[0], old[0]);
+  ASSERT_NE(fresh[1], old[1]);
+  std::mt19937 rng(20261231);
+  constexpr int kKills = 200;
+  int oldLists = 0, newLists = 0;
+  for (int round = 0; round < kKills; ++round) {
+    inChild(static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(took * 5 / 4 + 1)));
+    const std::vector<std::string> now = lists();
+    if (now == old) ++oldLists;
+    else if (now == fresh) ++newLists;
+    else
+      ADD_FAILURE() << "round " << round << ": classes " << (now[0] == old[0] ? "old" : now[0] == fresh[0] ? "new" : "mixed")
+                    << ", sub-classes " << (now[1] == old[1] ? "old" : now[1] == fresh[1] ? "new" : "mixed");
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+      const std::string name = UpperCase(e.path().filename().string());
+      for (const std::string& stem : stems) {
+        if (name.rfind(stem + "~RP", 0) == 0 || name.rfind(stem + ".DBF.~CM", 0) == 0)
+          ADD_FAILURE() << "round " << round << ": " << name << " is left";
+      }
+    }
+  }
+  std::printf("stock classes: %d kills in %lld us rebuilds: %d left both old lists, %d both new\n", kKills,
+              static_cast<long long>(took), oldLists, newLists);
+  EXPECT_EQ(oldLists + newLists, kKills);
+  EXPECT_GT(oldLists, 0);
+  EXPECT_GT(newLists, 0);
 }
 
 }  // namespace

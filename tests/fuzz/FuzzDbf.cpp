@@ -1,8 +1,10 @@
 // The table engine on outside files: the input is split into a .dbf, a .cdx
 // and an .fpt (two little-endian 32-bit lengths, then the bytes), which are
-// opened and used: every tag both ways, seeks, every field, a memo edit.
+// opened and used: every tag both ways, seeks (1,100 on the first tag), every
+// field, a memo edit.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -53,6 +55,21 @@ void Use(TDbfTable& t) {
       for (t.Last(); !t.Bof() && n < 4000; t.Prior()) ++n;
       t.Seek("A");
       t.SeekNumber(1);
+    });
+  }
+  // Enough seeks on a tag for the index to build its seek directory, over
+  // names like the deep seed's and short prefixes.
+  if (!t.Tags().empty()) {
+    Guarded([&] {
+      t.SetTag(t.Tags().front().Name);
+      std::uint32_t x = 12345;
+      char text[16];
+      for (int i = 0; i < 1100; ++i) {
+        x = x * 1103515245u + 12345u;
+        if (i % 4 == 3) std::snprintf(text, sizeof text, "%c", static_cast<char>('A' + (x >> 16) % 26));
+        else std::snprintf(text, sizeof text, "NAME %04u", (x >> 16) % 2600);
+        Guarded([&] { t.Seek(text); });
+      }
     });
   }
   Guarded([&] {

@@ -263,13 +263,40 @@ std::vector<std::vector<std::uint64_t>> LevelEntries(const std::string& cdx, std
   return out;
 }
 
+// One entry of a leaf as the file holds it: where its packed record number
+// and counts lie, where its stored key bytes begin, and the key they make.
+struct TLeafEntry {
+  std::uint64_t Packed, Stored;
+  std::string Key;
+};
+
+std::vector<TLeafEntry> LeafEntries(const std::string& cdx, std::uint32_t at, int keyLength) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(cdx[at + i]); };
+  const int recBits = byte(20), dupBits = byte(21), n = byte(23);
+  std::vector<TLeafEntry> out;
+  std::size_t keyEnd = 512;
+  std::string prev;
+  for (std::uint32_t i = 0; i < Le16(cdx, at + 2); ++i) {
+    std::uint64_t v = 0;
+    for (int b = n - 1; b >= 0; --b) v = (v << 8) | byte(24 + i * static_cast<std::uint32_t>(n) + static_cast<std::uint32_t>(b));
+    const int dup = static_cast<int>((v >> recBits) & ((1u << dupBits) - 1));
+    const int trail = static_cast<int>((v >> (recBits + dupBits)) & ((1u << dupBits) - 1));
+    const std::size_t stored = static_cast<std::size_t>(keyLength - dup - trail);
+    keyEnd -= stored;
+    std::string key = prev.substr(0, static_cast<std::size_t>(dup)) + cdx.substr(at + keyEnd, stored);
+    out.push_back({at + 24 + i * static_cast<std::uint64_t>(n), at + keyEnd, key});
+    prev = key + std::string(static_cast<std::size_t>(trail), ' ');
+  }
+  return out;
+}
+
 }  // namespace
 
-// Keys of the root and of the level above the leaves, each damaged in its
-// four digits: every seek, through the index and through the table, gives
-// the right answer or reports the index damaged, never a wrong record, and
-// the same seeks answer alike before and after the 1,100 seeks that let the
-// seek directory be built.
+// Keys of the root, of the level above the leaves and of the leaves, each
+// damaged in a byte or its digits: every seek, through the index and
+// through the table, gives the right answer or reports the index damaged,
+// never a wrong record, and the same seeks answer alike before and after
+// the 1,100 seeks that let the seek directory be built.
 TEST(CdxDamage, ADamagedKeyIsReportedOrAnsweredRightBeforeAndAfterTheSeekDirectory) {
   const TSeed seed = ReadSeed();
   ASSERT_FALSE(seed.Cdx.empty());
@@ -299,32 +326,80 @@ TEST(CdxDamage, ADamagedKeyIsReportedOrAnsweredRightBeforeAndAfterTheSeekDirecto
   ASSERT_GE(above.size(), 2u);
   ASSERT_GE(above[0].size(), 8u);
   auto number = [&](std::uint64_t entry) { return std::stoi(seed.Cdx.substr(entry + 5, 4)); };
+  // The leaves, by their entries in the level above.
+  std::vector<std::uint32_t> leafAt;
+  std::vector<std::vector<TLeafEntry>> leaves;
+  for (const auto& node : above)
+    for (std::uint64_t entry : node) {
+      leafAt.push_back(Be32(seed.Cdx, entry + static_cast<std::uint64_t>(L) + 4));
+      leaves.push_back(LeafEntries(seed.Cdx, leafAt.back(), L));
+    }
+  ASSERT_GE(leaves.size(), 8u);
+  auto leafKey = [&](int n) -> const TLeafEntry& {
+    for (const auto& leaf : leaves)
+      for (const auto& e : leaf)
+        if (e.Key == nameKey(n).substr(0, 9)) return e;
+    ADD_FAILURE() << "no leaf entry for " << n;
+    return leaves[0][0];
+  };
+  auto digits = [](int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04d", n);
+    return std::string(text);
+  };
+  auto name = [&](const TLeafEntry& e) { return std::stoi(e.Key.substr(5, 4)); };
+  const TLeafEntry& n30 = leafKey(30);
+  ASSERT_EQ(seed.Cdx.substr(n30.Stored, 2), "30");
+  const TLeafEntry& n500 = leafKey(500);
+  const TLeafEntry& firstOfThird = leaves[2].front();
+  const TLeafEntry& lastOfFourth = leaves[3].back();
+  const std::string rec500(1, static_cast<char>(seed.Cdx[n500.Packed] ^ 1));
   const struct {
     const char* what;
-    std::uint64_t entry;
-    int to;  // the key's new number
+    std::uint64_t at;
+    std::string bytes;   // written there
+    int from, to;        // the names seeks go near
   } damages[] = {
-      {"root key lowered far", roots[0][0], 100},
-      {"root key lowered into its child", roots[0][0], number(roots[0][0]) - 50},
-      {"root key raised into the next child", roots[0][0], number(roots[0][0]) + 50},
-      {"last root key lowered", roots[0].back(), number(roots[0].back()) - 300},
-      {"root key out of order", roots[0][0], 9999},
-      {"key above a leaf lowered into it", above[0][5], number(above[0][5]) - 40},
-      {"key above a leaf lowered below it", above[0][5], number(above[0][4]) - 10},
-      {"key above a leaf raised into the next", above[0][5], number(above[0][5]) + 40},
-      {"last key of a node above the leaves lowered", above[0].back(), number(above[0].back()) - 40},
-      {"first key of the second node raised", above[1][0], number(above[1][0]) + 40},
-      {"key above a leaf out of order", above[1][3], 9999},
+      {"root key lowered far", roots[0][0] + 5, digits(100), number(roots[0][0]), 100},
+      {"root key lowered into its child", roots[0][0] + 5, digits(number(roots[0][0]) - 50), number(roots[0][0]),
+       number(roots[0][0]) - 50},
+      {"root key raised into the next child", roots[0][0] + 5, digits(number(roots[0][0]) + 50), number(roots[0][0]),
+       number(roots[0][0]) + 50},
+      {"last root key lowered", roots[0].back() + 5, digits(number(roots[0].back()) - 300), number(roots[0].back()),
+       number(roots[0].back()) - 300},
+      {"root key out of order", roots[0][0] + 5, digits(9999), number(roots[0][0]), 9999},
+      {"key above a leaf lowered into it", above[0][5] + 5, digits(number(above[0][5]) - 40), number(above[0][5]),
+       number(above[0][5]) - 40},
+      {"key above a leaf lowered below it", above[0][5] + 5, digits(number(above[0][4]) - 10), number(above[0][5]),
+       number(above[0][4]) - 10},
+      {"key above a leaf raised into the next", above[0][5] + 5, digits(number(above[0][5]) + 40),
+       number(above[0][5]), number(above[0][5]) + 40},
+      {"last key of a node above the leaves lowered", above[0].back() + 5, digits(number(above[0].back()) - 40),
+       number(above[0].back()), number(above[0].back()) - 40},
+      {"first key of the second node raised", above[1][0] + 5, digits(number(above[1][0]) + 40),
+       number(above[1][0]), number(above[1][0]) + 40},
+      {"key above a leaf out of order", above[1][3] + 5, digits(9999), number(above[1][3]), 9999},
+      // In a leaf the keys stay in order and within their node: "NAME 003+"
+      // still sorts between its neighbours.
+      {"leaf key '0' to '+', still in order", n30.Stored + 1, "+", 30, 30},
+      {"leaf key raised to the next one's, in order", n30.Stored + 1, "1", 30, 31},
+      {"first key of a leaf lowered below its node", firstOfThird.Stored + 5, "0000", name(firstOfThird), 0},
+      {"last key of a leaf raised above its node", lastOfFourth.Stored, "9", name(lastOfFourth),
+       name(lastOfFourth) / 10 * 10 + 9},
+      {"leaf entry's record number changed", n500.Packed, rec500, 500, 500},
+      {"leaf entry's shared bytes changed", n500.Packed + 1, std::string(1, static_cast<char>(seed.Cdx[n500.Packed + 1] ^ 0x40)),
+       500, 500},
+      {"leaf's free space changed", leafAt[6] + 12u, std::string(1, '\x01'), name(leaves[6].front()),
+       name(leaves[6].back())},
   };
   std::printf("%-44s %26s %26s %16s\n", "damage", "index before (right/reported/wrong)", "after",
               "table wrong");
   for (const auto& damage : damages) {
     SCOPED_TRACE(damage.what);
-    const int from = number(damage.entry);
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%04d", damage.to);
+    const int from = damage.from;
     std::string cdx = seed.Cdx;
-    cdx.replace(damage.entry + 5, 4, digits);
+    ASSERT_NE(cdx.substr(damage.at, damage.bytes.size()), damage.bytes);
+    cdx.replace(damage.at, damage.bytes.size(), damage.bytes);
     const std::filesystem::path folder = dir / std::to_string(&damage - damages);
     std::filesystem::create_directories(folder);
     test::WriteFileBytes(folder / "T.DBF", seed.Dbf);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -426,6 +427,78 @@ TEST_F(DbfTableTest, ReplaceSwapsInTheRowsItWasGiven) {
   table.Open(dir.Path(), "SYMBOLS");
   table.SetTag("SYMBOL_ID");
   EXPECT_EQ(AllSymbols(table), kept);
+}
+
+// Two tables replaced together: whatever stops one of them (its fill
+// raising, another handle on it, the same table twice, another folder)
+// leaves both with their old rows and no files behind; otherwise both take
+// their new rows, also as the next open finds them.
+TEST_F(DbfTableTest, ReplaceTogetherChangesBothTablesOrNeither) {
+  Fill(Sample());
+  test::TempDir elsewhere;
+  for (const std::filesystem::path& folder : {dir.Path(), elsewhere.Path()})
+    TDbfTable::Create(folder, "OTHER", test::SymbolFields(), test::SymbolTags());
+  TDbfTable second;
+  second.Open(dir.Path(), "OTHER");
+  AppendSymbol(second, {"ONE", "ASX"});
+  TDbfTable far;
+  far.Open(elsewhere.Path(), "OTHER");
+  auto files = [&] {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.insert(e.path().filename().string());
+    return names;
+  };
+  const std::set<std::string> before = files();
+  const std::vector<std::string> old = AllSymbols(table), oldSecond = AllSymbols(second);
+  auto rows = [](std::vector<std::string> symbols, bool raise = false) {
+    return [symbols, raise](TDbfTable& t) {
+      for (const auto& s : symbols) AppendSymbol(t, {s, "ASX"});
+      if (raise) throw EDbfError("refused");
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void()> replace;
+  } refused[] = {
+      {"the second fill raises", [&] { TDbfTable::ReplaceTogether({{&table, rows({"NEW"})}, {&second, rows({"TWO"}, true)}}); }},
+      {"the first fill raises", [&] { TDbfTable::ReplaceTogether({{&table, rows({"NEW"}, true)}, {&second, rows({"TWO"})}}); }},
+      {"the same table twice", [&] { TDbfTable::ReplaceTogether({{&table, rows({"NEW"})}, {&table, rows({"TWO"})}}); }},
+      {"tables of two folders", [&] { TDbfTable::ReplaceTogether({{&table, rows({"NEW"})}, {&far, rows({"TWO"})}}); }},
+      {"another handle on the second", [&] {
+         std::exception_ptr failure;
+         second.Close();
+         second.Open(dir.Path(), "OTHER", domShared);
+         {
+           TDbfTable other;
+           other.Open(dir.Path(), "OTHER", domShared);
+           try {
+             TDbfTable::ReplaceTogether({{&table, rows({"NEW"})}, {&second, rows({"TWO"})}});
+           } catch (...) {
+             failure = std::current_exception();
+           }
+         }
+         second.Close();
+         second.Open(dir.Path(), "OTHER");
+         if (failure) std::rethrow_exception(failure);
+       }},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    EXPECT_THROW(r.replace(), EDbfError);
+    EXPECT_EQ(AllSymbols(table), old);
+    EXPECT_EQ(AllSymbols(second), oldSecond);
+    EXPECT_EQ(files(), before);
+  }
+  TDbfTable::ReplaceTogether({{&table, rows({"NEW", "AAA"})}, {&second, rows({"TWO"})}});
+  EXPECT_EQ(AllSymbols(table), (std::vector<std::string>{"NEW", "AAA"}));
+  EXPECT_EQ(AllSymbols(second), (std::vector<std::string>{"TWO"}));
+  EXPECT_EQ(files(), before);
+  table.Close();
+  second.Close();
+  table.Open(dir.Path(), "SYMBOLS");
+  second.Open(dir.Path(), "OTHER");
+  EXPECT_EQ(AllSymbols(table), (std::vector<std::string>{"NEW", "AAA"}));
+  EXPECT_EQ(AllSymbols(second), (std::vector<std::string>{"TWO"}));
 }
 
 TEST_F(DbfTableTest, EditsMoveRowsInEveryTag) {
@@ -976,6 +1049,62 @@ TEST(DbfIndexModel, StaysOrderedUnderRandomChanges) {
     std::snprintf(num, sizeof num, "%11d", v.second);
     ASSERT_TRUE(t.Seek(key + num)) << key;
     EXPECT_EQ(t.FieldByName("K").AsString(), v.first);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Rows whose tag keys are all blank (held as no bytes at all) fill leaf
+// after leaf with empty keys; appended one by one and in one update, then
+// given keys and blanked again, every row stays listed in order. Also run
+// under UndefinedBehaviorSanitizer, where an empty key's bytes are null.
+TEST(DbfBlankKeys, ManyBlankKeysStayListedInOrder) {
+  for (bool buffered : {false, true}) {
+    SCOPED_TRACE(buffered ? "in one update" : "one by one");
+    test::TempDir dir;
+    TDbfTable::Create(dir.Path(), "BLANK", {{"K", 'C', 12, 0}, {"N", 'N', 6, 0}},
+                      {{"K", "K", "", false, false}, {"KN", "K+STR(N,6,0)", "", false, true}});
+    TDbfTable t;
+    t.Open(dir.Path(), "BLANK");
+    if (buffered) t.BeginUpdate();
+    for (int i = 0; i < 600; ++i) {
+      t.Append();
+      t.FieldByName("N").SetAsInteger(i);
+      t.Post();
+    }
+    if (buffered) t.EndUpdate();
+    auto walk = [&](const char* tag) {
+      std::vector<std::uint32_t> recs;
+      t.SetTag(tag);
+      for (t.First(); !t.Eof(); t.Next()) recs.push_back(t.RecNo());
+      return recs;
+    };
+    std::vector<std::uint32_t> all(600);
+    std::iota(all.begin(), all.end(), 1u);
+    EXPECT_EQ(walk("K"), all);
+    // Keys for every third row from the end, then blank again.
+    for (std::uint32_t r = 600; r >= 1; r -= 3) {
+      ASSERT_TRUE(t.Go(r));
+      t.Edit();
+      t.FieldByName("K").SetAsString("K" + std::to_string(r));
+      t.Post();
+      if (r <= 3) break;
+    }
+    for (std::uint32_t r = 600; r >= 1; r -= 3) {
+      ASSERT_TRUE(t.Go(r));
+      t.Edit();
+      t.FieldByName("K").SetAsString("");
+      t.Post();
+      if (r <= 3) break;
+    }
+    EXPECT_EQ(walk("K"), all);
+    std::vector<std::uint32_t> down(all.rbegin(), all.rend());
+    EXPECT_EQ(walk("KN"), down);
+    t.SetTag("K");
+    EXPECT_TRUE(t.Seek(""));
+    EXPECT_EQ(t.RecNo(), 1u);
   }
 }
 
