@@ -787,9 +787,35 @@ void TMainCommands::BuildCommands() {
   };
   Add("actWindowTileVertical", "Tile &Vertically", 0, [tile] { tile(true); });
   Add("actWindowTileHorizontal", "Tile &Horizontally", 0, [tile] { tile(false); });
-  Add("actWindowArrangeIcons", "&Arrange Icons", 0, [&f] { f.ClientArea()->tileSubWindows(); });
+  // The minimised windows in rows along the foot of the area, from the left;
+  // the others stay as they are. (The area's own tiling would grow the frame
+  // past the screen to give every window its smallest size.)
+  Add("actWindowArrangeIcons", "&Arrange Icons", 0, [&f] {
+    const QRect area = f.ClientArea()->viewport()->rect();
+    int i = 0;
+    for (QMdiSubWindow* s : f.ClientArea()->subWindowList()) {
+      if (!s->isMinimized()) continue;
+      const int perRow = std::max(1, area.width() / std::max(1, s->width()));
+      s->move(i % perRow * s->width(), area.height() - (i / perRow + 1) * s->height());
+      ++i;
+    }
+  });
   Add("actWindowMinimizeAll", "&Minimize All", 0, [&f] {
-    for (QMdiSubWindow* s : f.ClientArea()->subWindowList()) s->showMinimized();
+    QMdiArea* area = f.ClientArea();
+    QMdiSubWindow* active = area->activeSubWindow();
+    // While one window is maximised, each window activated shows maximised:
+    // minimising the active one would maximise the next in its place.
+    const bool maximised = active && active->isMaximized();
+    const QList<QMdiSubWindow*> subs = area->subWindowList();
+    for (QMdiSubWindow* s : subs) {
+      if (s->isMinimized()) continue;
+      // Each comes back as it stood when it is chosen.
+      s->setProperty(kRestoreMaximised, maximised);
+      s->setProperty(kRestoreGeometry, maximised ? QVariant() : QVariant(s->geometry()));
+    }
+    if (maximised) active->showNormal();
+    for (QMdiSubWindow* s : subs)
+      if (!s->isMinimized()) s->showMinimized();
   });
   auto help = [](int context) { return [context] { ShowHelpContext(context); }; };
   auto address = [](std::string TGlobalProperties::*field) {
