@@ -261,6 +261,12 @@ QAction* TMainCommands::Add(const std::string& Name, const std::string& Caption,
   return a;
 }
 
+void TMainCommands::SetItemShown(QAction* Item, bool Shown) {
+  if (!Item) return;
+  Item->setProperty(kItemHidden, !Shown);
+  Item->setVisible(Shown);
+}
+
 QAction* TMainCommands::Link(const std::string& ItemName, const std::string& ActionName, const std::string& Caption) {
   QAction* target = Action(ActionName);
   auto* a = new QAction(Q(Caption.empty() && target ? target->text().toStdString() : Caption), &frame_);
@@ -271,7 +277,7 @@ QAction* TMainCommands::Link(const std::string& ItemName, const std::string& Act
     // The item shows its command's state: enabled, visible, checked.
     auto mirror = [a, target] {
       a->setEnabled(target->isEnabled());
-      a->setVisible(target->isVisible());
+      a->setVisible(target->isVisible() && !a->property(kItemHidden).toBool());
       a->setCheckable(target->isCheckable());
       if (target->isCheckable()) a->setChecked(target->isChecked());
     };
@@ -997,9 +1003,11 @@ void TMainCommands::BuildMenus() {
   });
   window->addMenu(list);
   menuBar_->addMenu(window);
+  const QString title = Q(GlobalProperties()->ProductTitle);
   QMenu* helpMenu = Menu(menuBar_, "mnuHelp", "&Help", {"mnuHelpContents", "|", "mnuAboutModules", "|"});
-  helpMenu->addMenu(Menu(helpMenu, "mnuHelpWebSites", "Web Sites",
+  helpMenu->addMenu(Menu(helpMenu, "mnuHelpMIVOWebSite", QString("%1 Web Site").arg(title).toStdString(),
                          {"mnuHelpMIVOWebSiteProducts", "mnuHelpMIVOWebSiteSupport", "mnuHelpMIVOWebSiteHomePage"}));
+  Action("mnuHelpMIVOWebSiteProducts")->setText(title);
   helpMenu->addSeparator();
   helpMenu->addAction(Action("mnuHelpAutoUpdate"));
   helpMenu->addAction(Action("mnuHelpAbout"));
@@ -1007,6 +1015,21 @@ void TMainCommands::BuildMenus() {
   // Items the frame hides until the post-start routine shows them.
   for (const char* n : {"mitmVireldoListExchange", "mnuToolsStartupWizard", "mitmFXCalculator", "actCaddrelCalculator"})
     Action(n)->setVisible(false);
+  // Items the frame hides at its creation (the start-up's bar set-up shows
+  // the trade scanner, the accounts and the data wizard again). The interest
+  // rates item stays: no other road leads to that window.
+  for (const char* n : {"mitmNorvessaStartPage", "mitmFileClose", "mnuHelpMIVOWebSiteSupport", "mnuDataWizard",
+                        "mnuViewAccounts", "mnuToolsMarketScanner", "mitmNewTradeScanner", "mnuAboutModules",
+                        "mnuViewClockBar", "actSorvane"})
+    SetItemShown(Action(n), false);
+  for (const char* n : {"mitmSymbolsMaintenance", "mitmRemoteAction", "mitmDataProviders", "mnuViewTabs"})
+    SetItemShown(Action(n), true);
+  for (const char* n : {"actExitApplication", "mitmFileExit"}) {
+    Action(n)->setToolTip("Exit " + title);
+    Action(n)->setStatusTip("Exit " + title);
+  }
+  Action("mnuHelpAbout")->setToolTip("About " + title);
+  Action("mnuHelpAbout")->setStatusTip("About " + title);
   // Not offered: the commands that do nothing here (no synchronisation
   // partner, no indicator wizard, no second start page, no tool-bar switch).
   for (const char* n : {"mnuEditIndicatorSignalCriteria", "mnuToolsIndicatorWizard",

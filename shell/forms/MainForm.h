@@ -185,6 +185,8 @@ private:
 // maximised, else the place it comes back to.
 inline constexpr char kRestoreMaximised[] = "RestoreMaximised";
 inline constexpr char kRestoreGeometry[] = "RestoreGeometry";
+// Set on a menu item hidden by itself, whatever its command shows.
+inline constexpr char kItemHidden[] = "ItemHidden";
 
 // The registered main form as the frame itself (none before it is made and after it is gone).
 inline TfrmMain* FrameForm() { return static_cast<TfrmMain*>(MainForm()); }

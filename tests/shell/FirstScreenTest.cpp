@@ -681,6 +681,57 @@ TEST_F(FirstScreen, EveryMenuPathOfTheGuidesIsInTheMenus) {
   EXPECT_TRUE(missing.empty()) << "paths the menus do not have:" << list;
 }
 
+// The menus after a first start hold what the frame's creation leaves in
+// them: the items it hides are not offered, the interest rates stay as the
+// only road to their window, the market scanner is reached from File and
+// Scanners, and the web-site menu bears the program's name.
+TEST_F(FirstScreen, TheMenusOfferWhatTheFramesCreationLeavesInThem) {
+  const struct {
+    const char* Item;
+    bool Offered;
+  } items[] = {
+      {"mitmFileClose", false},           {"mnuToolsMarketScanner", false}, {"mnuAboutModules", false},
+      {"mnuHelpMIVOWebSiteSupport", false}, {"mitmNorvessaStartPage", false}, {"mnuViewToolbar", false},
+      {"mnuViewClockBar", false},         {"mnuToolsViewDorvanaLog", false},
+      {"mitmBondRates", true},            {"mitmNewMarketScanner", true},   {"mitmFileCloseAll", true},
+      {"mitmSymbolsMaintenance", true},   {"mitmRemoteAction", true},       {"mitmDataProviders", true},
+      {"mnuViewTabs", true},              {"mitmNewTradeScanner", true},    {"mnuViewAccounts", true},
+      {"mnuDataWizard", true},            {"mnuHelpMIVOWebSiteProducts", true},
+      {"mnuHelpMIVOWebSiteHomePage", true},
+  };
+  // The menu bar's items, through their sub-menus, as a user finds them.
+  std::vector<std::pair<std::string, QAction*>> offered;
+  std::vector<QMenu*> menus;
+  for (QAction* a : frame->menuBar()->actions())
+    if (a->menu() && a->isVisible()) menus.push_back(a->menu());
+  for (std::size_t i = 0; i < menus.size(); ++i)
+    for (QAction* a : menus[i]->actions()) {
+      if (!a->isVisible()) continue;
+      offered.emplace_back(a->objectName().toStdString(), a);
+      if (a->menu()) {
+        offered.back().first = a->menu()->objectName().toStdString();
+        menus.push_back(a->menu());
+      }
+    }
+  const auto find = [&](const std::string& Name) -> QAction* {
+    for (const auto& [name, a] : offered)
+      if (name == Name) return a;
+    return nullptr;
+  };
+  for (const auto& i : items) EXPECT_EQ(find(i.Item) != nullptr, i.Offered) << i.Item;
+  const QString title = QString::fromStdString(GlobalProperties()->ProductTitle);
+  QAction* site = find("mnuHelpMIVOWebSite");
+  ASSERT_NE(site, nullptr);
+  EXPECT_EQ(site->text(), title + " Web Site");
+  if (QAction* products = find("mnuHelpMIVOWebSiteProducts")) EXPECT_EQ(products->text(), title);
+  EXPECT_EQ(find("mitmStartPage") ? find("mitmStartPage")->text() : QString(), "Tandrel Start Page");
+  EXPECT_EQ(frame->Commands()->Action("mitmFileExit")->statusTip(), "Exit " + title);
+  EXPECT_EQ(frame->Commands()->Action("actExitApplication")->statusTip(), "Exit " + title);
+  EXPECT_EQ(frame->Commands()->Action("mnuHelpAbout")->statusTip(), "About " + title);
+  if (QMenu* help = frame->findChild<QMenu*>("mnuHelp")) Picture(help, "help-menu");
+  Picture(site->menu(), "help-web-site-menu");
+}
+
 // Every window the frame opens with a symbol box, GE the last symbol used:
 // MSFT typed into whatever has the focus as it opens (a dialog's box, or the
 // box the window's bar shows in the frame's bar) and Enter open Microsoft.

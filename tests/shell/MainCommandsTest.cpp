@@ -523,9 +523,10 @@ TEST_F(CommandsTest, MenuItemsReadAndBehaveAsTheirCommands) {
   };
   EXPECT_EQ(items("btnNews"), QStringList({"News", "Articles"}));
   EXPECT_EQ(items("btnPortfolio"), QStringList({"Portfolio Manager", "Report Manager", "Broker Accounts"}));
-  // The two scanners of each kind differ; the warrant scanner has a group of its own.
+  // The two scanners of each kind differ; the warrant scanner has a group of
+  // its own. (New Trade Scanner waits for the start-up's bar set-up.)
   EXPECT_EQ(items("btnScanners"),
-            QStringList({"New Market Scanner", "Open Market Scanner", "Market Scanner Results", "New Trade Scanner",
+            QStringList({"New Market Scanner", "Open Market Scanner", "Market Scanner Results",
                          "Open Trade Scanner", "Trade Scanner Results", "Warrants Scanner", "Precomputed Scans"}));
   EXPECT_TRUE(c.Action("mitmScanWarrantChain")->isVisible());
 
