@@ -14,6 +14,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,6 +38,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "chartwindows/forms/ChartWindowForm.h"
+#include "chartwindows/forms/FloatingPalettes.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "fundamentals/forms/frameFundamentalChart.h"
 #include "core/MivoConstants.h"
@@ -51,6 +55,7 @@
 #include "research/forms/InterEconomyForm.h"
 #include "research/forms/InterMarketForm.h"
 #include "scanner/forms/ScannerWindow.h"
+#include "settings/FormSettings.h"
 #include "shell/SampleDatabase.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/kit/forms/ActionInProgressForm.h"
@@ -63,6 +68,7 @@
 #include "startpage/forms/MivoDeskStartPage.h"
 #include "startpage/forms/NewsHeadlinesFrame.h"
 #include "tests/shell/FirstStartFixture.h"
+#include "tests/shell/FrameMenus.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/WindowControls.h"
 #include "watchlists/forms/WatchListForm.h"
@@ -565,24 +571,79 @@ TEST_F(FirstScreen, FairValueFieldsShowWhole) {
     EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
 }
 
-// The Remote Actions palette and the data window open inside the frame's
-// window area at its right, over neither the menus nor the windows' left panels.
-TEST_F(FirstScreen, PalettesOpenInsideTheWindowArea) {
+// A palette the user never moved opens at top 115, left 16, 200 by 445; one
+// the user moved opens where it was left, moved back onto the screen when it
+// lies outside. The data window opens inside the frame's window area, at its
+// right. Each opened as the user opens it: the chart window's Drawing Tools
+// button, View > Show Remote Action.
+TEST_F(FirstScreen, PalettesOpenAtTheirPlaces) {
+  const QRect screen = frame->screen()->geometry();
+  const struct {
+    const char* Case;
+    QRect Stored;  // none: never moved
+    QRect Expected;
+  } cases[] = {
+      {"never moved", QRect(), QRect(16, 115, 200, 445)},
+      {"moved by the user", QRect(300, 180, 220, 300), QRect(300, 180, 220, 300)},
+      {"left off the screen", QRect(screen.width() + 400, -90, 220, 300), QRect(screen.width() - 220, 0, 220, 300)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    frame->CloseAllChildren();
+    frame->ResumeAfterCloseAll();
+    Drain();
+    // The last chart's palette is gone, its place saved, before the user's place is stored.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const char* name : {"frmFloatingDrawingTools", "frmActionInProgress"}) {
+      if (!c.Stored.isValid()) continue;
+      TObjectFilerObject entry(name);
+      entry.WriteInteger("Left", c.Stored.x());
+      entry.WriteInteger("Top", c.Stored.y());
+      entry.WriteInteger("Width", c.Stored.width());
+      entry.WriteInteger("Height", c.Stored.height());
+      TFormSettings::SaveSettings(name, entry, frame->ProgramFolder());
+    }
+    AnswerNewChartDialog("MSFT");
+    ChooseFrameItem(*frame, "mitmNewPriceChart");
+    Drain();
+    auto* chart = Window<TfrmChart>();
+    ASSERT_NE(chart, nullptr);
+    QAction* button = chart->findChild<QAction*>("btnFloatingDrawingTools");
+    ASSERT_NE(button, nullptr);
+    button->trigger();
+    Drain();
+    auto* tools = chart->findChild<TfrmFloatingDrawingTools*>();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(tools->isVisible());
+    EXPECT_EQ(tools->geometry(), c.Expected);
+    if (!c.Stored.isValid()) {
+      // The frame with the palette over it where the screen shows it.
+      QPixmap shot = frame->grab();
+      QPainter paint(&shot);
+      paint.drawPixmap(tools->geometry().topLeft() - frame->geometry().topLeft(), tools->grab());
+      paint.end();
+      TempDir out;
+      shot.save(QString::fromStdString((out / "palette-drawing-tools-first-place.png").string()));
+      KeepPicture(out / "palette-drawing-tools-first-place.png", "palette-drawing-tools-first-place.png");
+    }
+    // The Remote Actions palette is made once, at its first showing.
+    if (c.Stored.isValid()) continue;
+    ChooseFrameItem(*frame, "mitmRemoteAction");
+    Drain();
+    QWidget* remote = TGlobalForms::ActionInProgress();
+    EXPECT_TRUE(remote->isVisible());
+    EXPECT_EQ(remote->geometry(), c.Expected);
+    ChooseFrameItem(*frame, "mitmRemoteAction");
+    Drain();
+  }
   QMdiArea* area = frame->ClientArea();
   const QRect inside(area->mapToGlobal(QPoint(0, 0)), area->size());
-  frame->Commands()->Execute("mitmRemoteAction");
-  Drain();
   TGlobalForms::DataWindow()->show();
   Drain();
-  for (QWidget* palette : {static_cast<QWidget*>(TGlobalForms::ActionInProgress()),
-                           static_cast<QWidget*>(TGlobalForms::DataWindow())}) {
-    SCOPED_TRACE(palette->objectName().toStdString());
-    ASSERT_TRUE(palette->isVisible());
-    EXPECT_GE(palette->y(), inside.top()) << "over the menus";
-    EXPECT_GT(palette->x(), inside.left() + inside.width() / 2) << "over the left panels";
-  }
-  TGlobalForms::DataWindow()->hide();
-  TGlobalForms::ActionInProgress()->hide();
+  QWidget* data = TGlobalForms::DataWindow();
+  EXPECT_GE(data->y(), inside.top()) << "over the menus";
+  EXPECT_GT(data->x(), inside.left() + inside.width() / 2) << "over the left panels";
+  data->hide();
 }
 
 namespace {
