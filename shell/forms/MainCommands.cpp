@@ -550,7 +550,7 @@ void TMainCommands::BuildCommands() {
          ChooseFiles("Chart Pages",
                      "All Chart Pages (*.mcp;*.mcs)|*.mcp;*.mcs|Chart Page (*.mcp)|*.mcp|Split Screen Chart Page "
                      "(*.mcs)|*.mcs",
-                     "*.mcp;*.mcs", "Open Chart Page", true)) {
+                     "mcp", "Open Chart Page", true)) {
       if (Upper(fs::path(file).extension().string()) == ".MCS")
         TGlobalForms::OpenSplitScreen(ShortName(file), file);
       else
