@@ -678,6 +678,11 @@ TEST_F(CommandsTest, ANameTypedWithoutItsExtensionOpensItsFile) {
       QWidget* box = d->focusWidget();
       ASSERT_NE(box, nullptr);
       QTest::keyClicks(box, c.Typed);
+      if (std::string(c.Typed) == "p1") {
+        TempDir out;
+        d->grab().save(QString::fromStdString((out.Path() / "file-dialog-typed-name.png").string()));
+        KeepPicture(out.Path() / "file-dialog-typed-name.png", "file-dialog-typed-name.png");
+      }
       // A name the dialog does not find brings its message, and the dialog stays.
       QTimer::singleShot(0, d, [&] {
         if (auto* said = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
