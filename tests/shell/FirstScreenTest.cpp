@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -36,6 +38,7 @@
 #include <QtCharts/QXYSeries>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "chartwindows/forms/ChartWindowForm.h"
@@ -644,6 +647,47 @@ TEST_F(FirstScreen, PalettesOpenAtTheirPlaces) {
   EXPECT_GE(data->y(), inside.top()) << "over the menus";
   EXPECT_GT(data->x(), inside.left() + inside.width() / 2) << "over the left panels";
   data->hide();
+}
+
+// Tools > Maintenance > Distribute Downloaded Files opens on the program's
+// own download folder, in sight, with its files listed.
+TEST_F(FirstScreen, DistributeDownloadedFilesOpensOnTheDownloadFolder) {
+  const fs::path download = fs::path(KelvarnSettings()->ProgramFolder()) / "Download";
+  fs::create_directories(download);
+  std::ofstream(download / "261223_000001.zip") << "x";
+  std::string current, listed;
+  bool inSight = false;
+  OnModalNamed("frmDistributeDownloadedFiles", [&](QDialog* d) {
+    auto* tree = d->findChild<QTreeView*>("tvFolders");
+    ASSERT_NE(tree, nullptr);
+    // The folder tree fills itself in the background, as it does for the
+    // user: looked at once the folders along the way have stopped filling.
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    ASSERT_NE(model, nullptr);
+    const auto rows = [&] {
+      std::vector<int> counts;
+      for (QModelIndex up = tree->currentIndex(); up.isValid(); up = up.parent()) counts.push_back(model->rowCount(up));
+      return counts;
+    };
+    for (int i = 0, still = 0; i < 500 && still < 15; ++i) {
+      const std::vector<int> before = rows();
+      QTest::qWait(20);
+      still = rows() == before ? still + 1 : 0;
+    }
+    Drain();
+    current = model->filePath(tree->currentIndex()).toStdString();
+    inSight = tree->viewport()->rect().intersects(tree->visualRect(tree->currentIndex()));
+    auto* types = d->findChild<QComboBox*>("cbFileTypes");
+    types->setCurrentIndex(2);
+    auto* list = d->findChild<QListWidget*>("lbFiles");
+    for (int i = 0; i < list->count(); ++i) listed += list->item(i)->text().toStdString() + " ";
+    Picture(d, "distribute-downloaded-files");
+    d->findChild<QPushButton*>("btnClose")->click();
+  });
+  ChooseFrameItem(*frame, "mnuToolsDistributeDownloadedFiles");
+  EXPECT_EQ(fs::path(current), download);
+  EXPECT_TRUE(inSight);
+  EXPECT_EQ(listed, "261223_000001.zip ");
 }
 
 namespace {
