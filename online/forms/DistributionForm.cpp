@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
@@ -23,6 +24,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -934,6 +936,23 @@ void TfrmDistributeDownloadedFiles::showEvent(QShowEvent* event) {
   const QModelIndex index = folders_->index(Q(CurrentFolder));
   tvFolders->setCurrentIndex(index);
   tvFolders->scrollTo(index);
+  // The tree fills and sorts its folders in the background, each filling
+  // pushing the rows below it down: "Download" is brought back in sight after
+  // each, until the user scrolls the tree or chooses another folder.
+  auto placing = std::make_shared<std::vector<QMetaObject::Connection>>();
+  const auto stop = [placing] {
+    for (const QMetaObject::Connection& c : *placing) disconnect(c);
+    placing->clear();
+  };
+  const auto place = [this, stop] {
+    if (QDir::cleanPath(folders_->filePath(tvFolders->currentIndex())) != QDir::cleanPath(Q(CurrentFolder))) return stop();
+    // Once the model has sorted what came in.
+    QTimer::singleShot(0, this, [this] { tvFolders->scrollTo(tvFolders->currentIndex(), QAbstractItemView::PositionAtCenter); });
+  };
+  placing->push_back(connect(folders_, &QFileSystemModel::directoryLoaded, this, place));
+  placing->push_back(connect(folders_, &QAbstractItemModel::layoutChanged, this, place));
+  placing->push_back(connect(folders_, &QAbstractItemModel::rowsInserted, this, place));
+  placing->push_back(connect(tvFolders->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, stop));
   Activated = true;
   FillFileList();
 }

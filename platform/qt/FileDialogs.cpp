@@ -1,7 +1,10 @@
 #include "platform/qt/FileDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QTreeView>
 
@@ -17,8 +20,39 @@ THandlerSlot<TFileDialogHandler> gHandler;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// A name typed without an extension opens the first file of that name with
+// an extension of the chosen filter ("p1": "p1.mcp", else "p1.mcs").
+class TOpenFileDialog : public QFileDialog {
+public:
+  using QFileDialog::QFileDialog;
+
+protected:
+  void accept() override {
+    auto* edit = findChild<QLineEdit*>("fileNameEdit");
+    const QString typed = edit ? edit->text().trimmed() : QString();
+    if (acceptMode() == AcceptOpen && fileMode() != Directory && !typed.isEmpty() && !typed.contains('"') &&
+        QFileInfo(typed).suffix().isEmpty()) {
+      const QString base = QFileInfo(typed).isAbsolute() ? typed : directory().filePath(typed);
+      const QString filter = selectedNameFilter();
+      const int open = filter.lastIndexOf('('), close = filter.lastIndexOf(')');
+      const QStringList masks =
+          open >= 0 && close > open ? filter.mid(open + 1, close - open - 1).split(' ', Qt::SkipEmptyParts) : QStringList();
+      if (!QFileInfo::exists(base))
+        for (const QString& mask : masks) {
+          if (!mask.startsWith("*.") || mask.mid(2).contains('*') || mask.mid(2).contains('?')) continue;
+          const QString candidate = base + mask.mid(1);
+          if (QFileInfo(candidate).isFile()) {
+            edit->setText(typed + mask.mid(1));
+            break;
+          }
+        }
+    }
+    QFileDialog::accept();
+  }
+};
+
 TFileDialogAnswer ShowQtFileDialog(const TFileDialogRequest& r) {
-  QFileDialog dlg(QApplication::activeWindow(), Q(r.caption), Q(r.initialDir));
+  TOpenFileDialog dlg(QApplication::activeWindow(), Q(r.caption), Q(r.initialDir));
   dlg.setObjectName("FileDialog");
   TFileDialogAnswer a;
   if (r.kind == TFileDialogRequest::fdFolder) {

@@ -17,6 +17,7 @@
 #include "platform/SingleInstance.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 
 namespace mivo {
@@ -114,7 +115,7 @@ const std::vector<std::string>& TApplicationInitialisation::ShownItems() {
       "actAlerts", "mnuToolsAlerts",
       // market scanners, pre-computed scans, trade scanner
       "btnScanners", "actScannerMarket", "actScannerMarketNew", "actScannerMarketResults", "mitmNewMarketScanner",
-      "mitmOpenMarketScanner", "mitmOpenMarketScannerResults", "mnuToolsMarketScanner", "actPrecomputedLists",
+      "mitmOpenMarketScanner", "mitmOpenMarketScannerResults", "actPrecomputedLists",
       "mitmPrecomputed", "actScannerTrade", "actScannerTradeNew", "actScannerTradeResults", "mitmNewTradeScanner",
       "mitmOpenTradeScanner", "mitmOpenTradeScannerResults",
       // option chain, volatility charts and skews, option graphs, analysis, option calculators
@@ -155,7 +156,7 @@ const std::vector<std::string>& TApplicationInitialisation::ShownItems() {
 
 void TApplicationInitialisation::SetItemVisible(TfrmMain& Frame, const std::string& Name, bool Visible) {
   const QString name = QString::fromStdString(Name);
-  for (QAction* a : Frame.findChildren<QAction*>(name)) a->setVisible(Visible);
+  for (QAction* a : Frame.findChildren<QAction*>(name)) TMainCommands::SetItemShown(a, Visible);
   for (QMenu* m : Frame.findChildren<QMenu*>(name)) m->menuAction()->setVisible(Visible);
   // A button on a bar shows through the bar's item for it.
   for (QToolButton* b : Frame.findChildren<QToolButton*>(name))

@@ -261,6 +261,12 @@ QAction* TMainCommands::Add(const std::string& Name, const std::string& Caption,
   return a;
 }
 
+void TMainCommands::SetItemShown(QAction* Item, bool Shown) {
+  if (!Item) return;
+  Item->setProperty(kItemHidden, !Shown);
+  Item->setVisible(Shown);
+}
+
 QAction* TMainCommands::Link(const std::string& ItemName, const std::string& ActionName, const std::string& Caption) {
   QAction* target = Action(ActionName);
   auto* a = new QAction(Q(Caption.empty() && target ? target->text().toStdString() : Caption), &frame_);
@@ -271,7 +277,7 @@ QAction* TMainCommands::Link(const std::string& ItemName, const std::string& Act
     // The item shows its command's state: enabled, visible, checked.
     auto mirror = [a, target] {
       a->setEnabled(target->isEnabled());
-      a->setVisible(target->isVisible());
+      a->setVisible(target->isVisible() && !a->property(kItemHidden).toBool());
       a->setCheckable(target->isCheckable());
       if (target->isCheckable()) a->setChecked(target->isChecked());
     };
@@ -544,7 +550,7 @@ void TMainCommands::BuildCommands() {
          ChooseFiles("Chart Pages",
                      "All Chart Pages (*.mcp;*.mcs)|*.mcp;*.mcs|Chart Page (*.mcp)|*.mcp|Split Screen Chart Page "
                      "(*.mcs)|*.mcs",
-                     "*.mcp;*.mcs", "Open Chart Page", true)) {
+                     "mcp", "Open Chart Page", true)) {
       if (Upper(fs::path(file).extension().string()) == ".MCS")
         TGlobalForms::OpenSplitScreen(ShortName(file), file);
       else
@@ -787,9 +793,35 @@ void TMainCommands::BuildCommands() {
   };
   Add("actWindowTileVertical", "Tile &Vertically", 0, [tile] { tile(true); });
   Add("actWindowTileHorizontal", "Tile &Horizontally", 0, [tile] { tile(false); });
-  Add("actWindowArrangeIcons", "&Arrange Icons", 0, [&f] { f.ClientArea()->tileSubWindows(); });
+  // The minimised windows in rows along the foot of the area, from the left;
+  // the others stay as they are. (The area's own tiling would grow the frame
+  // past the screen to give every window its smallest size.)
+  Add("actWindowArrangeIcons", "&Arrange Icons", 0, [&f] {
+    const QRect area = f.ClientArea()->viewport()->rect();
+    int i = 0;
+    for (QMdiSubWindow* s : f.ClientArea()->subWindowList()) {
+      if (!s->isMinimized()) continue;
+      const int perRow = std::max(1, area.width() / std::max(1, s->width()));
+      s->move(i % perRow * s->width(), area.height() - (i / perRow + 1) * s->height());
+      ++i;
+    }
+  });
   Add("actWindowMinimizeAll", "&Minimize All", 0, [&f] {
-    for (QMdiSubWindow* s : f.ClientArea()->subWindowList()) s->showMinimized();
+    QMdiArea* area = f.ClientArea();
+    QMdiSubWindow* active = area->activeSubWindow();
+    // While one window is maximised, each window activated shows maximised:
+    // minimising the active one would maximise the next in its place.
+    const bool maximised = active && active->isMaximized();
+    const QList<QMdiSubWindow*> subs = area->subWindowList();
+    for (QMdiSubWindow* s : subs) {
+      if (s->isMinimized()) continue;
+      // Each comes back as it stood when it is chosen.
+      s->setProperty(kRestoreMaximised, maximised);
+      s->setProperty(kRestoreGeometry, maximised ? QVariant() : QVariant(s->geometry()));
+    }
+    if (maximised) active->showNormal();
+    for (QMdiSubWindow* s : subs)
+      if (!s->isMinimized()) s->showMinimized();
   });
   auto help = [](int context) { return [context] { ShowHelpContext(context); }; };
   auto address = [](std::string TGlobalProperties::*field) {
@@ -971,9 +1003,11 @@ void TMainCommands::BuildMenus() {
   });
   window->addMenu(list);
   menuBar_->addMenu(window);
+  const QString title = Q(GlobalProperties()->ProductTitle);
   QMenu* helpMenu = Menu(menuBar_, "mnuHelp", "&Help", {"mnuHelpContents", "|", "mnuAboutModules", "|"});
-  helpMenu->addMenu(Menu(helpMenu, "mnuHelpWebSites", "Web Sites",
+  helpMenu->addMenu(Menu(helpMenu, "mnuHelpMIVOWebSite", QString("%1 Web Site").arg(title).toStdString(),
                          {"mnuHelpMIVOWebSiteProducts", "mnuHelpMIVOWebSiteSupport", "mnuHelpMIVOWebSiteHomePage"}));
+  Action("mnuHelpMIVOWebSiteProducts")->setText(title);
   helpMenu->addSeparator();
   helpMenu->addAction(Action("mnuHelpAutoUpdate"));
   helpMenu->addAction(Action("mnuHelpAbout"));
@@ -981,6 +1015,21 @@ void TMainCommands::BuildMenus() {
   // Items the frame hides until the post-start routine shows them.
   for (const char* n : {"mitmVireldoListExchange", "mnuToolsStartupWizard", "mitmFXCalculator", "actCaddrelCalculator"})
     Action(n)->setVisible(false);
+  // Items the frame hides at its creation (the start-up's bar set-up shows
+  // the trade scanner, the accounts and the data wizard again). The interest
+  // rates item stays: no other road leads to that window.
+  for (const char* n : {"mitmNorvessaStartPage", "mitmFileClose", "mnuHelpMIVOWebSiteSupport", "mnuDataWizard",
+                        "mnuViewAccounts", "mnuToolsMarketScanner", "mitmNewTradeScanner", "mnuAboutModules",
+                        "mnuViewClockBar", "actSorvane"})
+    SetItemShown(Action(n), false);
+  for (const char* n : {"mitmSymbolsMaintenance", "mitmRemoteAction", "mitmDataProviders", "mnuViewTabs"})
+    SetItemShown(Action(n), true);
+  for (const char* n : {"actExitApplication", "mitmFileExit"}) {
+    Action(n)->setToolTip("Exit " + title);
+    Action(n)->setStatusTip("Exit " + title);
+  }
+  Action("mnuHelpAbout")->setToolTip("About " + title);
+  Action("mnuHelpAbout")->setStatusTip("About " + title);
   // Not offered: the commands that do nothing here (no synchronisation
   // partner, no indicator wizard, no second start page, no tool-bar switch).
   for (const char* n : {"mnuEditIndicatorSignalCriteria", "mnuToolsIndicatorWizard",

@@ -59,6 +59,9 @@ public:
   std::string NextUntitledName() const;
   // Runs the named command as its item would.
   void Execute(const std::string& Name);
+  // Shows or hides an item by itself: an item that runs another command
+  // otherwise shows as that command does.
+  static void SetItemShown(QAction* Item, bool Shown);
 
 private:
   QAction* Add(const std::string& Name, const std::string& Caption, std::int32_t Activity,

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTime>
 #include <QTimer>
+#include <QVariant>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -311,10 +312,18 @@ void TfrmMain::BringToFront(TSubjectForm* Form) {
   if (!sub) return;
   if (sub->isMinimized()) {
     // Back to the state it had before it was minimised.
-    if (sub->windowState() & Qt::WindowMaximized)
+    const QVariant maximised = sub->property(kRestoreMaximised), place = sub->property(kRestoreGeometry);
+    sub->setProperty(kRestoreMaximised, QVariant());
+    sub->setProperty(kRestoreGeometry, QVariant());
+    if (maximised.isValid() ? maximised.toBool() : bool(sub->windowState() & Qt::WindowMaximized)) {
       sub->showMaximized();
-    else
+    } else {
       sub->showNormal();
+      // At its place; a window tiled smaller than it can show comes back
+      // at its smallest size.
+      if (place.isValid())
+        sub->setGeometry(QRect(place.toRect().topLeft(), place.toRect().size().expandedTo(sub->minimumSizeHint())));
+    }
   }
   if (mdiClient_->activeSubWindow() != sub) mdiClient_->setActiveSubWindow(sub);
   sub->raise();

@@ -181,6 +181,13 @@ private:
   TAccessBar* AccessBar_ = nullptr;
 };
 
+// Set on a child's frame that Minimize All minimised: whether it comes back
+// maximised, else the place it comes back to.
+inline constexpr char kRestoreMaximised[] = "RestoreMaximised";
+inline constexpr char kRestoreGeometry[] = "RestoreGeometry";
+// Set on a menu item hidden by itself, whatever its command shows.
+inline constexpr char kItemHidden[] = "ItemHidden";
+
 // The registered main form as the frame itself (none before it is made and after it is gone).
 inline TfrmMain* FrameForm() { return static_cast<TfrmMain*>(MainForm()); }
 

@@ -4,6 +4,8 @@
 // none); and the chart window's own parts: an untouched chart closes without
 // a question, its menu's Buy and Sell reach the order entry, and its
 // pre-computed-scan mode shows the pre-computed lists beside the chart.
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QTableView>
@@ -62,6 +64,13 @@ private:
 
 class CloseAllTest : public ProgramFrameFixture {
 protected:
+  // The active window's own close box.
+  void CloseActiveWindow() {
+    QMdiSubWindow* sub = frame->ClientArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    sub->close();
+    Drain();
+  }
   // A chart of BHP with its page file, and a new market scanner, both from the menus.
   void OpenChartAndScanner() {
     chart = NewChartFromMenu();
@@ -173,7 +182,7 @@ TEST_F(CloseAllTest, AfterNoToCloseAllAChangedWindowAsksAgain) {
   ASSERT_NE(chart, nullptr);
   ChangeChart();
   AnswerByText answers({{"Do you want to save the changes", mrNo}});
-  Choose("mitmFileClose");
+  CloseActiveWindow();
   ASSERT_EQ(answers.asked.size(), 1u);
   EXPECT_EQ(answers.asked[0].rfind("Do you want to save the changes to Chart - ", 0), 0u) << answers.asked[0];
   EXPECT_EQ(frame->OpenWindows.size(), 0u);
@@ -217,7 +226,7 @@ TEST_F(CloseAllTest, AnUntouchedChartClosesWithoutAQuestion) {
     EXPECT_FALSE(shown->GetModified());
     if (road.templated) EXPECT_TRUE(shown->IsStudyShown(kStudyOverlay, lastOverlay)) << lastOverlay;
     AnswerByText answers({});
-    Choose("mitmFileClose");
+    CloseActiveWindow();
     EXPECT_TRUE(answers.asked.empty()) << answers.asked.front();
     EXPECT_EQ(frame->OpenWindows.size(), 0u);
   }

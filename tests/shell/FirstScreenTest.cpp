@@ -9,11 +9,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,8 +38,11 @@
 #include <QtCharts/QXYSeries>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
+#include "chartwindows/forms/ChartWindowForm.h"
+#include "chartwindows/forms/FloatingPalettes.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "fundamentals/forms/frameFundamentalChart.h"
 #include "core/MivoConstants.h"
@@ -51,6 +58,7 @@
 #include "research/forms/InterEconomyForm.h"
 #include "research/forms/InterMarketForm.h"
 #include "scanner/forms/ScannerWindow.h"
+#include "settings/FormSettings.h"
 #include "shell/SampleDatabase.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/kit/forms/ActionInProgressForm.h"
@@ -63,6 +71,7 @@
 #include "startpage/forms/MivoDeskStartPage.h"
 #include "startpage/forms/NewsHeadlinesFrame.h"
 #include "tests/shell/FirstStartFixture.h"
+#include "tests/shell/FrameMenus.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/WindowControls.h"
 #include "watchlists/forms/WatchListForm.h"
@@ -565,24 +574,120 @@ TEST_F(FirstScreen, FairValueFieldsShowWhole) {
     EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
 }
 
-// The Remote Actions palette and the data window open inside the frame's
-// window area at its right, over neither the menus nor the windows' left panels.
-TEST_F(FirstScreen, PalettesOpenInsideTheWindowArea) {
+// A palette the user never moved opens at top 115, left 16, 200 by 445; one
+// the user moved opens where it was left, moved back onto the screen when it
+// lies outside. The data window opens inside the frame's window area, at its
+// right. Each opened as the user opens it: the chart window's Drawing Tools
+// button, View > Show Remote Action.
+TEST_F(FirstScreen, PalettesOpenAtTheirPlaces) {
+  const QRect screen = frame->screen()->geometry();
+  const struct {
+    const char* Case;
+    QRect Stored;  // none: never moved
+    QRect Expected;
+  } cases[] = {
+      {"never moved", QRect(), QRect(16, 115, 200, 445)},
+      {"moved by the user", QRect(300, 180, 220, 300), QRect(300, 180, 220, 300)},
+      {"left off the screen", QRect(screen.width() + 400, -90, 220, 300), QRect(screen.width() - 220, 0, 220, 300)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    frame->CloseAllChildren();
+    frame->ResumeAfterCloseAll();
+    Drain();
+    // The last chart's palette is gone, its place saved, before the user's place is stored.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const char* name : {"frmFloatingDrawingTools", "frmActionInProgress"}) {
+      if (!c.Stored.isValid()) continue;
+      TObjectFilerObject entry(name);
+      entry.WriteInteger("Left", c.Stored.x());
+      entry.WriteInteger("Top", c.Stored.y());
+      entry.WriteInteger("Width", c.Stored.width());
+      entry.WriteInteger("Height", c.Stored.height());
+      TFormSettings::SaveSettings(name, entry, frame->ProgramFolder());
+    }
+    AnswerNewChartDialog("MSFT");
+    ChooseFrameItem(*frame, "mitmNewPriceChart");
+    Drain();
+    auto* chart = Window<TfrmChart>();
+    ASSERT_NE(chart, nullptr);
+    QAction* button = chart->findChild<QAction*>("btnFloatingDrawingTools");
+    ASSERT_NE(button, nullptr);
+    button->trigger();
+    Drain();
+    auto* tools = chart->findChild<TfrmFloatingDrawingTools*>();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(tools->isVisible());
+    EXPECT_EQ(tools->geometry(), c.Expected);
+    if (!c.Stored.isValid()) {
+      // The frame with the palette over it where the screen shows it.
+      QPixmap shot = frame->grab();
+      QPainter paint(&shot);
+      paint.drawPixmap(tools->geometry().topLeft() - frame->geometry().topLeft(), tools->grab());
+      paint.end();
+      TempDir out;
+      shot.save(QString::fromStdString((out / "palette-drawing-tools-first-place.png").string()));
+      KeepPicture(out / "palette-drawing-tools-first-place.png", "palette-drawing-tools-first-place.png");
+    }
+    // The Remote Actions palette is made once, at its first showing.
+    if (c.Stored.isValid()) continue;
+    ChooseFrameItem(*frame, "mitmRemoteAction");
+    Drain();
+    QWidget* remote = TGlobalForms::ActionInProgress();
+    EXPECT_TRUE(remote->isVisible());
+    EXPECT_EQ(remote->geometry(), c.Expected);
+    ChooseFrameItem(*frame, "mitmRemoteAction");
+    Drain();
+  }
   QMdiArea* area = frame->ClientArea();
   const QRect inside(area->mapToGlobal(QPoint(0, 0)), area->size());
-  frame->Commands()->Execute("mitmRemoteAction");
-  Drain();
   TGlobalForms::DataWindow()->show();
   Drain();
-  for (QWidget* palette : {static_cast<QWidget*>(TGlobalForms::ActionInProgress()),
-                           static_cast<QWidget*>(TGlobalForms::DataWindow())}) {
-    SCOPED_TRACE(palette->objectName().toStdString());
-    ASSERT_TRUE(palette->isVisible());
-    EXPECT_GE(palette->y(), inside.top()) << "over the menus";
-    EXPECT_GT(palette->x(), inside.left() + inside.width() / 2) << "over the left panels";
-  }
-  TGlobalForms::DataWindow()->hide();
-  TGlobalForms::ActionInProgress()->hide();
+  QWidget* data = TGlobalForms::DataWindow();
+  EXPECT_GE(data->y(), inside.top()) << "over the menus";
+  EXPECT_GT(data->x(), inside.left() + inside.width() / 2) << "over the left panels";
+  data->hide();
+}
+
+// Tools > Maintenance > Distribute Downloaded Files opens on the program's
+// own download folder, in sight, with its files listed.
+TEST_F(FirstScreen, DistributeDownloadedFilesOpensOnTheDownloadFolder) {
+  const fs::path download = fs::path(KelvarnSettings()->ProgramFolder()) / "Download";
+  fs::create_directories(download);
+  std::ofstream(download / "261223_000001.zip") << "x";
+  std::string current, listed;
+  bool inSight = false;
+  OnModalNamed("frmDistributeDownloadedFiles", [&](QDialog* d) {
+    auto* tree = d->findChild<QTreeView*>("tvFolders");
+    ASSERT_NE(tree, nullptr);
+    // The folder tree fills itself in the background, as it does for the
+    // user: looked at once the folders along the way have stopped filling.
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    ASSERT_NE(model, nullptr);
+    const auto rows = [&] {
+      std::vector<int> counts;
+      for (QModelIndex up = tree->currentIndex(); up.isValid(); up = up.parent()) counts.push_back(model->rowCount(up));
+      return counts;
+    };
+    for (int i = 0, still = 0; i < 500 && still < 15; ++i) {
+      const std::vector<int> before = rows();
+      QTest::qWait(20);
+      still = rows() == before ? still + 1 : 0;
+    }
+    Drain();
+    current = model->filePath(tree->currentIndex()).toStdString();
+    inSight = tree->viewport()->rect().intersects(tree->visualRect(tree->currentIndex()));
+    auto* types = d->findChild<QComboBox*>("cbFileTypes");
+    types->setCurrentIndex(2);
+    auto* list = d->findChild<QListWidget*>("lbFiles");
+    for (int i = 0; i < list->count(); ++i) listed += list->item(i)->text().toStdString() + " ";
+    Picture(d, "distribute-downloaded-files");
+    d->findChild<QPushButton*>("btnClose")->click();
+  });
+  ChooseFrameItem(*frame, "mnuToolsDistributeDownloadedFiles");
+  EXPECT_EQ(fs::path(current), download);
+  EXPECT_TRUE(inSight);
+  EXPECT_EQ(listed, "261223_000001.zip ");
 }
 
 namespace {
@@ -679,6 +784,57 @@ TEST_F(FirstScreen, EveryMenuPathOfTheGuidesIsInTheMenus) {
   std::string list;
   for (const std::string& m : missing) list += "\n  " + m;
   EXPECT_TRUE(missing.empty()) << "paths the menus do not have:" << list;
+}
+
+// The menus after a first start hold what the frame's creation leaves in
+// them: the items it hides are not offered, the interest rates stay as the
+// only road to their window, the market scanner is reached from File and
+// Scanners, and the web-site menu bears the program's name.
+TEST_F(FirstScreen, TheMenusOfferWhatTheFramesCreationLeavesInThem) {
+  const struct {
+    const char* Item;
+    bool Offered;
+  } items[] = {
+      {"mitmFileClose", false},           {"mnuToolsMarketScanner", false}, {"mnuAboutModules", false},
+      {"mnuHelpMIVOWebSiteSupport", false}, {"mitmNorvessaStartPage", false}, {"mnuViewToolbar", false},
+      {"mnuViewClockBar", false},         {"mnuToolsViewDorvanaLog", false},
+      {"mitmBondRates", true},            {"mitmNewMarketScanner", true},   {"mitmFileCloseAll", true},
+      {"mitmSymbolsMaintenance", true},   {"mitmRemoteAction", true},       {"mitmDataProviders", true},
+      {"mnuViewTabs", true},              {"mitmNewTradeScanner", true},    {"mnuViewAccounts", true},
+      {"mnuDataWizard", true},            {"mnuHelpMIVOWebSiteProducts", true},
+      {"mnuHelpMIVOWebSiteHomePage", true},
+  };
+  // The menu bar's items, through their sub-menus, as a user finds them.
+  std::vector<std::pair<std::string, QAction*>> offered;
+  std::vector<QMenu*> menus;
+  for (QAction* a : frame->menuBar()->actions())
+    if (a->menu() && a->isVisible()) menus.push_back(a->menu());
+  for (std::size_t i = 0; i < menus.size(); ++i)
+    for (QAction* a : menus[i]->actions()) {
+      if (!a->isVisible()) continue;
+      offered.emplace_back(a->objectName().toStdString(), a);
+      if (a->menu()) {
+        offered.back().first = a->menu()->objectName().toStdString();
+        menus.push_back(a->menu());
+      }
+    }
+  const auto find = [&](const std::string& Name) -> QAction* {
+    for (const auto& [name, a] : offered)
+      if (name == Name) return a;
+    return nullptr;
+  };
+  for (const auto& i : items) EXPECT_EQ(find(i.Item) != nullptr, i.Offered) << i.Item;
+  const QString title = QString::fromStdString(GlobalProperties()->ProductTitle);
+  QAction* site = find("mnuHelpMIVOWebSite");
+  ASSERT_NE(site, nullptr);
+  EXPECT_EQ(site->text(), title + " Web Site");
+  if (QAction* products = find("mnuHelpMIVOWebSiteProducts")) EXPECT_EQ(products->text(), title);
+  EXPECT_EQ(find("mitmStartPage") ? find("mitmStartPage")->text() : QString(), "Tandrel Start Page");
+  EXPECT_EQ(frame->Commands()->Action("mitmFileExit")->statusTip(), "Exit " + title);
+  EXPECT_EQ(frame->Commands()->Action("actExitApplication")->statusTip(), "Exit " + title);
+  EXPECT_EQ(frame->Commands()->Action("mnuHelpAbout")->statusTip(), "About " + title);
+  if (QMenu* help = frame->findChild<QMenu*>("mnuHelp")) Picture(help, "help-menu");
+  Picture(site->menu(), "help-web-site-menu");
 }
 
 // Every window the frame opens with a symbol box, GE the last symbol used:

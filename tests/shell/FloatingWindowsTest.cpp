@@ -27,8 +27,8 @@ using FloatingWindowsTest = MainFrameTest;
 TEST_F(FloatingWindowsTest, APaletteRolledUpComesBackRolledUpAndUnrollsToItsHeight) {
   {
     TFloatingFormBase palette(frame.get(), "frmTestPalette", "Tools");
-    // No entry yet: the palettes' place in the frame.
-    EXPECT_EQ(palette.geometry(), QRect(DefaultPalettePosition(QSize(200, 445)), QSize(200, 445)));
+    // No entry yet: the palettes' first place on the screen.
+    EXPECT_EQ(palette.geometry(), QRect(16, 115, 200, 445));
     palette.show();
     palette.setGeometry(40, 60, 220, 300);
     palette.RollButton()->click();

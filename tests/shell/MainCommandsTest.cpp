@@ -1,6 +1,7 @@
 // The main frame's commands, menus and bars, the access bar, the
 // application's initialisation and the post-start routine, on a real frame.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -8,12 +9,15 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -36,6 +40,7 @@
 #include "platform/qt/WindowUtils.h"
 #include "tests/support/FileDialogRecorder.h"
 #include "tests/support/SeamGuard.h"
+#include "tests/support/WhenModal.h"
 
 namespace mivo::test {
 namespace {
@@ -523,9 +528,10 @@ TEST_F(CommandsTest, MenuItemsReadAndBehaveAsTheirCommands) {
   };
   EXPECT_EQ(items("btnNews"), QStringList({"News", "Articles"}));
   EXPECT_EQ(items("btnPortfolio"), QStringList({"Portfolio Manager", "Report Manager", "Broker Accounts"}));
-  // The two scanners of each kind differ; the warrant scanner has a group of its own.
+  // The two scanners of each kind differ; the warrant scanner has a group of
+  // its own. (New Trade Scanner waits for the start-up's bar set-up.)
   EXPECT_EQ(items("btnScanners"),
-            QStringList({"New Market Scanner", "Open Market Scanner", "Market Scanner Results", "New Trade Scanner",
+            QStringList({"New Market Scanner", "Open Market Scanner", "Market Scanner Results",
                          "Open Trade Scanner", "Trade Scanner Results", "Warrants Scanner", "Precomputed Scans"}));
   EXPECT_TRUE(c.Action("mitmScanWarrantChain")->isVisible());
 
@@ -630,6 +636,71 @@ TEST_F(CommandsTest, SavedChartPagesOpenEachChosenFileByItsKind) {
   EXPECT_EQ(files.shown[0].caption, "Open Chart Page");
   EXPECT_TRUE(files.shown[0].multiSelect);
   EXPECT_EQ(opened, V({"chart", "split"}));
+}
+
+// A name typed into a file dialog without its extension opens the file of
+// that name with an extension of the dialog's filter, the first that exists.
+TEST_F(CommandsTest, ANameTypedWithoutItsExtensionOpensItsFile) {
+  struct TFileWindow : TTestWindow, IOpenedWindow {
+    TFileWindow(QWidget* Owner, std::vector<std::string>& Files) : TTestWindow(Owner), files(Files) {}
+    void LoadFile(const std::string&, const std::string& File) override { files.push_back(File); }
+    std::vector<std::string>& files;
+  };
+  std::vector<std::string> opened;
+  for (const char* kind : {"Chart", "Split Screen", "Scanner", "System Builder"})
+    TGlobalForms::RegisterWindowClass(
+        kind, TFormClass{std::string(kind) == "Chart" ? std::string(kChartFormClassName) : std::string("Tfrm") + kind,
+                         [&](QWidget* o) -> TSimpleSubjectForm* { return new TFileWindow(o, opened); }});
+  namespace fs = std::filesystem;
+  const fs::path folder = program.Path();
+  const struct {
+    const char* Command;
+    std::vector<std::string> Files;  // in the command's folder
+    const char* Typed;
+    std::string Opened;  // none: nothing opens
+  } cases[] = {
+      {"actChartPages", {"Chart Pages/p1.mcp", "Chart Pages/p1.mcs"}, "p1", "Chart Pages/p1.mcp"},
+      {"actChartPages", {"Chart Pages/p2.mcs"}, "p2", "Chart Pages/p2.mcs"},
+      {"actChartPages", {"Chart Pages/p3.mcs"}, "p3.mcs", "Chart Pages/p3.mcs"},
+      {"actScannerMarket", {"Market Scans/s1.mks"}, "s1", "Market Scans/s1.mks"},
+      {"actSystemBuilder", {"Trading Systems/t1.tds"}, "t1", "Trading Systems/t1.tds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Command) + " " + c.Typed);
+    for (const std::string& f : c.Files) {
+      fs::create_directories((folder / f).parent_path());
+      std::ofstream(folder / f) << "x";
+    }
+    opened.clear();
+    bool typed = false;
+    std::string message;
+    OnNextModal([&](QDialog* d) {
+      QWidget* box = d->focusWidget();
+      ASSERT_NE(box, nullptr);
+      QTest::keyClicks(box, c.Typed);
+      if (std::string(c.Typed) == "p1") {
+        TempDir out;
+        d->grab().save(QString::fromStdString((out.Path() / "file-dialog-typed-name.png").string()));
+        KeepPicture(out.Path() / "file-dialog-typed-name.png", "file-dialog-typed-name.png");
+      }
+      // A name the dialog does not find brings its message, and the dialog stays.
+      QTimer::singleShot(0, d, [&] {
+        if (auto* said = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          message = said->text().toStdString();
+          said->accept();
+        }
+      });
+      QTest::keyClick(box, Qt::Key_Return);
+      typed = true;
+      if (d->isVisible()) d->reject();
+    });
+    Run(c.Command);
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(message, "");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(fs::path(opened[0]).lexically_normal(), (folder / c.Opened).lexically_normal());
+  }
+  for (const char* kind : {"Chart", "Split Screen", "Scanner", "System Builder"}) TGlobalForms::UnregisterWindowClass(kind);
 }
 
 // --- The access bar and the favourites.

@@ -171,5 +171,88 @@ TEST_F(WindowMenu, EveryWindowComesBackAndTheFrameKeepsItsParts) {
   std::cout << table.str();
 }
 
+// The frame keeps the size the window manager gave it, maximised, whatever
+// the Window menu does to its children: nine windows, every arrangement
+// twice.
+TEST_F(WindowMenu, TheFrameKeepsItsSizeWhateverTheWindowsDo) {
+  frame->showMaximized();
+  Drain();
+  // The window manager maximises the frame in its own time.
+  const QSize screen = frame->screen()->availableGeometry().size();
+  for (int i = 0; i < 100 && frame->frameGeometry().size() != screen; ++i) QTest::qWait(20);
+  answer = mrOk;
+  OpenWindows(9);
+  ASSERT_EQ(static_cast<int>(frame->OpenWindows.size()), 9);
+  Drain();
+  const QRect kept = frame->frameGeometry();
+  std::ostringstream table;
+  table << "| command | frame (" << kept.width() << "x" << kept.height() << " on a screen of " << screen.width()
+        << "x" << screen.height() << ") | frame's parts |\n|---|---|---|\n";
+  const char* const commands[] = {"mnuWindowCascade", "mnuWindowTileVertically", "mnuWindowTileHorizontally",
+                                  "mnuWindowArrangeIcons", "mnuWindowMinimizeAll"};
+  for (int round = 0; round < 2; ++round)
+    for (const char* c : commands) {
+      SCOPED_TRACE(std::string(c) + " in round " + std::to_string(round + 1));
+      Choose(c);
+      Drain();
+      const QRect now = frame->frameGeometry();
+      EXPECT_EQ(now.size(), kept.size());
+      const std::string lost = LostParts();
+      EXPECT_EQ(lost, "");
+      table << "| " << (c + 9) << " | " << now.width() << "x" << now.height() << "+" << now.x() << "+" << now.y()
+            << " | " << (lost.empty() ? "all shown" : lost) << " |\n";
+    }
+  Picture(frame.get(), "window-menu-frame-kept");
+  RecordProperty("frame", table.str());
+  std::cout << table.str();
+}
+
+// Minimize All minimises every window, maximised as they open or arranged,
+// and each chosen afterwards comes back as it was.
+TEST_F(WindowMenu, MinimizeAllMinimisesEveryWindowAndEachComesBackAsItWas) {
+  struct TCase {
+    const char* Before;  // the arrangement first chosen, or none
+    bool Maximised;      // how the windows stand before Minimize All
+  };
+  const TCase cases[] = {
+      {nullptr, true},
+      {"mnuWindowCascade", false},
+      {"mnuWindowTileVertically", false},
+      {"mnuWindowTileHorizontally", false},
+  };
+  answer = mrOk;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Before ? c.Before : "as they open");
+    OpenWindows(4);
+    if (c.Before) Choose(c.Before);
+    Drain();
+    std::vector<QRect> before;
+    for (const auto& info : frame->OpenWindows) {
+      QMdiSubWindow* sub = Sub(info->Form);
+      ASSERT_NE(sub, nullptr);
+      // Maximised, the active window shows maximised and each other one
+      // maximises when it is activated.
+      if (sub == frame->ClientArea()->activeSubWindow()) EXPECT_EQ(sub->isMaximized(), c.Maximised);
+      before.push_back(sub->geometry());
+    }
+    Choose("mnuWindowMinimizeAll");
+    Drain();
+    for (const auto& info : frame->OpenWindows) {
+      EXPECT_TRUE(Sub(info->Form)->isMinimized()) << info->Form->GetDescription() << " not minimised";
+    }
+    for (int row = 0; row < static_cast<int>(frame->OpenWindows.size()); ++row) {
+      TSubjectForm* form = frame->OpenWindows[static_cast<std::size_t>(row)]->Form;
+      ChooseWindow(row, row % 2 == 1);
+      EXPECT_EQ(NotBack(form), "") << form->GetDescription();
+      EXPECT_EQ(Sub(form)->isMaximized(), c.Maximised) << form->GetDescription();
+      // At its place; one tiled smaller than it can show at its smallest size.
+      const QRect was = before[static_cast<std::size_t>(row)];
+      if (!c.Maximised)
+        EXPECT_EQ(Sub(form)->geometry(), QRect(was.topLeft(), was.size().expandedTo(Sub(form)->minimumSizeHint())))
+            << form->GetDescription();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mivo::test

@@ -175,13 +175,6 @@ QPoint DefaultPalettePosition(const QSize& Size) {
   return QPoint(std::max(inside.left(), inside.right() - Size.width() - 16), inside.top() + 16);
 }
 
-void TFloatingFormBase::showEvent(QShowEvent* event) {
-  if (placeWhenShown_) {
-    placeWhenShown_ = false;
-    move(DefaultPalettePosition(size()));
-  }
-  TSimpleSubjectForm::showEvent(event);
-}
 
 void TFloatingFormBase::LoadSettings() {
   std::unique_ptr<TObjectFilerObject> entry;
@@ -191,14 +184,13 @@ void TFloatingFormBase::LoadSettings() {
     entry.reset();  // an unreadable settings file gives the default geometry
   }
   if (!entry || (entry->Properties().Count() == 0 && entry->Objects().Count() == 0)) {
-    setGeometry(QRect(DefaultPalettePosition(QSize(200, 445)), QSize(200, 445)));
-    placeWhenShown_ = true;
+    setGeometry(kDefaultLeft, kDefaultTop, kDefaultWidth, kDefaultHeight);
     return;
   }
-  const int top = entry->ReadInteger("Top", 115), left = entry->ReadInteger("Left", 16);
-  const int h = entry->ReadInteger("Height", 445), w = entry->ReadInteger("Width", 200);
+  const int top = entry->ReadInteger("Top", kDefaultTop), left = entry->ReadInteger("Left", kDefaultLeft);
+  const int h = entry->ReadInteger("Height", kDefaultHeight), w = entry->ReadInteger("Width", kDefaultWidth);
   const bool up = entry->ReadBoolean("Up", false);
-  OldHeight = entry->ReadInteger("OldHeight", 445);
+  OldHeight = entry->ReadInteger("OldHeight", kDefaultHeight);
   // Unroll first so the stored height is not clipped by a rolled-up maximum.
   if (RolledUp) SetRolledUp(false);
   setGeometry(left, top, w, up ? OldHeight : h);

@@ -29,8 +29,9 @@ TBorderZone BorderZoneAt(int X, int Y, int ClientWidth, int ClientHeight);
 int BorderZoneCommand(TBorderZone Zone);
 Qt::CursorShape BorderZoneCursor(TBorderZone Zone);
 
-// Where a palette of that size first opens: inside the main frame's window
-// area, at its top right, clear of the menus and of the windows' left panels.
+// Where the data window of that size first opens: inside the main frame's
+// window area, at its top right, clear of the menus and of the windows' left
+// panels.
 QPoint DefaultPalettePosition(const QSize& Size);
 
 class TFloatingFormBase : public TSimpleSubjectForm {
@@ -45,6 +46,8 @@ public:
   ~TFloatingFormBase() override;
 
   static constexpr int kTitleBarHeight = 26;
+  // The place on the screen of a palette without stored settings.
+  static constexpr int kDefaultLeft = 16, kDefaultTop = 115, kDefaultWidth = 200, kDefaultHeight = 445;
   static constexpr int kHelpContext = 1660;
 
   std::int32_t CloseCode = 0;
@@ -67,7 +70,6 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -88,9 +90,6 @@ private:
   // Dragging by hand where the window system cannot move the window.
   bool dragging_ = false;
   QPoint dragOffset_;
-  // Without stored settings the palette takes its place when first shown,
-  // once the frame it belongs to is laid out.
-  bool placeWhenShown_ = false;
 };
 
 }  // namespace mivo

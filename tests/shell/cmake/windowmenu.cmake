@@ -18,3 +18,12 @@ if(MIVO_XVFB_RUN AND MIVO_OPENBOX)
   set_tests_properties(test_shell_window_menu_wm PROPERTIES TIMEOUT 200
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;MIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};MIVO_BINARY_DIR=${CMAKE_BINARY_DIR};MIVO_TEST_NOW=${MIVO_TEST_DEFAULT_NOW}")
 endif()
+# The frame maximised on a wide screen keeps its size whatever the Window
+# menu does to nine windows.
+if(MIVO_XVFB_RUN AND MIVO_OPENBOX)
+  add_test(NAME test_shell_window_menu_wm_frame
+    COMMAND ${MIVO_XVFB_RUN} -a -s "-screen 0 1600x1000x24" ${CMAKE_CURRENT_SOURCE_DIR}/WithWindowManager.sh
+            $<TARGET_FILE:test_shell_window_menu> --gtest_filter=*TheFrameKeepsItsSize*)
+  set_tests_properties(test_shell_window_menu_wm_frame PROPERTIES TIMEOUT 200
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;MIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};MIVO_BINARY_DIR=${CMAKE_BINARY_DIR};MIVO_TEST_NOW=${MIVO_TEST_DEFAULT_NOW}")
+endif()
