@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QThread>
 #include <QLineEdit>
@@ -365,6 +367,46 @@ TEST_F(SampleChainWindows, ABullCallSpreadBoughtInTheCrosstabShowsItsFigures) {
     if (pages->tabText(i) == "Graphs") pages->setCurrentIndex(i);
   QApplication::processEvents();
   Keep(w, "sample-chain-bull-call-spread-graphs.png");
+
+  // The strategy page's Trade row and the Graphs page's show one figure of
+  // the spread in every column, whichever page was shown last.
+  auto* graphsRow = trade->findChild<QWidget*>("tsCharts")->findChild<QTableWidget*>("vdtTrade");
+  ASSERT_NE(graphsRow, nullptr);
+  const auto texts = [](QTableWidget* row) {
+    std::vector<std::string> t;
+    for (int c = 0; c < row->columnCount(); ++c)
+      t.push_back(row->horizontalHeaderItem(c)->text().toStdString() + " " + row->item(0, c)->text().toStdString());
+    return t;
+  };
+  EXPECT_EQ(texts(tradeRow), texts(graphsRow));
+  pages->setCurrentIndex(0);
+  QApplication::processEvents();
+  EXPECT_EQ(texts(tradeRow), texts(graphsRow));
+  EXPECT_EQ(Number(tradeRow->item(0, 15)->text()), Number(graphsRow->item(0, 15)->text()));
+
+  // Every heading of the Graphs page's Trade row whole, at a desktop's width
+  // and in a narrow window (which then scrolls to its last columns).
+  for (int width : {1300, 900}) {
+    SCOPED_TRACE(width);
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->tabText(i) == "Graphs") pages->setCurrentIndex(i);
+    w->parentWidget()->resize(width, 860);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QHeaderView* header = graphsRow->horizontalHeader();
+    int total = 0;
+    for (int c = 0; c < header->count(); ++c) {
+      EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << header->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+      total += header->sectionSize(c);
+    }
+    if (total > graphsRow->viewport()->width())
+      EXPECT_TRUE(graphsRow->horizontalScrollBar()->isVisible()) << "\"Max Risk\" cut off at the edge";
+    if (width == 900) {
+      const fs::path file = dir.Path() / "sample-chain-graphs-narrow.png";
+      w->grab().save(QString::fromStdString(file.string()));
+      KeepPicture(file, "sample-chain-graphs-narrow.png");
+    }
+  }
   EXPECT_EQ(Boxes(), "");
 }
 
