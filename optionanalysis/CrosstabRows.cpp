@@ -5,6 +5,7 @@
 #include "base/Formatting.h"
 #include "core/QuoteDataUnit.h"
 #include "options/OptionTransactions.h"
+#include "optionanalysis/TradeFrameGridRows.h"
 #include "options/UnderlyingAssets.h"
 
 namespace mivo {
@@ -197,47 +198,17 @@ TCrosstabAssetRow CrosstabAssetRow(const TOptionTradeDetail* detail, TUnderlying
 TCrosstabTradeRow CrosstabTradeRow(TOptionTradeDetail* detail, const TUnderlyingAssetBase* underlying, double ivChange,
                                    IPercentToDoubleExchange* exchange, int strategyId) {
   TCrosstabTradeRow row;
-  if (detail) {
-    try {
-      detail->CalculateStatistics();
-    } catch (const std::exception&) {
-      // A strategy that cannot be priced keeps its figures empty.
-    }
-  }
   row.HasLegs = detail && detail->Trade->TradeTransactions->Count() > 0;
+  if (detail) {
+    const double percent = exchange ? exchange->TradeRowPercentToDouble(strategyId) : -1;
+    row.Texts = TradeGridTexts(*detail, underlying, ivChange, exchange && exchange->TradeRowNaturalIV(), percent);
+    return row;
+  }
+  static const TImpliedAverageType kAverages[4] = {iaIvagAll, iaCallAll, iaPutAll, iaPutCallRatio};
   for (int c = 0; c < kCrosstabTradeColumns; ++c) {
     std::string& text = row.Texts[static_cast<std::size_t>(c)];
-    text = "-";
-    if (c < 4) {
-      static const TImpliedAverageType kAverages[4] = {iaIvagAll, iaCallAll, iaPutAll, iaPutCallRatio};
-      if (underlying) underlying->FormatImpliedAverage(kAverages[c], text);
-    } else if (detail) {
-      const auto stat = [&](TMivoDisplayField f, double factor) {
-        return detail->StatisticText(DisplayFieldFormat(f), f, factor);
-      };
-      switch (c) {
-        case 4: text = DateToStr(detail->ValuationDate); break;
-        case 5: text = stat(mdfDays, 0); break;
-        case 6: text = stat(mdfStockPrice, 0); break;
-        case 7: text = FormatFloat("0.0%", ivChange * 100); break;
-        case 8: text = stat(mdfForecastValue, 1.0); break;
-        case 9: text = stat(mdfForecastProfit, 1.0); break;
-        case 10: text = stat(mdfDelta, 0); break;
-        case 11: text = stat(mdfGamma, 0); break;
-        case 12: text = stat(mdfTheta, 0); break;
-        case 13: text = stat(mdfVega, 0); break;
-        case 14: {
-          const double p = exchange ? exchange->GetPercentToDouble(strategyId, 0) : -1;
-          text = p == -1 ? "n/a" : FormatFloat("0.00%", p);
-          break;
-        }
-        case 15: text = stat(mdfMaxProfit1, 1.0); break;
-        case 16: text = stat(mdfMaxRisk, 1.0); break;
-        default: break;
-      }
-    } else if (c == 14) {
-      text = "n/a";
-    }
+    text = c == 14 ? "n/a" : "-";
+    if (c < 4 && underlying) underlying->FormatImpliedAverage(kAverages[c], text);
   }
   return row;
 }

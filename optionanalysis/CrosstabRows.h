@@ -28,6 +28,11 @@ class IPercentToDoubleExchange {
 public:
   virtual ~IPercentToDoubleExchange() = default;
   virtual double GetPercentToDouble(int strategyId, int lineIndex) = 0;
+  // What the strategy's Trade rows show, on its own page as on the Graphs
+  // page: the "% to D" of the line the frame's tables select, and whether
+  // the legs are valued at their natural volatilities.
+  virtual double TradeRowPercentToDouble(int strategyId) { return GetPercentToDouble(strategyId, 0); }
+  virtual bool TradeRowNaturalIV() const { return false; }
 };
 
 // The number format of a display field in crosstab cells and strategy grids.
@@ -89,7 +94,8 @@ TCrosstabAssetRow CrosstabAssetRow(const TOptionTradeDetail* detail, TUnderlying
                                    const TCountText& countText);
 
 // The "Trade" row: the implied averages, then the strategy's figures at the
-// evaluation (the statistics recomputed first), "n/a" for a missing "% to D".
+// evaluation, worked out and formatted as the trade frame's own Trade row
+// (TradeGridTexts), so that both show one figure.
 inline constexpr int kCrosstabTradeColumns = 17;
 struct TCrosstabTradeRow {
   std::array<std::string, kCrosstabTradeColumns> Texts;

@@ -462,6 +462,7 @@ TfrmVerdanoOption::TfrmVerdanoOption(QWidget* Owner) : TSubjectForm(Owner) {
 }
 
 TfrmVerdanoOption::~TfrmVerdanoOption() {
+  disconnect(focusWatch_);  // the grids go before this object's connections
   if (lookup_) lookup_->OnSymbolSelected = nullptr;
   if (filters_) filters_->OnFilterChanged = nullptr;
   doc_->Hooks = TOptionPositionsHooks();
@@ -560,23 +561,41 @@ void TfrmVerdanoOption::BuildActions() {
   });
   optionCommands_ = {priceData, graphs, information};
   underlyingCommands_ = {buySellUnderlying, priceDataUnderlying, informationUnderlying};
+  // The bar's and the menu's forms: the command of the grid that has the
+  // focus, the underlying's when the options grid has not.
+  const auto disp = [&](const char* name, const char* caption, QAction* options, QAction* underlying) {
+    QAction* a = make(name, caption, [this, options, underlying] {
+      UpdateActions();
+      QAction* run = gvOptions_->hasFocus() ? options : underlying;
+      if (run->isEnabled()) run->trigger();
+    });
+    dispCommands_.push_back({a, options, underlying});
+    return a;
+  };
+  actAdjustDisp_ = disp("actAdjustDisp", "Adjust", actAdjust_, actAdjustUnderlying_);
+  disp("actBuySellDisp", "Buy/Sell", actBuySell_, buySellUnderlying);
+  disp("actClearDisp", "Clear", actClear_, actClearUnderlying_);
+  disp("actPriceDataDisp", "&Price Data", priceData, priceDataUnderlying);
+  disp("actInformationDisp", "&Information", information, informationUnderlying);
   actRevertModel_ = make("actRevertModel", "Revert to model IV", [this] { RevertModel(); });
   actOptionModel_ = make("actOptionModel", "Model...", [this] { ChooseOptionModel(); });
   actToggleRiskGraph_ = make("actToggleRiskGraph", "Toggle Risk Graph", [] {});
   toolbar_->addAction(actSave_);
-  toolbar_->addAction(actAdjust_);
+  toolbar_->addAction(actAdjustDisp_);
   QAction* revert = toolbar_->addAction("Revert to Model IV", this, [this] { RevertModel(); });
   revert->setObjectName("btnRevertModel");
   riskGraphTool_ = toolbar_->addAction("Risk Graph", this, [this] {
     if (riskGraph_) riskGraph_->SyncProperties(1);
   });
   riskGraphTool_->setObjectName("btnRiskGraphTool");
-  QAction* actionsFor = actionMenu_->addAction("Actions for ...");
+  auto* actionsFor = new QMenu("Actions for ...", actionMenu_);
   actionsFor->setObjectName("mnuActionsFor");
+  for (const TDispCommand& c : dispCommands_) actionsFor->addAction(c.Shown);
+  actionMenu_->addMenu(actionsFor);
   actionMenu_->addSeparator();
   for (QAction* a : {actSave_, actSaveAs_, actSaveAsDefault_, actLoadDefault_, actResetDefault_}) actionMenu_->addAction(a);
   actionMenu_->addSeparator();
-  for (QAction* a : {actAdjust_, actClear_, actRevertModel_, actOptionModel_}) actionMenu_->addAction(a);
+  for (QAction* a : {actRevertModel_, actOptionModel_}) actionMenu_->addAction(a);
   gvOptions_->setContextMenuPolicy(Qt::ActionsContextMenu);
   gvOptions_->addAction(actAdjust_);
   gvOptions_->addAction(actBuySell_);
@@ -600,8 +619,16 @@ void TfrmVerdanoOption::BuildActions() {
       code = doc_->Underlying.Symbol;
     }
     const bool named = positionsPage && !code.empty();
-    actionsFor->setText(QString::fromStdString(named ? "Actions for \"" + code + "\"" : "Actions for ..."));
+    actionsFor->setTitle(QString::fromStdString(named ? "Actions for \"" + code + "\"" : "Actions for ..."));
     actionsFor->setEnabled(named);
+  });
+  // The bar's forms follow the grid that has the focus.
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* was, QWidget* now) {
+    for (QWidget* w : {was, now})
+      if (w && (w == gvOptions_ || w == gvUnderlyingSym_ || gvOptions_->isAncestorOf(w))) {
+        UpdateActions();
+        return;
+      }
   });
   UpdateActions();
 }
@@ -620,6 +647,9 @@ void TfrmVerdanoOption::UpdateActions() {
   actAdjustUnderlying_->setEnabled(positionsPage);
   actClearUnderlying_->setEnabled(positionsPage);
   actRevertModel_->setEnabled(doc_->Asset && !doc_->Asset->ManualVolatilities.empty());
+  const bool optionsGrid = gvOptions_->hasFocus();
+  for (const TDispCommand& c : dispCommands_)
+    c.Shown->setEnabled(positionsPage && (!optionsGrid || c.Options->isEnabled()));
 }
 
 std::string TfrmVerdanoOption::GetTabCaption() {

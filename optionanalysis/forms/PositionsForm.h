@@ -144,6 +144,15 @@ private:
   QAction* actClear_ = nullptr;
   QAction* actBuySell_ = nullptr;
   std::vector<QAction*> optionCommands_, underlyingCommands_;
+  // A bar and menu form with the options-grid and the underlying command it runs.
+  struct TDispCommand {
+    QAction* Shown;
+    QAction* Options;
+    QAction* Underlying;
+  };
+  std::vector<TDispCommand> dispCommands_;
+  QMetaObject::Connection focusWatch_;
+  QAction* actAdjustDisp_ = nullptr;
   QAction* actAdjustUnderlying_ = nullptr;
   QAction* actClearUnderlying_ = nullptr;
   QAction* actRevertModel_ = nullptr;

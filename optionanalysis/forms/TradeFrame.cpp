@@ -648,6 +648,11 @@ double TFrameTrade::GetPercentToDouble(int strategyId, int lineIndex) {
   return strategies_[static_cast<std::size_t>(strategyId)]->PercentToDouble[static_cast<std::size_t>(lineIndex)];
 }
 
+double TFrameTrade::TradeRowPercentToDouble(int strategyId) {
+  const int line = tables_ ? std::clamp(tables_->SelectedLine(), 0, kProfitLineCount - 1) : 0;
+  return GetPercentToDouble(strategyId, line);
+}
+
 double TFrameTrade::GetPercentToDoubleOf(const TFrameOptionCrosstab* frame, int lineIndex) const {
   const auto at = std::find(frameOrder_.begin(), frameOrder_.end(), frame);
   if (at == frameOrder_.end() || lineIndex < 0 || lineIndex >= kProfitLineCount) return 0.0;

@@ -112,6 +112,8 @@ public:
   std::string GetTradeText() const;
 
   double GetPercentToDouble(int strategyId, int lineIndex) override;
+  double TradeRowPercentToDouble(int strategyId) override;
+  bool TradeRowNaturalIV() const override { return settings_.NaturalIV; }
   // By frame: 0.0 for a frame that is not one of this frame's.
   double GetPercentToDoubleOf(const TFrameOptionCrosstab* frame, int lineIndex) const;
 

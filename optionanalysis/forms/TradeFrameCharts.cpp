@@ -392,6 +392,8 @@ bool TFrameTrade::ComputeProfitLines() {
     profitMax_ = keptMax;
   }
   ScaleProfitChart();
+  // The strategy pages' Trade rows show the lines' "% to D" too.
+  for (TFrameOptionCrosstab* f : frameOrder_) f->RefreshTradeRow();
   return true;
 }
 

@@ -9,8 +9,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -367,9 +369,8 @@ void TFrameTrade::RefreshGrids() {
 void TFrameTrade::RefreshTradeGrid() {
   TOptionTradeDetail* d = StrategyDetail(selectedStrategy_);
   if (!d || !vdtTrade_) return;
-  const int line = tables_ ? std::clamp(tables_->SelectedLine(), 0, kProfitLineCount - 1) : 0;
-  const double p2d = strategies_[static_cast<std::size_t>(selectedStrategy_)]->PercentToDouble[static_cast<std::size_t>(line)];
-  const std::array<std::string, kTradeGridColumns> texts = TradeGridTexts(*d, underlying_, ivChange_, settings_.NaturalIV, p2d);
+  const std::array<std::string, kTradeGridColumns> texts =
+      TradeGridTexts(*d, underlying_, ivChange_, settings_.NaturalIV, TradeRowPercentToDouble(selectedStrategy_));
   for (int c = 0; c < 17; ++c) CellText(vdtTrade_, 0, c, texts[static_cast<std::size_t>(c)]);
   vdtTrade_->viewport()->update();
 }
@@ -479,11 +480,19 @@ void TFrameTrade::LayoutGraphsPage() {
     widths[static_cast<std::size_t>(c)] = std::max({40, text, TextWidth(vdtTrade_, kTradeCaptions[c]) + 8});
     sum += widths[static_cast<std::size_t>(c)];
   }
-  const int extra = std::max(0, (tw - sum) / 16);
-  for (int c = 0; c < 17; ++c) vdtTrade_->setColumnWidth(c, widths[static_cast<std::size_t>(c)] + extra);
-  // The header's own margins on top of the text ("Max Risk" whole).
+  for (int c = 0; c < 17; ++c) vdtTrade_->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+  // The header's own margins on top of the text, before the rest of the
+  // width is shared out: shared first, they pushed "Max Risk" past the edge.
   platform::FitColumnsToHeaderAndContents(vdtTrade_);
-  vdtTrade_->setFixedHeight(vdtTrade_->horizontalHeader()->sizeHint().height() + vdtTrade_->rowHeight(0) + 4);
+  sum = 0;
+  for (int c = 0; c < 17; ++c) sum += vdtTrade_->columnWidth(c);
+  const int extra = std::max(0, tw - sum);
+  for (int c = 0; c < 17; ++c) vdtTrade_->setColumnWidth(c, vdtTrade_->columnWidth(c) + extra / 17 + (c == 16 ? extra % 17 : 0));
+  // Narrower than the texts: the row scrolls rather than cutting its last columns.
+  const bool scrolls = sum > tw;
+  vdtTrade_->setHorizontalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  vdtTrade_->setFixedHeight(vdtTrade_->horizontalHeader()->sizeHint().height() + vdtTrade_->rowHeight(0) + 4 +
+                            (scrolls ? vdtTrade_->horizontalScrollBar()->sizeHint().height() : 0));
   pnlTrade_->setFixedHeight(vdtTrade_->height() + 18);
   vdtForecastLine_->setFixedHeight(vdtForecastLine_->horizontalHeader()->sizeHint().height() +
                                    5 * vdtForecastLine_->rowHeight(0) + 4);

@@ -225,7 +225,13 @@ void TfrmOptionVolatility::SetSymbol(const TSymbolRec& Record) {
 void TfrmOptionVolatility::SymbolChosen(const TSymbolRec& Symbol) {
   if (SameSymbol(Symbol, SymbolRec)) return;
   TGlobalFunctions::AddRecentSymbol(Symbol);
-  if (InstrumentTypeFromText(Symbol.Instrument) == itWarrant) {
+  if (IsUnderlyingChoice(Symbol)) {
+    btnSelect_->setEnabled(true);
+    Option = TOption();
+    Warrant.reset();
+    ApplyModel(KelvarnSettings()->OptionModel());
+    ShowUnderlying(Symbol);
+  } else if (InstrumentTypeFromText(Symbol.Instrument) == itWarrant) {
     btnSelect_->setEnabled(false);
     std::unique_ptr<TWarrantBase> w = TWarrantClassFactory::CreateWarrant(TSymbolRec(), Symbol, DayNumber(Today()));
     if (RefuseUnsupportedWarrant(w ? w->Kind : 0)) return;
@@ -247,6 +253,27 @@ void TfrmOptionVolatility::SymbolChosen(const TSymbolRec& Symbol) {
     ShowContract(Option, nullptr);
   }
   if (InputsValid()) Calculate();
+}
+
+// An underlying chosen without a contract: its quote and price; the
+// contract's fields stay as they are until "Select" gives one.
+void TfrmOptionVolatility::ShowUnderlying(const TSymbolRec& Symbol) {
+  Loading_ = true;
+  SymbolRec = Symbol;
+  UnderlyingSymbol = Symbol;
+  if (TUnderlyingAssetBase* shared = UnderlyingAssets().GetAsset(Symbol)) {
+    Placeholder_.reset();
+    OptionUnderlying = shared;
+  }
+  TUnderlyingAssetBase* u = OptionUnderlying != Placeholder_.get() ? OptionUnderlying : nullptr;
+  if (u) u->LoadDividends(DayNumber(Today()), 0);
+  dbAsset_->setVisible(true);
+  dbOption_->setVisible(false);
+  ShowUnderlyingBar(*dbAsset_, u, Symbol);
+  const double last = u ? u->GetUnderlyingValue(qvLast) : 0;
+  edSpotPrice_->setText(QString::fromStdString(FormatFloat("0.00", last)));
+  Loading_ = false;
+  RefreshDividends(FromPicker(dtpExpiryDate_));
 }
 
 void TfrmOptionVolatility::ShowContract(TOptionBase& Contract, TUnderlyingAssetBase* WarrantAsset) {

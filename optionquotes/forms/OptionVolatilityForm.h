@@ -60,6 +60,7 @@ protected:
 
 private:
   void ShowContract(TOptionBase& Contract, TUnderlyingAssetBase* Underlying);
+  void ShowUnderlying(const TSymbolRec& Symbol);
   void RefreshDividends(TDateTime EndDate);
   void SelectOption();
   void ChooseModel();

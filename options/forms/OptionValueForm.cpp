@@ -241,7 +241,13 @@ void TfrmOptionValue::ClearResults() {
 void TfrmOptionValue::SymbolChosen(const TSymbolRec& Symbol) {
   if (SameSymbol(Symbol, symbol_)) return;
   TGlobalFunctions::AddRecentSymbol(Symbol);
-  if (InstrumentTypeFromText(Symbol.Instrument) == itWarrant) {
+  if (IsUnderlyingChoice(Symbol)) {
+    warrant_.reset();
+    option_ = TOption();
+    actSelect_->setEnabled(true);
+    ApplyModel(KelvarnSettings()->OptionModel());
+    LoadUnderlying(Symbol);
+  } else if (InstrumentTypeFromText(Symbol.Instrument) == itWarrant) {
     std::unique_ptr<TWarrantBase> w = TWarrantClassFactory::CreateWarrant(TSymbolRec(), Symbol, DayNumber(Today()));
     if (RefuseUnsupportedWarrant(w ? w->Kind : 0)) return;
     warrant_ = std::move(w);
@@ -292,6 +298,29 @@ void TfrmOptionValue::LoadCommon(TOptionBase& Contract, TUnderlyingAssetBase* U)
   grdProductValues_->setVerticalHeaderItem(2, new QTableWidgetItem(warrant_ ? "Warrant Value" : "Option Value"));
 }
 
+// An underlying chosen without a contract: its quote, price and volatility;
+// the contract's fields stay as they are until "Select" gives one.
+void TfrmOptionValue::LoadUnderlying(const TSymbolRec& Symbol) {
+  loading_ = true;
+  ClearResults();
+  symbol_ = Symbol;
+  underlyingSymbol_ = Symbol;
+  if (TUnderlyingAsset* U = UnderlyingAssets().GetAsset(Symbol)) {
+    underlying_ = U;
+    placeholder_.reset();
+    U->LoadDividends(DayNumber(Today()), 0);
+  }
+  const TUnderlyingAssetBase* shown = underlying_ != placeholder_.get() ? underlying_ : nullptr;
+  dbUnderlying_->setVisible(true);
+  dbOption_->setVisible(false);
+  ShowUnderlyingBar(*dbUnderlying_, shown, Symbol);
+  const double last = shown ? shown->GetUnderlyingValue(qvLast) : 0;
+  edSpotPrice_->setText(QString::fromStdString(FormatFloat("0.00", last)));
+  loading_ = false;
+  RefreshDividends();
+  ShowVolatility();
+}
+
 void TfrmOptionValue::LoadOption() {
   LoadCommon(option_, UnderlyingAssets().GetAsset(option_.Underlying));
 }
@@ -304,7 +333,7 @@ void TfrmOptionValue::ShowVolatility() {
   double v = -1;
   if (underlying_ != placeholder_.get()) {
     if (warrant_) v = GetWarrantVolatility(*underlying_, *warrant_, 0);
-    else v = underlying_->GetVolatility(option_, 0);
+    else if (!option_.Symbol.empty()) v = underlying_->GetVolatility(option_, 0);
     if (v == -1) v = underlying_->GetHistoricalVolatility();
   }
   edVolatility_->setText(v == -1 ? "N/A" : QString::fromStdString(FormatFloat("0.00%", v * 100)));

@@ -70,6 +70,7 @@ public:
 private:
   void LoadOption();
   void LoadWarrant();
+  void LoadUnderlying(const TSymbolRec& Symbol);
   void LoadCommon(TOptionBase& Contract, TUnderlyingAssetBase* Underlying);
   void ShowVolatility();
   void RefreshDividends();

@@ -17,6 +17,8 @@
 
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/Dialogs.h"
@@ -56,12 +58,31 @@ private:
 TFrameSymbolLookup* AddOptionLookup(QToolBar* Bar, std::function<void(const TSymbolRec&)> Chosen) {
   auto* lookup = new TFrameSymbolLookup(Bar);
   lookup->setObjectName("FrameSymbolLookup");
-  lookup->Setup(TInstrumentKinds{24}, false, false);
-  lookup->OnSymbolSelected = [chosen = std::move(Chosen)](TFrameSymbolLookup*, bool found, const TSymbolRec& rec) {
-    if (found) chosen(rec);
+  lookup->Setup(InstrumentKind(itOption) | InstrumentKind(itWarrant) | InstrumentKind(itStock) | InstrumentKind(itIndex) |
+                    InstrumentKind(itRoot),
+                false, false);
+  auto chosen = std::make_shared<std::function<void(const TSymbolRec&)>>(std::move(Chosen));
+  lookup->OnSymbolSelected = [chosen](TFrameSymbolLookup*, bool found, const TSymbolRec& rec) {
+    if (found) (*chosen)(rec);
   };
+  // A code typed and left by Tab or a click elsewhere is taken as Enter takes
+  // it: the calculators have no OK button to finish the entry.
+  auto edited = std::make_shared<std::optional<TSymbolRec>>();
+  lookup->OnSymbolEdited = [edited](TFrameSymbolLookup*, bool found, const TSymbolRec& rec) {
+    *edited = found ? std::optional<TSymbolRec>(rec) : std::nullopt;
+  };
+  if (auto* box = lookup->findChild<QLineEdit*>("edSymbol"))
+    QObject::connect(box, &QLineEdit::editingFinished, lookup, [lookup, chosen, edited] {
+      // A closing window drops the lookup's event first; then nothing is taken.
+      if (*edited && lookup->OnSymbolSelected) (*chosen)(**edited);
+    });
   Bar->addWidget(lookup);
   return lookup;
+}
+
+bool IsUnderlyingChoice(const TSymbolRec& Symbol) {
+  const int kind = InstrumentTypeFromText(Symbol.Instrument);
+  return kind == itStock || kind == itIndex || kind == itRoot;
 }
 
 void AddContractBars(QWidget* Parent, QVBoxLayout* Layout, TDatabar*& Underlying, const char* UnderlyingName,

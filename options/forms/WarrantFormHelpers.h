@@ -56,6 +56,10 @@ void ShowOptionBar(TDatabar& Bar, const TOptionBase& Option);
 // The tool bar's symbol lookup for options and warrants; Chosen runs for a
 // symbol that was found.
 TFrameSymbolLookup* AddOptionLookup(QToolBar* Bar, std::function<void(const TSymbolRec&)> Chosen);
+// The lookup also takes the underlyings options and warrants are written on
+// (a stock, an index, a futures root): a calculator shows such a choice as its
+// underlying, its market price the last close, and "Select" offers its chain.
+bool IsUnderlyingChoice(const TSymbolRec& Symbol);
 void AddContractBars(QWidget* Parent, QVBoxLayout* Layout, TDatabar*& Underlying, const char* UnderlyingName,
                      TDatabar*& Contract, const char* ContractName);
 // Warrants other than trading warrants are refused with their kind's

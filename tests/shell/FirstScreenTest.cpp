@@ -849,6 +849,8 @@ TEST_F(FirstScreen, EverySymbolBoxTakesACodeTypedAsTheWindowOpens) {
   struct TCase {
     const char* Command;
     const char* Dialog;  // the box's dialog, or none: the window's own box
+    const char* Price = nullptr;  // the edit that takes the last close, if any
+    Qt::Key Finish = Qt::Key_Return;  // the key after the code
   };
   const std::vector<TCase> cases = {
       {"actChartNew", "frmNewChart"},
@@ -861,11 +863,17 @@ TEST_F(FirstScreen, EverySymbolBoxTakesACodeTypedAsTheWindowOpens) {
       {"actQuotesOptionChain", nullptr},
       {"actQuotesWarrantChain", nullptr},
       {"btnInterMarket", nullptr},
+      {"mitmNewPositions", nullptr},
+      {"actCalcOptionValue", nullptr, "edSpotPrice"},
+      {"actCalcOptionValue", nullptr, "edSpotPrice", Qt::Key_Tab},
+      {"actCalcOptionVolatility", nullptr, "edSpotPrice"},
+      {"actCalcOptionVolatility", nullptr, "edSpotPrice", Qt::Key_Tab},
   };
+  const std::string lastClose = FormatFloat("0.00", LastTwoCloses("MSFT", "NASD").second);
 
-  auto typeMsft = [](QWidget* into) {
+  auto typeMsft = [](QWidget* into, Qt::Key finish = Qt::Key_Return) {
     QTest::keyClicks(into, "MSFT");
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : into, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : into, finish);
   };
   // The window names the security, or the box typed into describes it.
   auto shown = [](TSubjectForm* w, QLineEdit* box) {
@@ -875,7 +883,7 @@ TEST_F(FirstScreen, EverySymbolBoxTakesACodeTypedAsTheWindowOpens) {
     return box && box->text() == "MSFT" && label && label->text().startsWith("Microsoft");
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Command);
+    SCOPED_TRACE(std::string(c.Command) + (c.Finish == Qt::Key_Tab ? " left by Tab" : ""));
     TGlobalFunctions::AddRecentSymbol(ge);
     std::string focus = "none", selected, text = "?";
     QPointer<QLineEdit> box;
@@ -906,7 +914,7 @@ TEST_F(FirstScreen, EverySymbolBoxTakesACodeTypedAsTheWindowOpens) {
       QWidget* f = QApplication::focusWidget();
       focus = f ? f->objectName().toStdString() : "none";
       if (auto* e = qobject_cast<QLineEdit*>(f)) selected = e->selectedText().toStdString(), text = e->text().toStdString(), box = e;
-      if (f) typeMsft(f);
+      if (f) typeMsft(f, c.Finish);
       Drain();
     } else {
       EXPECT_TRUE(closed) << "Enter did not close " << c.Dialog;
@@ -922,11 +930,18 @@ TEST_F(FirstScreen, EverySymbolBoxTakesACodeTypedAsTheWindowOpens) {
                                << (box && box->parentWidget()->findChild<QLabel*>("lblDescription")
                                        ? box->parentWidget()->findChild<QLabel*>("lblDescription")->text().toStdString()
                                        : "-");
+    if (c.Price) {
+      auto* price = w->findChild<QLineEdit*>(c.Price);
+      ASSERT_NE(price, nullptr);
+      EXPECT_EQ(price->text().toStdString(), lastClose) << c.Price;
+      if (c.Finish == Qt::Key_Return) Picture(frame.get(), std::string("typed-msft-") + c.Command);
+    }
     // Closed again, so that each window opens as the first of its kind; a
     // screen's changes (the symbol typed) are not saved.
     const TDialogHandler previous = SetDialogHandler([](const TDialogRequest& r) {
       TDialogAnswer a;
-      a.modalResult = r.text.rfind("Do you wish to Save", 0) == 0 ? mrNo : ModalResultOf(r.defaultButton);
+      const bool save = QString::fromStdString(r.text).startsWith("Do you wish to save", Qt::CaseInsensitive);
+      a.modalResult = save ? mrNo : ModalResultOf(r.defaultButton);
       return a;
     });
     while (frame->OpenWindows.size() > before) {

@@ -7,16 +7,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QThread>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +50,10 @@
 #include "shell/forms/MainForm.h"
 #include "shell/forms/SplashForm.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "portfolio/forms/AdjustTransForm.h"
+#include "tests/portfolio/PortfolioFakes.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/WhenModal.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/RefusingServers.h"
 #include "tests/support/WindowControls.h"
@@ -124,6 +131,19 @@ double Number(const QString& text) {
   const double v = t.trimmed().toDouble(&ok);
   return ok ? v : std::nan("");
 }
+
+// Stands in for the price-data window, which lives in another subsystem:
+// the securities it was given.
+class TPriceDataStandIn : public TSubjectForm, public IOpenedWindow {
+public:
+  explicit TPriceDataStandIn(QWidget* Owner) : TSubjectForm(Owner) {}
+  std::string GetTabCaption() override { return "Price Data"; }
+  std::string GetWindowTitle() override { return "Price Data"; }
+  std::string GetGroupName() override { return "Price Data"; }
+  void SetSecurity(TVKTSecurity* s) override { Shown.push_back(s ? s->GetSymbol() : std::string()); }
+  void SetSymbol(const TSymbolRec& r) override { Shown.push_back(r.Symbol); }
+  static inline std::vector<std::string> Shown;
+};
 
 class SampleChainWindows : public PriceDataFixture {
 protected:
@@ -347,6 +367,46 @@ TEST_F(SampleChainWindows, ABullCallSpreadBoughtInTheCrosstabShowsItsFigures) {
     if (pages->tabText(i) == "Graphs") pages->setCurrentIndex(i);
   QApplication::processEvents();
   Keep(w, "sample-chain-bull-call-spread-graphs.png");
+
+  // The strategy page's Trade row and the Graphs page's show one figure of
+  // the spread in every column, whichever page was shown last.
+  auto* graphsRow = trade->findChild<QWidget*>("tsCharts")->findChild<QTableWidget*>("vdtTrade");
+  ASSERT_NE(graphsRow, nullptr);
+  const auto texts = [](QTableWidget* row) {
+    std::vector<std::string> t;
+    for (int c = 0; c < row->columnCount(); ++c)
+      t.push_back(row->horizontalHeaderItem(c)->text().toStdString() + " " + row->item(0, c)->text().toStdString());
+    return t;
+  };
+  EXPECT_EQ(texts(tradeRow), texts(graphsRow));
+  pages->setCurrentIndex(0);
+  QApplication::processEvents();
+  EXPECT_EQ(texts(tradeRow), texts(graphsRow));
+  EXPECT_EQ(Number(tradeRow->item(0, 15)->text()), Number(graphsRow->item(0, 15)->text()));
+
+  // Every heading of the Graphs page's Trade row whole, at a desktop's width
+  // and in a narrow window (which then scrolls to its last columns).
+  for (int width : {1300, 900}) {
+    SCOPED_TRACE(width);
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->tabText(i) == "Graphs") pages->setCurrentIndex(i);
+    w->parentWidget()->resize(width, 860);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QHeaderView* header = graphsRow->horizontalHeader();
+    int total = 0;
+    for (int c = 0; c < header->count(); ++c) {
+      EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << header->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+      total += header->sectionSize(c);
+    }
+    if (total > graphsRow->viewport()->width())
+      EXPECT_TRUE(graphsRow->horizontalScrollBar()->isVisible()) << "\"Max Risk\" cut off at the edge";
+    if (width == 900) {
+      const fs::path file = dir.Path() / "sample-chain-graphs-narrow.png";
+      w->grab().save(QString::fromStdString(file.string()));
+      KeepPicture(file, "sample-chain-graphs-narrow.png");
+    }
+  }
   EXPECT_EQ(Boxes(), "");
 }
 
@@ -380,6 +440,152 @@ TEST_F(SampleChainWindows, PositionsShowsTheChainOfTheSampleStock) {
   EXPECT_DOUBLE_EQ(shown("Put Ask"), put->Bars.back().Ask);
   EXPECT_EQ(Boxes(), "");
   Keep(w, "sample-chain-positions.png");
+}
+
+// Options > New Position with the sample stock typed in: the bar's and the
+// menu's Adjust, Buy/Sell, Clear, Price Data and Information act on the
+// option under the options grid's focused cell, else on the underlying, and
+// are greyed where that grid's own command is.
+TEST_F(SampleChainWindows, PositionsCommandsActOnTheGridThatHasTheFocus) {
+  TGlobalForms::RegisterWindowClass("Price Data", FormClassOf<TPriceDataStandIn>("TPriceDataStandIn"));
+  TPriceDataStandIn::Shown.clear();
+  auto* w = Choose<TfrmVerdanoOption>("mitmNewPositions");
+  ASSERT_NE(w, nullptr);
+  Type(w, "BHP");
+  ASSERT_TRUE(Until([&] { return w->Document().Pairs.Count() > 0; }));
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+  auto* options = w->findChild<QTableView*>("gvOptions");
+  auto* underlying = w->findChild<QTableView*>("gvUnderlyingSym");
+  auto* menu = WindowControl<QMenu>(w, "pmAction");
+  auto* actionsFor = WindowControl<QMenu>(w, "mnuActionsFor");
+  ASSERT_TRUE(options && underlying && menu && actionsFor);
+  const auto columnOf = [](int id) {
+    const auto& ids = OptionColumnIds();
+    return static_cast<int>(std::find(ids.begin(), ids.end(), id) - ids.begin());
+  };
+  const TOptionPairItem* pair = w->Document().Pairs.GetItem(0);
+  ASSERT_TRUE(pair && pair->CallOption);
+  const std::string call = pair->CallOption->Symbol;
+  const auto focus = [&](bool onOptions, int column) {
+    // A closed dialog leaves no active window offscreen; a window manager
+    // gives the frame its activation back, as done here.
+    if (!frame->isActiveWindow()) {
+      frame->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    }
+    // Back on the positions window, as a click on it brings it back.
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    if (sub && frame->ClientArea()->activeSubWindow() != sub) frame->ClientArea()->setActiveSubWindow(sub);
+    QTableView* grid = onOptions ? options : underlying;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, column));
+    QApplication::processEvents();
+    EXPECT_TRUE(grid->hasFocus());
+  };
+  const auto log = [&] { return w->Document().Strategy->StoredTransactions.get(); };
+  const auto countOf = [&](int kind) {  // 1 call legs, 2 stock
+    int n = 0;
+    for (int i = 0; i < log()->Count(); ++i)
+      if ((dynamic_cast<TOptionTransBase*>(log()->GetItem(i)) != nullptr) == (kind == 1)) ++n;
+    return n;
+  };
+
+  // What each command opened or did, as the user sees it.
+  ScriptedDialogs entries;
+  struct TCase {
+    const char* action;
+    bool onOptions;
+    std::string expected;
+  };
+  const std::vector<TCase> cases = {
+      {"actAdjustDisp", true, "Adjust Transactions 15610"},
+      {"actAdjustDisp", false, "Adjust Transactions 15615"},
+      {"actBuySellDisp", true, "transaction of " + call},
+      {"actBuySellDisp", false, "transaction of BHP"},
+      {"actClearDisp", true, "1 call, 1 stock left: 0 call, 1 stock"},
+      {"actClearDisp", false, "1 call, 1 stock left: 1 call, 0 stock"},
+      {"actPriceDataDisp", true, "price data of " + call},
+      {"actPriceDataDisp", false, "price data of BHP"},
+      {"actInformationDisp", true, "information on " + call},
+      {"actInformationDisp", false, "information on BHP"},
+  };
+  QToolBar* bar = w->GetChildToolbar();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + (c.onOptions ? " on the options grid" : " on the underlying grid"));
+    if (std::string(c.action) == "actClearDisp") {
+      // One call and one stock entry, typed into their cells (the same
+      // entry again adds nothing).
+      options->model()->setData(options->model()->index(0, columnOf(18)), "1 2.00", Qt::EditRole);
+      underlying->model()->setData(underlying->model()->index(0, 0), "100 40.00", Qt::EditRole);
+    }
+    focus(c.onOptions, c.onOptions ? columnOf(18) : 0);
+    // The menu names what the commands act on.
+    emit menu->aboutToShow();
+    EXPECT_EQ(actionsFor->title().toStdString(), "Actions for \"" + (c.onOptions ? call : std::string("BHP")) + "\"");
+    EXPECT_TRUE(actionsFor->isEnabled());
+    QAction* command = nullptr;
+    for (QAction* a : actionsFor->actions())
+      if (a->objectName() == c.action) command = a;
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+    std::string done;
+    OnNextModal([&](QDialog* d) {
+      if (auto* adjust = dynamic_cast<TfrmAdjustTrans*>(d))
+        done = d->windowTitle().toStdString() + " " + std::to_string(adjust->HelpContext);
+      else if (auto* code = d->findChild<QLineEdit*>("edSymbol"))
+        done = "information on " + code->text().toStdString();
+      d->reject();
+    });
+    const std::size_t asked = entries.Shown.size(), priced = TPriceDataStandIn::Shown.size();
+    const std::string before = std::to_string(countOf(1)) + " call, " + std::to_string(countOf(2)) + " stock left: ";
+    // Adjust from the bar's button, the others from the menu.
+    if (command == w->findChild<QAction*>("actAdjustDisp") && bar->widgetForAction(command))
+      QTest::mouseClick(bar->widgetForAction(command), Qt::LeftButton);
+    else
+      command->trigger();
+    QApplication::processEvents();
+    if (entries.Shown.size() > asked) done = "transaction of " + entries.Shown.back().Values.Symbol.Symbol;
+    if (TPriceDataStandIn::Shown.size() > priced) done = "price data of " + TPriceDataStandIn::Shown.back();
+    if (std::string(c.action) == "actClearDisp")
+      done = before + std::to_string(countOf(1)) + " call, " + std::to_string(countOf(2)) + " stock";
+    EXPECT_EQ(done, c.expected);
+    EXPECT_TRUE(options->hasFocus() == c.onOptions || underlying->hasFocus() == !c.onOptions);
+  }
+
+  // Greyed by the options grid's own rules, never on the underlying's grid;
+  // off the Positions page all are.
+  struct TEnabled {
+    bool onOptions;
+    int id;  // the focused column's
+    const char* enabled;
+  };
+  const TEnabled states[] = {
+      {true, 0, ""},        // "Option Type": no option
+      {true, 33, "Clear"},  // "Call/Put Volatility": only its value to clear
+      {true, 8, "Adjust Buy/Sell Clear Price Data Information"},
+      {false, -1, "Adjust Buy/Sell Clear Price Data Information"},
+  };
+  const auto enabledNow = [&] {
+    std::string list;
+    for (QAction* a : actionsFor->actions())
+      if (a->isEnabled()) list += (list.empty() ? "" : " ") + a->text().remove('&').toStdString();
+    return list;
+  };
+  for (const TEnabled& e : states) {
+    SCOPED_TRACE(e.id);
+    focus(e.onOptions, e.onOptions ? columnOf(e.id) : 1);
+    EXPECT_EQ(enabledNow(), e.enabled);
+    EXPECT_EQ(bar->widgetForAction(w->findChild<QAction*>("actAdjustDisp"))->isEnabled(),
+              std::string(e.enabled).find("Adjust") == 0);
+  }
+  w->findChild<QTabBar*>("tcPages")->setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_EQ(enabledNow(), "");
+  emit menu->aboutToShow();
+  EXPECT_FALSE(actionsFor->isEnabled());
+  EXPECT_EQ(Boxes(), "");
+  TGlobalForms::UnregisterWindowClass("Price Data");
 }
 
 }  // namespace
