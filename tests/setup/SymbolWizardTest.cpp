@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <memory>
 #include <set>
@@ -24,6 +25,7 @@
 #include "setup/SymbolUpdate.h"
 #include "setup/forms/EditExchangesForm.h"
 #include "setup/forms/MaintainSymbolsWizardForm.h"
+#include "watchlists/UpdateDates.h"
 #include "tests/online/OnlineFixture.h"
 #include "tests/setup/SetupWindowTestSupport.h"
 #include "tests/support/DialogRecorder.h"
@@ -253,6 +255,67 @@ TEST_F(SymbolWizardTest, TheRequestIsSentByteForByteWithBarsForQuotes) {
     EXPECT_NE(body.find("\r\nRequestXML=" + Bars(want) + "\r\n"), std::string::npos) << c.what << "\n" << body;
     EXPECT_EQ(body.find('"'), std::string::npos) << c.what;
     EXPECT_NE(body.find("AccountName=acct\r\nPWD=pw\r\n"), std::string::npos) << c.what;
+  }
+}
+
+// Names with the markup's own characters go into the request escaped: the
+// service, putting the request's quotes back, reads every value as chosen.
+// The wizard's rows and the watch lists' search rows come from one builder.
+TEST_F(SymbolWizardTest, NamesWithMarkupCharactersAreReadBackFromTheRequestAsChosen) {
+  const std::string odd = "AT&T <\"Q\">";
+  server.Handle("/scripts/MivoDODWebSrvP.dll/symbolsearch",
+                [](const THttpTestRequest&) { return Zipped("<symbolsearch/>"); });
+  TUpdateDateList dates;
+  dates.SetUpdateDate(odd, "", DayNumber(EncodeDate(2024, 1, 5)), "Stock");
+  StoreChoice({{"Stock", odd, ""}, {"Index", "Australia", odd}}, dates);
+  TfrmMaintainSymbolsWizard w;
+  w.btnNext->click();
+  ASSERT_TRUE(WaitForUpdate(w));
+  const std::string body = server.Requests().back().Body;
+  const std::size_t from = body.find("RequestXML=");
+  ASSERT_NE(from, std::string::npos) << body;
+  const std::string sent = body.substr(from + 11, body.find("\r\n", from) - from - 11);
+  const std::string search = BuildSearchRow({odd, odd, "X<Y"}, odd, 1, 2);
+
+  struct Row {
+    std::string co, s, e, inst, md;
+  };
+  const struct {
+    const char* what;
+    std::string xml;       // with its quotes as the service reads it
+    const char* rowsIn;    // the element holding the first row
+    std::vector<Row> rows;
+  } cases[] = {
+      {"the maintenance wizard's request", Bars(sent), "S1",
+       {{odd, "", "", "Stock", "20240105"}, {"Australia", "", odd, "Index", "0"}}},
+      {"a search row", "<S1>" + search + "</S1>", "S1", {{odd, odd, "X<Y", odd, "0"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string xml = c.xml;
+    for (char& ch : xml)
+      if (ch == '|') ch = '"';
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_string(xml.c_str());
+    // The opening rows are never closed: the one complaint is at the end of their part.
+    if (!parsed) {
+      EXPECT_EQ(parsed.status, pugi::status_end_element_mismatch) << parsed.description() << "\n" << xml;
+      EXPECT_EQ(static_cast<std::size_t>(parsed.offset), xml.find(std::string("</") + c.rowsIn + ">") + 2) << xml;
+    }
+    pugi::xml_node holder = doc.find_node([&](pugi::xml_node n) { return std::string(n.name()) == c.rowsIn; });
+    ASSERT_TRUE(holder) << xml;
+    std::vector<Row> read;
+    for (pugi::xml_node r = holder.child("r"); r; r = r.child("r"))
+      read.push_back({r.attribute("co").value(), r.attribute("s").value(), r.attribute("e").value(),
+                      r.attribute("inst").value(), r.attribute("md").value()});
+    ASSERT_EQ(read.size(), c.rows.size()) << xml;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      EXPECT_EQ(read[i].co, c.rows[i].co) << i;
+      EXPECT_EQ(read[i].s, c.rows[i].s) << i;
+      EXPECT_EQ(read[i].e, c.rows[i].e) << i;
+      EXPECT_EQ(read[i].inst, c.rows[i].inst) << i;
+      EXPECT_EQ(read[i].md, c.rows[i].md) << i;
+    }
   }
 }
 
