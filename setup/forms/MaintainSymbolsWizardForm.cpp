@@ -121,9 +121,6 @@ std::vector<std::string> CombinationsOfExchanges(const TClientExchangeList& exch
   return lines;
 }
 
-namespace {
-}  // namespace
-
 QWidget* MakeWizardHeading(QWidget* parent, QLabel*& title, QLabel*& text) {
   auto* heading = new QWidget(parent);
   heading->setAutoFillBackground(true);
