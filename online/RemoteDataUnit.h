@@ -132,6 +132,9 @@ public:
                   std::unique_ptr<INetworkWatcher> Watcher);
   ~TRemoteDataUnit() override;
 
+  // What the router was given, its defaults filled in.
+  const TRemoteDataHost& Host() const { return Host_; }
+
   // -- TRemoteData --
   bool IsOnline() override { return OnlineState == 1; }
   bool ShowExchangeStatus(const std::string& Exchange) override;

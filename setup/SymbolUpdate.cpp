@@ -71,17 +71,8 @@ std::vector<std::string> TSymbolGroupSelection::Markets() const {
 
 std::string TSymbolGroupSelection::RequestRows(const TUpdateDateList& dates, bool withClassifications) const {
   std::string text;
-  for (const TSymbolGroup& g : groups_) {
-    std::string extra;
-    if (withClassifications && !g.Instrument.empty()) {
-      const std::int32_t cmd = dates.GetUpdateDate(g.Country, g.Exchange, g.Instrument + kClassificationSuffix);
-      extra = "scl=\"1\" cmd=\"" + TClientExchangeList::MappingDateText(cmd) + "\"";
-    }
-    text += "<r co=\"" + g.Country + "\" s=\"\" e=\"" + g.Exchange + "\" inst=\"" + g.Instrument +
-            "\" st=\"0\" sb=\"0\" md=\"" +
-            TClientExchangeList::MappingDateText(dates.GetUpdateDate(g.Country, g.Exchange, g.Instrument)) + "\" " +
-            extra + ">";
-  }
+  for (const TSymbolGroup& g : groups_)
+    text += BuildRequestRow(g.Country, g.Exchange, g.Instrument, dates, withClassifications);
   return text;
 }
 

@@ -84,6 +84,18 @@ std::string Row(const std::string& Country, const std::string& Search, const std
 }
 }  // namespace
 
+std::string BuildRequestRow(const std::string& Country, const std::string& Exchange, const std::string& Instrument,
+                            const TUpdateDateList& Dates, bool IncludeClassifications) {
+  const std::string md = TComUtils::FormatDateOrZero("yyyymmdd", Dates.GetUpdateDate(Country, Exchange, Instrument));
+  std::string extra;
+  if (IncludeClassifications && !Instrument.empty())
+    extra = "scl=\"1\" cmd=\"" +
+            XmlAttributeValue(TComUtils::FormatDateOrZero(
+                "yyyymmdd", Dates.GetUpdateDate(Country, Exchange, Instrument + "SMB_CLASS"))) +
+            "\"";
+  return Row(Country, "", Exchange, Instrument, 0, 0, md) + " " + extra + ">";
+}
+
 std::string BuildRequestRows(const std::vector<TClassificationNode*>& Leaves, const TUpdateDateList& Dates,
                              bool IncludeClassifications) {
   TSearchGroupList groups;
@@ -92,15 +104,7 @@ std::string BuildRequestRows(const std::vector<TClassificationNode*>& Leaves, co
   std::string text;
   for (int i = 0; i < groups.Count(); ++i) {
     const TSearchGroup& g = *groups.GetItem(i);
-    const std::string md =
-        TComUtils::FormatDateOrZero("yyyymmdd", Dates.GetUpdateDate(g.Country, g.Exchange, g.Instrument));
-    std::string extra;
-    if (IncludeClassifications && !g.Instrument.empty())
-      extra = "scl=\"1\" cmd=\"" +
-              TComUtils::FormatDateOrZero("yyyymmdd",
-                                          Dates.GetUpdateDate(g.Country, g.Exchange, g.Instrument + "SMB_CLASS")) +
-              "\"";
-    text += Row(g.Country, "", g.Exchange, g.Instrument, 0, 0, md) + " " + extra + ">";
+    text += BuildRequestRow(g.Country, g.Exchange, g.Instrument, Dates, IncludeClassifications);
   }
   return text;
 }

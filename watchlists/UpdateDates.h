@@ -40,9 +40,13 @@ private:
 // A value for a double-quoted XML attribute: &, <, > and " escaped.
 std::string XmlAttributeValue(const std::string& Text);
 
-// One opening row per search group the leaves merge into, with md the
-// group's update date ("yyyymmdd", or "0"), and with classifications also
-// scl="1" and cmd the date of the instrument's classifications.
+// The opening row of one group of a symbol-update request, every value
+// escaped: md the group's update date ("yyyymmdd", or "0"), and with
+// classifications, for a group with an instrument, also scl="1" and cmd the
+// date of the instrument's classifications.
+std::string BuildRequestRow(const std::string& Country, const std::string& Exchange, const std::string& Instrument,
+                            const TUpdateDateList& Dates, bool IncludeClassifications);
+// One such row per search group the leaves merge into.
 std::string BuildRequestRows(const std::vector<TClassificationNode*>& Leaves, const TUpdateDateList& Dates,
                              bool IncludeClassifications);
 // A self-closing row for a search: the path items are instrument, country

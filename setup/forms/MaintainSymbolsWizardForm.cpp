@@ -26,13 +26,15 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "base/DateTime.h"
+#include "database/SymbolsClassificationTypes.h"
+#include "online/ReferenceDataThreads.h"
+#include "watchlists/forms/SelectGroupFrame.h"
 
 namespace mivo {
 
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 constexpr const char* kCancelQuestion =
     "Are you sure you wish to cancel the Symbol Maintenance Wizard?\rIf you wish to return to this wizard, select "
@@ -60,12 +62,64 @@ std::vector<std::string> InstrumentsOf(const std::string& market) {
   return {"Stock", "Index", "CFD", "Option", "Warrant"};
 }
 
-TSymbolGroup GroupOf(const std::string& market, const std::string& instrument) {
-  if (market == "Foreign Exchange" || market == "World Futures") return {instrument, "", ""};
-  return {instrument, market, ""};
+// A comma path of quoted items, as the choosers' trees take one.
+std::string QuotedItems(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& item : items) {
+    std::string quoted = "\"";
+    for (char c : item) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    out += (out.empty() ? "" : ",") + quoted + "\"";
+  }
+  return out;
+}
+
+bool WholeInstrument(const std::string& instrument) {
+  return SameText(instrument, "Forex") || SameText(instrument, "Future");
+}
+
+// The groups a chooser's selection holds: a futures or forex root stands
+// for its whole instrument; the other roots for their countries, or the
+// countries' exchanges where some are chosen.
+std::vector<TSymbolGroup> GroupsOfSelection(const TScanableInstrumentList& selection) {
+  std::vector<TSymbolGroup> groups;
+  for (int r = 0; r < selection.Count(); ++r) {
+    const TClassificationNode* root = selection.GetItem(r);
+    const std::string instrument = root->Instrument.empty() ? root->Description : root->Instrument;
+    const TClassificationNodeList& countries = root->Children();
+    if (WholeInstrument(instrument) || countries.Count() == 0) {
+      groups.push_back({instrument, "", ""});
+      continue;
+    }
+    for (int c = 0; c < countries.Count(); ++c) {
+      const TClassificationNode* country = countries.GetItem(c);
+      const TClassificationNodeList& exchanges = country->Children();
+      if (exchanges.Count() == 0) groups.push_back({instrument, country->Description, ""});
+      for (int e = 0; e < exchanges.Count(); ++e)
+        groups.push_back({instrument, country->Description, exchanges.GetItem(e)->Description});
+    }
+  }
+  return groups;
 }
 
 }  // namespace
+
+std::vector<std::string> CombinationsOfExchanges(const TClientExchangeList& exchanges) {
+  std::vector<std::string> lines;
+  // Plain names between commas, as the service's lines are.
+  auto add = [&](const std::vector<std::string>& items) {
+    std::string line;
+    for (const std::string& item : items) line += (line.empty() ? "" : ",") + item;
+    if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+  };
+  for (const std::string& market : MarketsOfExchanges(exchanges))
+    for (const std::string& instrument : InstrumentsOf(market)) add({instrument, market});
+  for (int i = 0; i < exchanges.Count(); ++i) {
+    const TExchange* e = exchanges.GetItem(i);
+    if (!e->Country.empty() && e->Country != "Global" && !WholeInstrument(e->Instrument) && !e->Instrument.empty())
+      add({e->Instrument, e->Country, e->Code});
+  }
+  return lines;
+}
 
 QWidget* MakeWizardHeading(QWidget* parent, QLabel*& title, QLabel*& text) {
   auto* heading = new QWidget(parent);
@@ -138,38 +192,29 @@ TfrmMaintainSymbolsWizard::TfrmMaintainSymbolsWizard(QWidget* parent)
   nbWizard->setObjectName("nbWizard");
   layout->addWidget(nbWizard, 1);
 
-  FrameSelectGroup2 = new QTreeWidget;
+  FrameSelectGroup2 = new TFrameSelectGroup;
   FrameSelectGroup2->setObjectName("FrameSelectGroup2");
-  FrameSelectGroup2->setHeaderLabels({"Available Markets"});
-  platform::SetEmptyNote(FrameSelectGroup2, "No markets are known yet: they come with the exchanges of the symbols "
-                                            "database.");
-  FrameSelectGroup2->setRootIsDecorated(false);
-  FrameSelectGroup1 = new QWidget;
+  platform::SetEmptyNote(FrameSelectGroup2->vstClassifications,
+                         "No markets are known yet: they come with the data service's market information or the "
+                         "exchanges of the symbols database.");
+  FrameSelectGroup1 = new TFrameSelectGroup;
   FrameSelectGroup1->setObjectName("FrameSelectGroup1");
-  {
-    auto* chooser = new QHBoxLayout(FrameSelectGroup1);
-    chooser->setContentsMargins(0, 0, 0, 0);
-    vstClassifications = new QTreeWidget(FrameSelectGroup1);
-    vstClassifications->setObjectName("vstClassifications");
-    vstClassifications->setHeaderLabels({"Available Instruments"});
-    auto* middle = new QVBoxLayout;
-    btnAdd = WizardButton(FrameSelectGroup1, "btnAdd", ">");
-    btnRemove = WizardButton(FrameSelectGroup1, "btnRemove", "<");
-    btnClear = WizardButton(FrameSelectGroup1, "btnClear", "<<");
-    middle->addStretch(1);
-    for (QPushButton* b : {btnAdd, btnRemove, btnClear}) {
-      b->setAutoDefault(false);
-      b->setFixedWidth(36);
-      middle->addWidget(b);
-    }
-    middle->addStretch(1);
-    vstSelection = new QTreeWidget(FrameSelectGroup1);
-    vstSelection->setObjectName("vstSelection");
-    vstSelection->setHeaderLabels({"Selected Instruments"});
-    chooser->addWidget(vstClassifications, 1);
-    chooser->addLayout(middle);
-    chooser->addWidget(vstSelection, 1);
+  vstClassifications = FrameSelectGroup1->vstClassifications;
+  vstSelection = FrameSelectGroup1->vstSelection;
+  btnAdd = FrameSelectGroup1->btnAdd;
+  btnRemove = FrameSelectGroup1->btnRemove;
+  btnClear = FrameSelectGroup1->btnClear;
+  for (QPushButton* b : {btnAdd, btnRemove, btnClear}) {
+    b->setAutoDefault(false);
+    b->setFixedWidth(36);
   }
+  lblMarketsSource = new QLabel(this);
+  lblMarketsSource->setObjectName("lblMarketsSource");
+  lblMarketsSource->setWordWrap(true);
+  lblMarketsSource->setText("The data service's market information has not been received yet: the markets of the "
+                            "symbols database's exchanges are shown.");
+  lblMarketsSource->hide();
+  layout->addWidget(lblMarketsSource);
   auto* options = new QWidget;
   auto* ol = new QVBoxLayout(options);
   ol->setSpacing(2);
@@ -229,15 +274,19 @@ TfrmMaintainSymbolsWizard::TfrmMaintainSymbolsWizard(QWidget* parent)
   connect(chkRemoveAll, &QCheckBox::clicked, this, [this] { OptionClick(); });
   connect(chkRemoveOptions, &QCheckBox::clicked, this, [this] { OptionClick(); });
   connect(tmrStatus, &QTimer::timeout, this, [this] { lblStatus->setText(lblStatus->text() + ". "); });
-  connect(FrameSelectGroup2, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* i, int) { MarketChecked(i); });
-  connect(btnAdd, &QPushButton::clicked, this, [this] { ChooseInstruments(vstClassifications->currentItem(), true); });
-  connect(vstClassifications, &QTreeWidget::itemDoubleClicked, this,
-          [this](QTreeWidgetItem* i) { ChooseInstruments(i, true); });
-  connect(btnRemove, &QPushButton::clicked, this, [this] { ChooseInstruments(vstSelection->currentItem(), false); });
-  connect(vstSelection, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* i) { ChooseInstruments(i, false); });
-  connect(btnClear, &QPushButton::clicked, this, [this] {
-    Selection.Clear();
-    SelectionChanged();
+  // The frame's own buttons change its selection first.
+  connect(btnAdd, &QPushButton::clicked, this, [this] { ChooserChanged(false); });
+  connect(btnRemove, &QPushButton::clicked, this, [this] { ChooserChanged(true); });
+  connect(btnClear, &QPushButton::clicked, this, [this] { ChooserChanged(false); });
+  connect(vstClassifications, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* i) {
+    vstClassifications->setCurrentItem(i);
+    FrameSelectGroup1->AddFocused();
+    ChooserChanged(false);
+  });
+  connect(vstSelection, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* i) {
+    vstSelection->setCurrentItem(i);
+    FrameSelectGroup1->RemoveFocused();
+    ChooserChanged(true);
   });
 
   LoadSymbolChoice(SetupProgramFolder(), Selection, UpdateDates);
@@ -253,70 +302,68 @@ TfrmMaintainSymbolsWizard::~TfrmMaintainSymbolsWizard() {
 
 int TfrmMaintainSymbolsWizard::Page() const { return nbWizard->currentIndex(); }
 
+// The kept scannable combinations; without them the exchange list's markets, and a note saying so.
 void TfrmMaintainSymbolsWizard::FillChoosers() {
   filling_ = true;
-  FrameSelectGroup2->clear();
-  vstClassifications->clear();
-  std::vector<std::string> markets;
-  if (SymbolsDatabase)
-    if (TClientExchangeList* list = SymbolsDatabase->GetExchanges()) markets = MarketsOfExchanges(*list);
-  for (const std::string& m : markets) {
-    auto* item = new QTreeWidgetItem(FrameSelectGroup2, {Q(m)});
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    auto* parent = new QTreeWidgetItem(vstClassifications, {Q(m)});
-    for (const std::string& inst : InstrumentsOf(m)) new QTreeWidgetItem(parent, {Q(inst)});
-  }
-  vstClassifications->expandAll();
+  const std::vector<std::string>* kept = GetScanableCombinations();
+  MarketsFromExchanges = !kept;
+  std::vector<std::string> fallback;
+  if (!kept && SymbolsDatabase)
+    if (TClientExchangeList* list = SymbolsDatabase->GetExchanges()) fallback = CombinationsOfExchanges(*list);
+  const std::vector<std::string>* lines = kept ? kept : &fallback;
+  FrameSelectGroup2->Setup(TClassificationNodeList::gpMarketRoots2, true, false, true, lines);
+  FrameSelectGroup2->SetAvailableCaption("Available Markets");
+  FrameSelectGroup2->OnNodeChecked = [this](const std::string& market, bool checked) { MarketChecked(market, checked); };
+  FrameSelectGroup1->Setup(0, true, false, false, lines);
+  FrameSelectGroup1->SetAvailableCaption("Available Instruments");
+  FrameSelectGroup1->SetSelectionCaption("Selected Instruments");
   filling_ = false;
   RefreshChoosers();
 }
 
-void TfrmMaintainSymbolsWizard::RefreshChoosers() {
+void TfrmMaintainSymbolsWizard::RefreshChoosers(bool withMarkets) {
   filling_ = true;
-  for (int i = 0; i < FrameSelectGroup2->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = FrameSelectGroup2->topLevelItem(i);
-    item->setCheckState(0, Selection.HasMarket(S(item->text(0))) ? Qt::Checked : Qt::Unchecked);
-  }
-  // The chosen instruments under their markets, in the available tree's order.
-  vstSelection->clear();
-  for (int i = 0; i < vstClassifications->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* available = vstClassifications->topLevelItem(i);
-    QTreeWidgetItem* market = nullptr;
-    for (int c = 0; c < available->childCount(); ++c) {
-      const QString inst = available->child(c)->text(0);
-      if (!Selection.HasGroup(GroupOf(S(available->text(0)), S(inst)))) continue;
-      if (!market) market = new QTreeWidgetItem(vstSelection, {available->text(0)});
-      new QTreeWidgetItem(market, {inst});
+  // The markets chosen are ticked.
+  FrameSelectGroup2->Selection->Clear();
+  for (const std::string& m : Selection.Markets()) FrameSelectGroup2->Selection->FindOrAddRoot(m);
+  if (withMarkets) FrameSelectGroup2->RefreshTrees();
+  // The chosen groups as paths of the instrument chooser.
+  TScanableInstrumentList& chosen = *FrameSelectGroup1->Selection;
+  chosen.Clear();
+  for (const TSymbolGroup& g : Selection.Groups()) {
+    std::vector<std::string> items{g.Instrument};
+    if (!WholeInstrument(g.Instrument) && !g.Country.empty()) {
+      items.push_back(g.Country);
+      if (!g.Exchange.empty()) items.push_back(g.Exchange);
     }
+    chosen.AddGroupPath(QuotedItems(items), items.size() == 2 ? 0u : std::uint32_t{TClassificationNodeList::gpSingleLevel});
   }
+  chosen.SortTree();
+  FrameSelectGroup1->RefreshTrees();
   vstSelection->expandAll();
   filling_ = false;
 }
 
-void TfrmMaintainSymbolsWizard::MarketChecked(QTreeWidgetItem* item) {
-  if (filling_ || !item) return;
-  const std::string market = S(item->text(0));
-  if (item->checkState(0) == Qt::Checked)
+void TfrmMaintainSymbolsWizard::MarketChecked(const std::string& market, bool checked) {
+  if (filling_) return;
+  if (checked)
     Selection.AddMarket(market, true);
   else
     Selection.RemoveMarket(market);
-  RefreshChoosers();
+  // The market tree keeps its rows: the one just ticked is still reporting.
+  RefreshChoosers(false);
   OptionClick();
 }
 
-void TfrmMaintainSymbolsWizard::ChooseInstruments(QTreeWidgetItem* item, bool chosen) {
-  if (filling_ || !item) return;
-  const std::string market = S((item->parent() ? item->parent() : item)->text(0));
-  std::vector<std::string> instruments;
-  if (item->parent())
-    instruments.push_back(S(item->text(0)));
-  else
-    for (int c = 0; c < item->childCount(); ++c) instruments.push_back(S(item->child(c)->text(0)));
-  for (const std::string& inst : instruments) {
-    if (chosen)
-      Selection.AddGroup(GroupOf(market, inst));
-    else
-      Selection.RemoveGroup(GroupOf(market, inst));
+void TfrmMaintainSymbolsWizard::ChooserChanged(bool removed) {
+  if (filling_) return;
+  const TSymbolGroupSelection before = Selection;
+  Selection.Clear();
+  for (const TSymbolGroup& g : GroupsOfSelection(*FrameSelectGroup1->Selection)) {
+    // The last country taken from an instrument leaves its bare root, which chooses nothing.
+    if (removed && g.Country.empty() && g.Exchange.empty() && !WholeInstrument(g.Instrument) && !before.HasGroup(g))
+      continue;
+    Selection.AddGroup(g);
   }
   SelectionChanged();
 }
@@ -334,6 +381,7 @@ void TfrmMaintainSymbolsWizard::OptionClick() {
 
 void TfrmMaintainSymbolsWizard::SetPage(int page) {
   nbWizard->setCurrentIndex(page);
+  lblMarketsSource->setVisible(MarketsFromExchanges && page <= 1);
   lblTitle->setText(kPages[page].Title);
   lblText->setText(kPages[page].Text);
   UpdateButtons();
@@ -380,8 +428,8 @@ void TfrmMaintainSymbolsWizard::btnAdvancedClick() {
 }
 
 void TfrmMaintainSymbolsWizard::btnSelectAllClick() {
-  for (int i = 0; i < FrameSelectGroup2->topLevelItemCount(); ++i)
-    FrameSelectGroup2->topLevelItem(i)->setCheckState(0, Qt::Checked);
+  QTreeWidget* markets = FrameSelectGroup2->vstClassifications;
+  for (int i = 0; i < markets->topLevelItemCount(); ++i) markets->topLevelItem(i)->setCheckState(0, Qt::Checked);
 }
 
 bool TfrmMaintainSymbolsWizard::btnCancelClick() {

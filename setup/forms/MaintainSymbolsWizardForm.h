@@ -23,6 +23,7 @@ class QTreeWidgetItem;
 
 namespace mivo {
 
+class TFrameSelectGroup;
 class TMivoSymbolSearchThread;
 class TMivoThread;
 
@@ -69,6 +70,9 @@ void DetachSymbolSearch(Worker*& worker, const std::shared_ptr<TSymbolUpdateResu
 // give "World Futures", forex exchanges "Foreign Exchange", the rest their
 // country, except "Global".
 std::vector<std::string> MarketsOfExchanges(const TClientExchangeList& exchanges);
+// The choosers' combinations when the data service's list is not kept:
+// each exchange's instrument, country and code, and each market's instruments.
+std::vector<std::string> CombinationsOfExchanges(const TClientExchangeList& exchanges);
 
 class TfrmMaintainSymbolsWizard : public QDialog {
   Q_OBJECT
@@ -83,15 +87,20 @@ public:
   int Page() const;
 
   QStackedWidget* nbWizard = nullptr;
-  QTreeWidget* FrameSelectGroup2 = nullptr;  // markets
-  // The instrument chooser: the available instruments by market, the add,
-  // remove and clear buttons, and the instruments chosen.
-  QWidget* FrameSelectGroup1 = nullptr;
+  // The markets of the scannable combinations, ticked as chosen.
+  TFrameSelectGroup* FrameSelectGroup2 = nullptr;
+  // The instrument chooser: the combinations as instrument, country and
+  // exchange, the add, remove and clear buttons, and the groups chosen.
+  TFrameSelectGroup* FrameSelectGroup1 = nullptr;
   QTreeWidget* vstClassifications = nullptr;
   QPushButton* btnAdd = nullptr;
   QPushButton* btnRemove = nullptr;
   QPushButton* btnClear = nullptr;
   QTreeWidget* vstSelection = nullptr;
+  // Says that the choosers show the exchange list's markets, the data
+  // service's list of combinations not being kept yet.
+  QLabel* lblMarketsSource = nullptr;
+  bool MarketsFromExchanges = false;
   QCheckBox* chkRemoveAll = nullptr;
   QCheckBox* chkRemoveOptions = nullptr;
   QCheckBox* chkRemoveExpired = nullptr;
@@ -126,10 +135,11 @@ private:
   void OptionClick();
   void UpdateFinished(TMivoThread* worker);
   void FillChoosers();
-  void RefreshChoosers();
-  void MarketChecked(QTreeWidgetItem* item);
-  // The focused row of a tree (a market: all its instruments) chosen or given up.
-  void ChooseInstruments(QTreeWidgetItem* item, bool chosen);
+  // The choosers show the chosen groups (the market tree's rows only withMarkets).
+  void RefreshChoosers(bool withMarkets = true);
+  void MarketChecked(const std::string& market, bool checked);
+  // The instrument chooser's own buttons changed its selection: the chosen groups follow it.
+  void ChooserChanged(bool removed);
   void SelectionChanged();
   void Detach();
   void SaveChoice();

@@ -406,6 +406,16 @@ void TfrmStartUpWizard::RefreshSelected() {
 
 void TfrmStartUpWizard::StartSymbolRequest() {
   results_->Clear();
+  lstAdded->clear();
+  // Without the data service's login nothing is asked for, as with its other services.
+  TMIVOKelvarnSettings* login = KelvarnSettings();
+  if (login->IsLoginMissing(false)) login->ReloadLogin();
+  if (login->IsLoginMissing(false)) {
+    SetPage(pgRequest);
+    ShowSymbolsOutcome("No symbols were downloaded. Downloading symbols needs a login at the data service: enter it "
+                       "in File > Settings > Data Providers.");
+    return;
+  }
   auto* worker = new TMivoSymbolSearchThread(true);
   worker->SecurityList = &results_->Symbols;
   worker->ProviderList = &results_->Mappings;
@@ -429,6 +439,7 @@ void TfrmStartUpWizard::StartSymbolRequest() {
 void TfrmStartUpWizard::SymbolRequestDone(TMivoThread* worker) {
   lstAdded->clear();
   const bool failed = worker->Failed || worker->ErrorCode != 0;
+  std::string failure;
   if (!failed) {
     TSymbolsDatabase& db = *SymbolsDatabase;
     WriteStartUpSymbols(*results_, DayNumber(SymbolsToday()), Selection, UpdateDates);
@@ -449,23 +460,28 @@ void TfrmStartUpWizard::SymbolRequestDone(TMivoThread* worker) {
       }
     }
     db.SaveExchanges(exchanges);
-    lblFailure->hide();
   } else {
     // The page says so rather than reporting an update that did not happen.
-    std::string text = "No symbols were downloaded.";
-    if (!worker->ErrorMessage.empty()) text += " " + worker->ErrorMessage;
-    lblFailure->setText(Q(text));
-    lblFailure->show();
+    failure = "No symbols were downloaded.";
+    if (!worker->ErrorMessage.empty()) failure += " " + worker->ErrorMessage;
   }
-  lblTitle->setText("Update Complete");
-  lblText->setText("The Startup wizard is now complete.  Click on Finish to exit the Startup Wizard.");
-  lblAddedHeading->setText(Q("The following markets have been added to " + Title() + ":"));
-  lblAddedHeading->show();
-  lstAdded->show();
-  lblStatus->hide();
   QApplication::restoreOverrideCursor();
   tmrStatus->stop();
   symbolWorker_ = nullptr;
+  ShowSymbolsOutcome(failure);
+}
+
+void TfrmStartUpWizard::ShowSymbolsOutcome(const std::string& Failure) {
+  lblFailure->setText(Q(Failure));
+  lblFailure->setVisible(!Failure.empty());
+  lblTitle->setText("Update Complete");
+  lblText->setText("The Startup wizard is now complete.  Click on Finish to exit the Startup Wizard.");
+  // The heading stands over the markets actually added, never over an empty list.
+  const bool added = lstAdded->count() > 0;
+  lblAddedHeading->setText(Q("The following markets have been added to " + Title() + ":"));
+  lblAddedHeading->setVisible(added);
+  lstAdded->setVisible(added);
+  lblStatus->hide();
   finishEnabled_ = true;
   UpdateButtons();
 }

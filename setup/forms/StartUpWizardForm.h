@@ -88,6 +88,8 @@ private:
   void RefreshSelected();
   void StartSymbolRequest();
   void SymbolRequestDone(TMivoThread* worker);
+  // The last page: why nothing was downloaded (empty when it was), and the markets added, if any.
+  void ShowSymbolsOutcome(const std::string& Failure);
   void CommunityOK();
   void Detach();
 

@@ -1,8 +1,10 @@
 #include "shell/forms/RemoteDataHost.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "database/SymbolsDatabaseUnit.h"
+#include "online/distribution/MetaFileProcessor.h"
 #include "platform/FileVersion.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
@@ -109,6 +111,20 @@ TRemoteDataHost MakeProgramRemoteDataHost() {
   };
   host.StreetEvents = [](const TSymbolRec& symbol, const TStreetEventDataRec& events) {
     if (FundamentalsHandOver().StreetEvents) FundamentalsHandOver().StreetEvents(symbol, events);
+  };
+  // Fundamental history goes into the older per-symbol store beside the
+  // default database, as the downloaded fundamental files do.
+  host.FundamentalHistory = [](const TFundamentalRecordArray& records, const TSymbolRec& symbol) {
+    const std::shared_ptr<IFundamentalValueStore> store = DistributionServices().FundamentalStore;
+    TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
+    if (!store || !db || records.empty()) return;
+    const std::filesystem::path folder = std::filesystem::path(db->Location) / "Fundamental";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    store->SetFolder(folder);
+    for (const TFundamentalRecord& r : records)
+      store->StoreValue(symbol.Symbol, r.ItemId, r.Date, r.Value, r.Annual != 0, r.Months);
+    store->SaveChanged();
   };
   host.StockSplits = [](const TStockSplitsDataArray& splits) {
     if (FundamentalsHandOver().StockSplits) FundamentalsHandOver().StockSplits(splits);

@@ -1,8 +1,9 @@
 // What the program's installation connects, met as the user meets it after
 // the program's own start-up: the temporary symbols merge the post-start
 // routine offers, the community-handle step after the start, the symbol
-// tree's page files after a received classification file, and the
-// education page.
+// tree's page files after a received classification file, the education
+// page, and fundamental history from the data service (against the loopback
+// data-on-demand server) kept in the per-symbol fundamentals store.
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -23,6 +24,8 @@
 
 #include "database/MainDataModule.h"
 #include "database/SymbolsDataModule.h"
+#include "fundamentals/FundamentalDataUnit.h"
+#include "online/RemoteDataUnit.h"
 #include "platform/Zip.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/WindowUtils.h"
@@ -30,6 +33,8 @@
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "tests/app/ProgramStartFixture.h"
+#include "tests/support/DataOnDemandTestServer.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/WhenModal.h"
 
 namespace mivo::test {
@@ -225,6 +230,82 @@ TEST_F(StartUpConnectionsTest, TheEducationPageOpensInTheBrowser) {
   frame->Commands()->Execute("lblEducation");
   platform::SetOpenUrlHandler(previous);
   EXPECT_EQ(opened, std::vector<std::string>{"https://www.sorvane.example/education.php"});
+}
+
+// The data service's fundamental history of a stock, asked for through the
+// program's router: each record lands in the per-symbol store in
+// "Fundamental" beside the default database, under its item, with its
+// months and whether it is annual.
+TEST_F(StartUpConnectionsTest, FundamentalHistoryFromTheDataServiceIsKeptInTheFundamentalStore) {
+  const struct {
+    int item;
+    int year, month, day;
+    double value;
+    bool annual;
+    int months;
+  } records[] = {
+      {4, 2022, 6, 30, 1.25, true, 12},
+      {4, 2022, 12, 31, 0.61, false, 6},
+      {4, 2023, 6, 30, 1.4, true, 12},
+      {17, 2023, 6, 30, -3.5, true, 12},
+  };
+  std::string xml = "<fundhist s=\"BHP\" u=\"1\" rc=\"" + std::to_string(std::size(records)) + "\">";
+  for (const auto& r : records) {
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d%02d%02d", r.year, r.month, r.day);
+    xml += std::string("<r><d>") + date + "</d><itmid>" + std::to_string(r.item) + "</itmid><val>" +
+           FormatFloat("0.####", r.value) + "</val><ann>" + (r.annual ? "1" : "0") + "</ann><mnths>" +
+           std::to_string(r.months) + "</mnths></r>";
+  }
+  xml += "</fundhist>";
+  DataOnDemandTestServer server;
+  server.Trust();
+  server.Reply("fundhist", xml);
+  TServerList* servers = MainDatabase->Servers();
+  ASSERT_NE(servers, nullptr);
+  for (int i = 0; i < servers->Count(); ++i)
+    if (servers->GetServer(i)->Description.find("Demand") != std::string::npos)
+      servers->GetServer(i)->Address = server.HostPort();
+  KelvarnSettings()->SetLoginID("trader");
+  KelvarnSettings()->SetLoginPassword("secret");
+  KelvarnSettings()->SetCommunityHandle("trader");
+  QObject owner;
+  OnModalNamed("frmStartUpWizard", [](QDialog* d) { d->close(); }, &owner);
+  StartProgram();
+  auto* router = dynamic_cast<TRemoteDataUnit*>(RemoteData());
+  ASSERT_NE(router, nullptr);
+  // Online whatever this machine's network.
+  router->NetworkChanged(true);
+
+  router->RequestFundamentalHistory(Rec("BHP"));
+  const fs::path file = fs::path(Location("Default")) / "Fundamental" / "BHP.db";
+  const bool kept = Until([&] { return fs::exists(file); });
+  KelvarnSettings()->SetLoginID("");
+  KelvarnSettings()->SetLoginPassword("");
+  KelvarnSettings()->SetCommunityHandle("");
+  ASSERT_TRUE(kept) << server.Queries("fundhist").size() << " requests; "
+                    << (messages.empty() ? "" : messages.back());
+  ASSERT_EQ(server.Queries("fundhist").size(), 1u);
+  EXPECT_NE(server.Queries("fundhist")[0].find("SymbolID=BHP&"), std::string::npos) << server.Queries("fundhist")[0];
+
+  TFundamentalDataItem stored("BHP", file.string());
+  for (int item : {4, 17}) {
+    std::vector<TDateValueRecord> expected;
+    for (const auto& r : records)
+      if (r.item == item)
+        expected.push_back({EncodeDate(r.year, r.month, r.day), r.value, static_cast<std::uint8_t>(r.annual),
+                            static_cast<std::uint8_t>(r.months)});
+    const std::vector<TDateValueRecord> read = stored.GetValues(item);
+    ASSERT_EQ(read.size(), expected.size()) << "item " << item;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      SCOPED_TRACE("item " + std::to_string(item) + " record " + std::to_string(i));
+      EXPECT_EQ(read[i].Date, expected[i].Date);
+      EXPECT_DOUBLE_EQ(read[i].Value, expected[i].Value);
+      EXPECT_EQ(read[i].Annual, expected[i].Annual);
+      EXPECT_EQ(read[i].Months, expected[i].Months);
+    }
+  }
+  EXPECT_TRUE(stored.GetValues(5).empty());
 }
 
 }  // namespace

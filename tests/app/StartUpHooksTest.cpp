@@ -163,9 +163,9 @@ struct TDeclarations {
 
 // The classes of the running objects whose members the program fills from
 // outside (the probes reach each through the program's one instance): the
-// broker host and the main frame.
+// broker host, the main frame and what the remote-data router was given.
 const std::set<std::string>& ObjectClasses() {
-  static const std::set<std::string> classes = {"TBrokerHostServices", "TfrmMain"};
+  static const std::set<std::string> classes = {"TBrokerHostServices", "TfrmMain", "TRemoteDataHost"};
   return classes;
 }
 
@@ -287,6 +287,11 @@ broking::TBrokerHostServices* BrokerHost() {
   auto* manager = broking::BrokingManager();
   return manager ? &manager->Host() : nullptr;
 }
+const TRemoteDataHost* RouterHost() {
+  auto* router = dynamic_cast<TRemoteDataUnit*>(RemoteData());
+  return router ? &router->Host() : nullptr;
+}
+#define ROUTER(Member) MEMBER(RouterHost, TRemoteDataHost, Member)
 #define FRAME(Member) {"TfrmMain::" #Member, [] { return FrameForm() && static_cast<bool>(FrameForm()->Member); }}
 #define EVENT(Member) {"TCharter::" #Member, [](const TCharter& c) { return static_cast<bool>(c.Member); }}
 

@@ -223,22 +223,59 @@ TEST_F(StartUpWizardTest, ChosenMarketsBringTheirSymbolsAndAreMarkedInUse) {
   EXPECT_EQ(w.result(), mrOk);
 }
 
-TEST_F(StartUpWizardTest, AFailedSymbolRequestSaysNothingWasDownloaded) {
+// When nothing was downloaded the last page says why and lists no market:
+// a failed request gives the service's message; without the data service's
+// login nothing is asked for and the page says the download needs one.
+TEST_F(StartUpWizardTest, WhenNothingIsDownloadedThePageSaysWhyAndListsNoMarket) {
+  const struct {
+    const char* what;
+    bool login;
+    std::size_t requests;
+    const char* failure;
+  } cases[] = {
+      {"the service fails", true, 1, "No symbols were downloaded. Try later"},
+      {"no login", false, 0,
+       "No symbols were downloaded. Downloading symbols needs a login at the data service: enter it in File > "
+       "Settings > Data Providers."},
+  };
   server.Handle(kSearchPath,
                 [](const THttpTestRequest&) { return Plain("", {{"ErrorCode", "17"}, {"ErrorMessage", "Try later"}}); });
-  DialogRecorder dialogs;
-  TfrmStartUpWizard w;
-  w.Prepare();
-  w.show();
-  ToMarkets(w, (dir / "db").string());
-  w.btnNext->click();
-  ASSERT_TRUE(Until([&] { return !w.Running(); }));
-  EXPECT_EQ(w.lblTitle->text(), "Update Complete");
-  EXPECT_TRUE(w.lblFailure->isVisible());
-  EXPECT_EQ(w.lblFailure->text(), "No symbols were downloaded. Try later");
-  EXPECT_EQ(w.lstAdded->count(), 0);
-  EXPECT_TRUE(db.Calls.empty());
-  EXPECT_TRUE(w.btnFinish->isEnabled());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KelvarnSettings()->SetLoginID(c.login ? "acct" : "");
+    KelvarnSettings()->SetLoginPassword(c.login ? "pw" : "");
+    FreeScanableCombinations();
+    db.Calls.clear();
+    DialogRecorder dialogs;
+    TfrmStartUpWizard w;
+    w.Prepare();
+    w.show();
+    ToMarkets(w, (dir / (c.login ? "first" : "second")).string());
+    ASSERT_GT(w.Selection.Markets().size(), 0u);
+    const std::size_t before = server.Requests().size();
+    w.btnNext->click();
+    ASSERT_TRUE(Until([&] { return !w.Running(); }));
+    std::size_t searches = 0;
+    for (std::size_t i = before; i < server.Requests().size(); ++i)
+      if (server.Requests()[i].Target.find("symbolsearch") != std::string::npos) ++searches;
+    EXPECT_EQ(searches, c.requests);
+    EXPECT_EQ(w.Page(), TfrmStartUpWizard::pgRequest);
+    EXPECT_EQ(w.lblTitle->text(), "Update Complete");
+    EXPECT_TRUE(w.lblFailure->isVisible());
+    EXPECT_EQ(w.lblFailure->text().toStdString(), c.failure);
+    EXPECT_EQ(w.lstAdded->count(), 0);
+    EXPECT_FALSE(w.lstAdded->isVisible());
+    EXPECT_FALSE(w.lblAddedHeading->isVisible());
+    EXPECT_TRUE(db.Calls.empty());
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(w.btnFinish->isEnabled());
+    EXPECT_FALSE(w.btnNext->isEnabled());
+    if (!c.login) Picture(w, "startup-no-login");
+    w.btnFinish->click();
+    EXPECT_EQ(w.result(), mrOk);
+  }
+  KelvarnSettings()->SetLoginID("acct");
+  KelvarnSettings()->SetLoginPassword("pw");
 }
 
 TEST_F(StartUpWizardTest, WithoutAServiceTheWizardSaysSoAndFinishes) {

@@ -10,7 +10,11 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -19,11 +23,14 @@
 #include "core/ObjectFilers.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/SymbolsDataModule.h"
+#include "online/ReferenceDataThreads.h"
 #include "online/SymbolSearchThread.h"
 #include "settings/FormSettings.h"
 #include "setup/SymbolUpdate.h"
 #include "setup/forms/EditExchangesForm.h"
 #include "setup/forms/MaintainSymbolsWizardForm.h"
+#include "watchlists/UpdateDates.h"
+#include "watchlists/forms/SelectGroupFrame.h"
 #include "tests/online/OnlineFixture.h"
 #include "tests/setup/SetupWindowTestSupport.h"
 #include "tests/support/DialogRecorder.h"
@@ -256,6 +263,67 @@ TEST_F(SymbolWizardTest, TheRequestIsSentByteForByteWithBarsForQuotes) {
   }
 }
 
+// Names with the markup's own characters go into the request escaped: the
+// service, putting the request's quotes back, reads every value as chosen.
+// The wizard's rows and the watch lists' search rows come from one builder.
+TEST_F(SymbolWizardTest, NamesWithMarkupCharactersAreReadBackFromTheRequestAsChosen) {
+  const std::string odd = "AT&T <\"Q\">";
+  server.Handle("/scripts/MivoDODWebSrvP.dll/symbolsearch",
+                [](const THttpTestRequest&) { return Zipped("<symbolsearch/>"); });
+  TUpdateDateList dates;
+  dates.SetUpdateDate(odd, "", DayNumber(EncodeDate(2024, 1, 5)), "Stock");
+  StoreChoice({{"Stock", odd, ""}, {"Index", "Australia", odd}}, dates);
+  TfrmMaintainSymbolsWizard w;
+  w.btnNext->click();
+  ASSERT_TRUE(WaitForUpdate(w));
+  const std::string body = server.Requests().back().Body;
+  const std::size_t from = body.find("RequestXML=");
+  ASSERT_NE(from, std::string::npos) << body;
+  const std::string sent = body.substr(from + 11, body.find("\r\n", from) - from - 11);
+  const std::string search = BuildSearchRow({odd, odd, "X<Y"}, odd, 1, 2);
+
+  struct Row {
+    std::string co, s, e, inst, md;
+  };
+  const struct {
+    const char* what;
+    std::string xml;       // with its quotes as the service reads it
+    const char* rowsIn;    // the element holding the first row
+    std::vector<Row> rows;
+  } cases[] = {
+      {"the maintenance wizard's request", Bars(sent), "S1",
+       {{odd, "", "", "Stock", "20240105"}, {"Australia", "", odd, "Index", "0"}}},
+      {"a search row", "<S1>" + search + "</S1>", "S1", {{odd, odd, "X<Y", odd, "0"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string xml = c.xml;
+    for (char& ch : xml)
+      if (ch == '|') ch = '"';
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_string(xml.c_str());
+    // The opening rows are never closed: the one complaint is at the end of their part.
+    if (!parsed) {
+      EXPECT_EQ(parsed.status, pugi::status_end_element_mismatch) << parsed.description() << "\n" << xml;
+      EXPECT_EQ(static_cast<std::size_t>(parsed.offset), xml.find(std::string("</") + c.rowsIn + ">") + 2) << xml;
+    }
+    pugi::xml_node holder = doc.find_node([&](pugi::xml_node n) { return std::string(n.name()) == c.rowsIn; });
+    ASSERT_TRUE(holder) << xml;
+    std::vector<Row> read;
+    for (pugi::xml_node r = holder.child("r"); r; r = r.child("r"))
+      read.push_back({r.attribute("co").value(), r.attribute("s").value(), r.attribute("e").value(),
+                      r.attribute("inst").value(), r.attribute("md").value()});
+    ASSERT_EQ(read.size(), c.rows.size()) << xml;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      EXPECT_EQ(read[i].co, c.rows[i].co) << i;
+      EXPECT_EQ(read[i].s, c.rows[i].s) << i;
+      EXPECT_EQ(read[i].e, c.rows[i].e) << i;
+      EXPECT_EQ(read[i].inst, c.rows[i].inst) << i;
+      EXPECT_EQ(read[i].md, c.rows[i].md) << i;
+    }
+  }
+}
+
 TEST_F(SymbolWizardTest, AReplyIsWrittenStepByStepAndTheChoiceStoredOnClose) {
   server.Handle("/scripts/MivoDODWebSrvP.dll/symbolsearch", [](const THttpTestRequest&) { return Zipped(kReply); });
   StoreChoice({{"Stock", "Australia", ""}, {"Future", "", ""}}, TUpdateDateList());
@@ -263,7 +331,8 @@ TEST_F(SymbolWizardTest, AReplyIsWrittenStepByStepAndTheChoiceStoredOnClose) {
   {
     auto w = std::make_unique<TfrmMaintainSymbolsWizard>();
     w->show();
-    EXPECT_EQ(w->FrameSelectGroup2->topLevelItemCount(), 4);  // Australia, Foreign Exchange, United States, World Futures
+    // No market information kept: Australia, Foreign Exchange, United States, World Futures of the exchange list.
+    EXPECT_EQ(w->FrameSelectGroup2->vstClassifications->topLevelItemCount(), 4);
     Picture(*w, "symbols-wizard-markets");
     w->btnAdvanced->click();
     EXPECT_EQ(w->Page(), 2);
@@ -325,65 +394,153 @@ TEST_F(SymbolWizardTest, AReplyIsWrittenStepByStepAndTheChoiceStoredOnClose) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
-// The advanced page's chooser: a market or one instrument of it goes from the
-// available tree to the selected one with ">", back with "<", all with "<<";
-// the futures-root box follows the World Futures market.
-TEST_F(SymbolWizardTest, TheInstrumentChooserMovesWhatTheUserPicksBetweenItsTrees) {
+std::vector<std::string> TopRows(QTreeWidget* t) {
+  std::vector<std::string> out;
+  for (int i = 0; i < t->topLevelItemCount(); ++i) out.push_back(t->topLevelItem(i)->text(0).toStdString());
+  return out;
+}
+
+// The row of a tree at a path of texts; nullptr when there is none.
+QTreeWidgetItem* RowAt(QTreeWidget* t, const std::vector<QString>& path) {
+  QTreeWidgetItem* at = nullptr;
+  for (const QString& text : path) {
+    QTreeWidgetItem* found = nullptr;
+    const int n = at ? at->childCount() : t->topLevelItemCount();
+    for (int i = 0; i < n && !found; ++i) {
+      QTreeWidgetItem* c = at ? at->child(i) : t->topLevelItem(i);
+      if (c->text(0) == text) found = c;
+    }
+    if (!found) return nullptr;
+    if (at) at->setExpanded(true);
+    at = found;
+  }
+  return at;
+}
+
+// Every path of a tree from its top rows down to its leaves, " > " between.
+std::vector<std::string> Paths(QTreeWidget* t) {
+  std::vector<std::string> out;
+  std::function<void(QTreeWidgetItem*, const std::string&)> walk = [&](QTreeWidgetItem* row, const std::string& above) {
+    const std::string here = above + (above.empty() ? "" : " > ") + row->text(0).toStdString();
+    if (row->childCount() == 0) out.push_back(here);
+    for (int i = 0; i < row->childCount(); ++i) walk(row->child(i), here);
+  };
+  for (int i = 0; i < t->topLevelItemCount(); ++i) walk(t->topLevelItem(i), "");
+  return out;
+}
+
+constexpr const char* kKeptCombinations =
+    "Stock,Australia,ASX\r\nStock,Australia,CHIX\r\nIndex,Australia\r\nStock,New Zealand,NZX\r\n"
+    "Future,World Futures,SFE\r\nForex,Foreign Exchange\r\nExtras,Australia,ASX\r\n";
+
+// Both choosers list the markets and the instrument, country and exchange
+// combinations the data service can scan, as kept from the start-up
+// wizard's market information; without that list they list the exchange
+// list's markets and say so.
+TEST_F(SymbolWizardTest, TheChoosersListTheKeptScannableCombinationsElseTheExchangeList) {
+  const struct {
+    const char* what;
+    const char* kept;  // nullptr: no file
+    std::vector<std::string> markets, instruments;
+    bool noted;
+  } cases[] = {
+      {"kept combinations", kKeptCombinations,
+       {"Australia", "Foreign Exchange", "New Zealand", "World Futures"}, {"Forex", "Future", "Index", "Stock"}, false},
+      {"no combinations kept", nullptr,
+       {"Australia", "Foreign Exchange", "United States", "World Futures"},
+       {"CFD", "Forex", "Future", "Index", "Option", "Stock", "Warrant"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(ScanableCombinationsFile());
+    if (c.kept) std::ofstream(ScanableCombinationsFile(), std::ios::binary) << c.kept;
+    FreeScanableCombinations();
+    StoreChoice({}, TUpdateDateList());
+    TfrmMaintainSymbolsWizard w;
+    w.show();
+    QTreeWidget* markets = w.FrameSelectGroup2->vstClassifications;
+    EXPECT_EQ(markets->headerItem()->text(0), "Available Markets");
+    EXPECT_EQ(TopRows(markets), c.markets);
+    for (int i = 0; i < markets->topLevelItemCount(); ++i)
+      EXPECT_EQ(markets->topLevelItem(i)->checkState(0), Qt::Unchecked) << i;
+    EXPECT_FALSE(w.FrameSelectGroup2->vstSelection->isVisible());
+    EXPECT_EQ(w.lblMarketsSource->isVisible(), c.noted);
+    Picture(w, c.kept ? "symbols-wizard-kept-markets" : "symbols-wizard-exchange-markets");
+    w.btnAdvanced->click();
+    w.btnPrevious->click();
+    ASSERT_EQ(w.Page(), 1);
+    EXPECT_EQ(TopRows(w.vstClassifications), c.instruments);
+    EXPECT_EQ(w.lblMarketsSource->isVisible(), c.noted);
+    w.btnNext->click();
+    EXPECT_FALSE(w.lblMarketsSource->isVisible());
+  }
+  std::filesystem::remove(ScanableCombinationsFile());
+  FreeScanableCombinations();
+}
+
+// The choosers as the user uses them: a market ticked chooses its stocks,
+// indices and CFDs; on the advanced page one exchange or a whole instrument
+// goes from the available tree to the selected one with ">", back with "<",
+// all with "<<"; the futures-root box and the market ticks follow.
+TEST_F(SymbolWizardTest, TheChoosersMoveWhatTheUserPicksBetweenTheirTrees) {
+  std::ofstream(ScanableCombinationsFile(), std::ios::binary) << kKeptCombinations;
+  FreeScanableCombinations();
   StoreChoice({}, TUpdateDateList());
   TfrmMaintainSymbolsWizard w;
   w.show();
-  w.btnAdvanced->click();
-  w.btnPrevious->click();
-  ASSERT_EQ(w.Page(), 1);
-  ASSERT_TRUE(w.vstClassifications->isVisible());
-  EXPECT_EQ(w.vstClassifications->headerItem()->text(0), "Available Instruments");
-  EXPECT_EQ(w.vstSelection->headerItem()->text(0), "Selected Instruments");
-  EXPECT_EQ(w.vstSelection->topLevelItemCount(), 0);
-  auto row = [](QTreeWidget* t, const QString& market, const QString& inst = {}) -> QTreeWidgetItem* {
-    for (int i = 0; i < t->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* m = t->topLevelItem(i);
-      if (m->text(0) != market) continue;
-      if (inst.isEmpty()) return m;
-      for (int c = 0; c < m->childCount(); ++c)
-        if (m->child(c)->text(0) == inst) return m->child(c);
-    }
-    return nullptr;
-  };
   auto click = [](QTreeWidget* t, QTreeWidgetItem* item) {
     ASSERT_NE(item, nullptr);
     t->scrollToItem(item);
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(item).center());
   };
-  auto selected = [&] {
+  QTreeWidget* markets = w.FrameSelectGroup2->vstClassifications;
+  auto ticked = [&] {
     std::vector<std::string> out;
-    for (int i = 0; i < w.vstSelection->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* m = w.vstSelection->topLevelItem(i);
-      for (int c = 0; c < m->childCount(); ++c)
-        out.push_back(m->text(0).toStdString() + " " + m->child(c)->text(0).toStdString());
-    }
+    for (int i = 0; i < markets->topLevelItemCount(); ++i)
+      if (markets->topLevelItem(i)->checkState(0) == Qt::Checked) out.push_back(TopRows(markets)[i]);
     return out;
   };
-  click(w.vstClassifications, row(w.vstClassifications, "Australia"));
+  RowAt(markets, {"New Zealand"})->setCheckState(0, Qt::Checked);
+  EXPECT_TRUE(w.Selection.HasGroup({"Stock", "New Zealand", ""}));
+  EXPECT_TRUE(w.Selection.HasGroup({"Index", "New Zealand", ""}));
+  EXPECT_TRUE(w.Selection.HasGroup({"CFD", "New Zealand", ""}));
+  EXPECT_EQ(ticked(), std::vector<std::string>{"New Zealand"});
+
+  w.btnAdvanced->click();
+  w.btnPrevious->click();
+  ASSERT_EQ(w.Page(), 1);
+  EXPECT_EQ(w.vstClassifications->headerItem()->text(0), "Available Instruments");
+  EXPECT_EQ(w.vstSelection->headerItem()->text(0), "Selected Instruments");
+  EXPECT_EQ(Paths(w.vstSelection),
+            (std::vector<std::string>{"CFD > New Zealand", "Index > New Zealand", "Stock > New Zealand"}));
+  click(w.vstClassifications, RowAt(w.vstClassifications, {"Stock", "Australia", "ASX"}));
   QTest::mouseClick(w.btnAdd, Qt::LeftButton);
-  EXPECT_EQ(selected(), (std::vector<std::string>{"Australia Stock", "Australia Index", "Australia CFD",
-                                                  "Australia Option", "Australia Warrant"}));
-  click(w.vstClassifications, row(w.vstClassifications, "World Futures", "Future"));
+  click(w.vstClassifications, RowAt(w.vstClassifications, {"Future"}));
   QTest::mouseClick(w.btnAdd, Qt::LeftButton);
-  EXPECT_TRUE(w.chkFuturesRoot->isChecked());
-  Picture(w, "symbols-wizard-instrument-chooser");
-  click(w.vstSelection, row(w.vstSelection, "Australia", "CFD"));
-  QTest::mouseClick(w.btnRemove, Qt::LeftButton);
-  EXPECT_EQ(selected(), (std::vector<std::string>{"Australia Stock", "Australia Index", "Australia Option",
-                                                  "Australia Warrant", "World Futures Future"}));
-  EXPECT_FALSE(w.Selection.HasGroup({"CFD", "Australia", ""}));
+  EXPECT_EQ(Paths(w.vstSelection), (std::vector<std::string>{"CFD > New Zealand", "Future", "Index > New Zealand",
+                                                              "Stock > Australia > ASX", "Stock > New Zealand"}));
+  EXPECT_TRUE(w.Selection.HasGroup({"Stock", "Australia", "ASX"}));
+  EXPECT_FALSE(w.Selection.HasGroup({"Stock", "Australia", ""}));
   EXPECT_TRUE(w.Selection.HasGroup({"Future", "", ""}));
-  // The market chooser shows the market still chosen.
-  EXPECT_EQ(row(w.FrameSelectGroup2, "Australia")->checkState(0), Qt::Checked);
+  EXPECT_TRUE(w.chkFuturesRoot->isChecked());
+  EXPECT_EQ(ticked(), (std::vector<std::string>{"Australia", "New Zealand", "World Futures"}));
+  Picture(w, "symbols-wizard-instrument-chooser");
+
+  click(w.vstSelection, RowAt(w.vstSelection, {"CFD", "New Zealand"}));
+  QTest::mouseClick(w.btnRemove, Qt::LeftButton);
+  EXPECT_FALSE(w.Selection.HasGroup({"CFD", "New Zealand", ""}));
+  EXPECT_EQ(Paths(w.vstSelection), (std::vector<std::string>{"Future", "Index > New Zealand", "Stock > Australia > ASX",
+                                                              "Stock > New Zealand"}));
+  // Unticking a market gives up all its groups.
+  RowAt(markets, {"New Zealand"})->setCheckState(0, Qt::Unchecked);
+  EXPECT_EQ(Paths(w.vstSelection), (std::vector<std::string>{"Future", "Stock > Australia > ASX"}));
   QTest::mouseClick(w.btnClear, Qt::LeftButton);
-  EXPECT_TRUE(selected().empty());
+  EXPECT_TRUE(Paths(w.vstSelection).empty());
   EXPECT_TRUE(w.Selection.Empty());
   EXPECT_FALSE(w.chkFuturesRoot->isChecked());
-  EXPECT_EQ(row(w.FrameSelectGroup2, "Australia")->checkState(0), Qt::Unchecked);
+  EXPECT_TRUE(ticked().empty());
+  std::filesystem::remove(ScanableCombinationsFile());
+  FreeScanableCombinations();
 }
 
 TEST_F(SymbolWizardTest, RefreshAllEmptiesFirstAndAsksForEverything) {

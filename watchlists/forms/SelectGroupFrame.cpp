@@ -115,7 +115,8 @@ TFrameSelectGroup::TFrameSelectGroup(QWidget* Parent) : QWidget(Parent) {
   });
 }
 
-void TFrameSelectGroup::Setup(std::uint8_t MaskValue, bool WithSelection, bool LocalCountry, bool Checks) {
+void TFrameSelectGroup::Setup(std::uint8_t MaskValue, bool WithSelection, bool LocalCountry, bool Checks,
+                              const std::vector<std::string>* Lines) {
   Mask = MaskValue;
   HasSelection = WithSelection;
   SelectLocalCountry = LocalCountry;
@@ -126,7 +127,7 @@ void TFrameSelectGroup::Setup(std::uint8_t MaskValue, bool WithSelection, bool L
   vstSelection->setVisible(!CheckMode && Selection);
   AllGroups.Clear();
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  if (const std::vector<std::string>* lines = GetScanableCombinations())
+  if (const std::vector<std::string>* lines = Lines ? Lines : GetScanableCombinations())
     for (const std::string& line : *lines)
       if (line.find("Extras") == std::string::npos) AllGroups.AddGroupPath(QuotedPath(line), Mask);
   QApplication::restoreOverrideCursor();

@@ -28,7 +28,9 @@ class TFrameSelectGroup : public QWidget {
 public:
   explicit TFrameSelectGroup(QWidget* Parent = nullptr);
 
-  void Setup(std::uint8_t Mask, bool HasSelection, bool SelectLocalCountry, bool CheckMode);
+  // Lines: the combinations offered; the program's scannable combinations when none are given.
+  void Setup(std::uint8_t Mask, bool HasSelection, bool SelectLocalCountry, bool CheckMode,
+             const std::vector<std::string>* Lines = nullptr);
   void SetAvailableCaption(const std::string& Text);
   void SetSelectionCaption(const std::string& Text);
   // "\"a\",\"b\"," from the top of the available tree down to its focused row.

@@ -4,4 +4,4 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../MaintainSymbolsWizardForm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../StartUpWizardForm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../EditExchangesForm.cpp)
-list(APPEND MIVO_DEPS mivo_online mivo_online_forms mivo_shell mivo_watchlists)
+list(APPEND MIVO_DEPS mivo_online mivo_online_forms mivo_shell mivo_watchlists mivo_watchlists_forms)
