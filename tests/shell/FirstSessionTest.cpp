@@ -44,6 +44,7 @@
 #include "optionanalysis/forms/TradeChart.h"
 #include "optionanalysis/forms/TradeFrame.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "portfolio/forms/PortfolioListForm.h"
 #include "scanner/ScannerCriteria.h"
 #include "scanner/forms/ScanResultsFrame.h"
@@ -515,6 +516,45 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
   EXPECT_TRUE(line->Visible);
   EXPECT_GT(line->Points.size(), 2u);
   GuidePicture("options");
+}
+
+// The panes a new user finds empty say why. Run in a process of its own
+// (CTest filters it): the fundamentals database is found once a run.
+using EmptyPanes = FirstSession;
+TEST_F(EmptyPanes, SayWhyTheyAreEmpty) {
+  const auto open = [&](const QStringList& path) {
+    QAction* item = Item(path);
+    ASSERT_NE(item, nullptr) << path.join(" > ").toStdString();
+    item->trigger();
+    Drain();
+  };
+  const auto shown = [&](const char* name) {
+    auto* view = frame->findChild<QAbstractItemView*>(name);
+    return view ? platform::ShownEmptyNote(view).toStdString() : std::string("no ") + name;
+  };
+  open({"Tools", "Alerts"});
+  EXPECT_EQ(shown("grdCurrentAlerts"), "No alerts have been set. Add sets one.");
+  Picture(frame.get(), "empty-alerts");
+  open({"View", "Tandrel Start Page"});
+  EXPECT_EQ(shown("vstChartPages"), "No chart pages have been saved.");
+  EXPECT_EQ(shown("vstWatchLists"), "No quote lists have been saved.");
+  EXPECT_EQ(shown("vdtQuotes"), "No quote lists have been saved.");
+  Picture(frame.get(), "empty-tandrel-start-page");
+  OnModalNamed("frmSelectEditSecurity", [](QDialog* d) {
+    auto* lookup = d->findChild<QWidget*>("FrameSymbolLookup1");
+    ASSERT_NE(lookup, nullptr);
+    TypeInto(lookup->findChild<QLineEdit*>("edSymbol"), "MSFT", true);
+    Drain();
+    if (d->isVisible()) d->findChild<QPushButton*>("btnOK")->click();
+  });
+  open({"Fundamental", "Stock Overview"});
+  // The sample holds no fundamental figures: the box says so instead of showing empty fields.
+  auto* figures = frame->findChild<QLabel*>("lblNoFigures");
+  ASSERT_NE(figures, nullptr);
+  EXPECT_TRUE(figures->isVisible());
+  EXPECT_EQ(figures->text().toStdString(), "No fundamental figures are held for MSFT.");
+  EXPECT_FALSE(frame->findChild<QWidget*>("grdNorvessaQuoteDetails")->isVisible());
+  Picture(frame.get(), "empty-stock-overview");
 }
 
 }  // namespace
