@@ -538,6 +538,8 @@ void AddSampleHolding(const TSampleHolding& h, const TAccount& account, const TP
   x.FillType = 3;
   x.FillQuantity = 100;
   x.FillPrice = h.Price;
+  // The total a Buy entered by hand gets: no costs.
+  x.Total = x.FillQuantity * x.FillPrice;
   x.Save();
 }
 

@@ -520,7 +520,11 @@ void TfrmStockHolding::FillReport() {
     int cash = 0;
     if (type == 1 || type == 7 || type == 11 || type == 13) cash = -1;
     if (type == 2 || type == 6 || type == 8 || type == 9 || type == 10 || type == 12) cash = 1;
-    movement += cash * t->GetTotal();
+    // A Buy or Sell stored without a total reads as one entered by hand.
+    double total = t->GetTotal();
+    if (total == 0 && (type == ttBuy || type == ttSell))
+      total = t->GetFillQuantity() * t->GetFillPrice() + (type == ttBuy ? t->GetBrokerage() : -t->GetBrokerage());
+    movement += cash * total;
     std::string profitText;
     t->GetColumnTextFormatted(MoneyFormat, 49, profitText, PortfolioRate(t->GetCurrency(), ReportCurrency));
     mdHolding.Append();
@@ -530,7 +534,7 @@ void TfrmStockHolding::FillReport() {
     mdHolding.SetField("Quantity", sign * t->GetFillQuantity());
     mdHolding.SetField("Price", t->GetFillPrice());
     mdHolding.SetField("Costs", t->GetBrokerage());
-    mdHolding.SetField("Total", t->GetTotal());
+    mdHolding.SetField("Total", total);
     mdHolding.SetField("Holding", holding);
     mdHolding.SetField("Movement", movement);
     mdHolding.SetField("Profit", t->GetProfit());

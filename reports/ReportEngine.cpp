@@ -201,6 +201,24 @@ void TQuickReport::PrintBand(TReportBand& band) {
   y_ += band.Height;
 }
 
+namespace {
+double Printed(TReportBand* band) {
+  if (!band || !band->Enabled || band->Height <= 0 || (band->PrintIf && !band->PrintIf())) return 0;
+  return band->Height;
+}
+}  // namespace
+
+double TQuickReport::GroupLead(TReportBand& header, TReportBand* detail, const std::vector<TReportBand*>& subDetails) {
+  double lead = Printed(&header) + Printed(detail);
+  for (TReportBand* subDetail : subDetails) {
+    if (subDetail->BeforeRows) subDetail->BeforeRows();
+    subDetail->DataSet->First();
+    if (subDetail->DataSet->Eof()) continue;
+    return lead + Printed(subDetail->Header.get()) + Printed(subDetail);
+  }
+  return lead;
+}
+
 bool TQuickReport::Prepare() {
   ClearPages();
   bool print = true;
@@ -222,6 +240,11 @@ bool TQuickReport::Prepare() {
         const std::string value = groupHeader->GroupField.empty() ? std::string() : DataSet->AsString(groupHeader->GroupField);
         if (!inGroup || !SameText(value, group)) {
           if (inGroup && groupFooter) PrintBand(*groupFooter);
+          // A heading never stands alone at the foot of a page.
+          if (inPage_ && y_ + GroupLead(*groupHeader, detail, subDetails) > Bottom() && y_ > kMargin + 1) {
+            EndPage();
+            NewPage();
+          }
           PrintBand(*groupHeader);
           group = value;
           inGroup = true;

@@ -121,6 +121,8 @@ public:
 
 private:
   void PrintBand(TReportBand& band);
+  // The height a group heading needs on its page: its own and the first row under it.
+  double GroupLead(TReportBand& header, TReportBand* detail, const std::vector<TReportBand*>& subDetails);
   void NewPage();
   void EndPage();
   double SumOf(const std::string& tableField) const;

@@ -59,6 +59,43 @@ fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# Another package manager may hold apt's locks a while (unattended upgrades do on a
+# fresh machine's first boot): wait for it, up to MIVO_APT_LOCK_WAIT seconds.
+lock_wait="${MIVO_APT_LOCK_WAIT:-900}"
+lock_poll="${MIVO_APT_LOCK_POLL:-5}"
+deadline=$((SECONDS + lock_wait))
+told=0
+apt_get() {
+  local out status
+  while :; do
+    local left=$((deadline - SECONDS))
+    if [ "$left" -lt 1 ]; then left=1; fi
+    set +e
+    out="$(DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout="$left" "$@" 2>&1)"
+    status=$?
+    set -e
+    if [ "$status" -eq 0 ]; then
+      [ -z "$out" ] || printf '%s\n' "$out"
+      return 0
+    fi
+    if ! grep -q "Could not get lock" <<< "$out"; then
+      printf '%s\n' "$out" >&2
+      return "$status"
+    fi
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      printf '%s\n' "$out" >&2
+      echo "Another package manager still holds apt's lock after ${lock_wait} s; try again once it has finished." >&2
+      return "$status"
+    fi
+    if [ "$told" = 0 ]; then
+      echo "Another package manager is running (as unattended upgrades do after a first boot); waiting up to ${lock_wait} s for it to finish..."
+      told=1
+    fi
+    sleep "$lock_poll"
+  done
+}
+
 echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

@@ -161,14 +161,27 @@ TSorvaneFundKeyFrame::TSorvaneFundKeyFrame(QWidget* Parent) : QWidget(Parent) {
     grdNorvessaQuoteDetails_->setItem(f.Row, f.Column, value);
   }
   v->addWidget(grdNorvessaQuoteDetails_);
+  lblNoFigures_ = new QLabel("Choose a stock to see its fundamentals.", this);
+  lblNoFigures_->setObjectName("lblNoFigures");
+  lblNoFigures_->setAlignment(Qt::AlignCenter);
+  lblNoFigures_->setWordWrap(true);
+  v->addWidget(lblNoFigures_, 1);
   v->addStretch();
   SetLayout(true);
 }
 
+void TSorvaneFundKeyFrame::ShowFigures(bool Held) {
+  held_ = Held;
+  pnlBase_->setVisible(labels_ && held_);
+  grdNorvessaQuoteDetails_->setVisible(!labels_ && held_);
+  lblNoFigures_->setVisible(!held_);
+  if (!held_ && !symbol_.Symbol.empty())
+    lblNoFigures_->setText(QString::fromStdString("No fundamental figures are held for " + symbol_.Symbol + "."));
+}
+
 void TSorvaneFundKeyFrame::SetLayout(bool Labels) {
   labels_ = Labels;
-  pnlBase_->setVisible(Labels);
-  grdNorvessaQuoteDetails_->setVisible(!Labels);
+  ShowFigures(held_);
   lblRatingDesc_->setText(Labels ? " Tarnel ToolKit\n Fundamental Rank" : " Health Ranking");
   ProgressBar_->setGeometry(Labels ? 123 : 112, 9, 130, 16);
   lblRank_->setGeometry(Labels ? 265 : 250, 0, 40, 34);
@@ -195,7 +208,7 @@ std::string TSorvaneFundKeyFrame::UnitText(int Item) const {
 
 void TSorvaneFundKeyFrame::SetSymbol(const TSymbolRec& Symbol) {
   symbol_ = Symbol;
-  if (!std::filesystem::exists(TFundamentalDataProvider::GetDatabaseFile())) return;
+  if (!std::filesystem::exists(TFundamentalDataProvider::GetDatabaseFile())) return ShowFigures(false);
   data_.SetSymbol(Symbol);
   Load(data_.Info.IssuerId, data_.Info.AnnualType);
 }
@@ -219,6 +232,9 @@ void TSorvaneFundKeyFrame::Load(int Issuer, int AnnualType) {
     fig.Unit->setText(QString::fromStdString(text.Unit));
   }
   WriteGrid();
+  bool held = box.Score != -1;
+  for (const TFigure& f : figures_) held = held || !f.Value->text().isEmpty();
+  ShowFigures(held);
 }
 
 void TSorvaneFundKeyFrame::WriteGrid() {

@@ -70,6 +70,8 @@ private:
   };
   void WriteGrid();
   TFigure& Figure(int Item);
+  // The figures in the chosen layout, or the word that none are held.
+  void ShowFigures(bool Held);
 
   TFundamentalData data_;
   TSymbolRec symbol_;
@@ -78,6 +80,8 @@ private:
   QProgressBar* ProgressBar_;
   QLabel* lblRank_;
   QWidget* pnlBase_;
+  QLabel* lblNoFigures_;
+  bool held_ = false;
   QTableWidget* grdNorvessaQuoteDetails_;
   TFigure figures_[11]{};
 };

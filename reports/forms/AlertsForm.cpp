@@ -27,6 +27,7 @@
 #include "base/Formatting.h"
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "reports/forms/DialogButtons.h"
 #include "reports/forms/GridPrinting.h"
 #include "settings/MIVOKelvarnGlobal.h"
@@ -388,6 +389,8 @@ TfrmAlerts::TfrmAlerts(QWidget* Owner) : TSubjectForm(Owner) {
   for (QTreeWidget* g : {grdCurrent_, grdActivated_})
     for (int c = 0; c < g->columnCount(); ++c)
       g->setColumnWidth(c, std::max(g->columnWidth(c), g->header()->sectionSizeHint(c) + 12));
+  platform::SetEmptyNote(grdCurrent_, "No alerts have been set. Add sets one.");
+  platform::SetEmptyNote(grdActivated_, "No alert has been activated.");
   grdCurrent_->setColumnWidth(2, 220);
   grdActivated_->setColumnWidth(3, 220);
   connect(grdCurrent_, &QTreeWidget::itemDoubleClicked, this, [this] {

@@ -137,6 +137,9 @@ bool TDecimalKeyFilter::eventFilter(QObject* Watched, QEvent* Event) {
       key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Delete)
     return false;
   const QString text = key->text();
+  // Only a typed character is checked: Ctrl+A, Enter, Home and the like keep their use.
+  if (text.isEmpty() || !text[0].isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+    return false;
   if (text.size() == 1 && text[0].isDigit()) return false;
   if (AllowPoint && text == "." && edit && !edit->text().contains('.')) return false;
   return true;  // dropped

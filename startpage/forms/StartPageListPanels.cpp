@@ -15,6 +15,7 @@
 #include "core/ObjectFilers.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/forms/MainFrameInterface.h"
 #include "startpage/forms/StartPageForm.h"
@@ -93,6 +94,7 @@ TfrmStartPageChartPages::TfrmStartPageChartPages(QWidget* Owner) : TStartPageFor
   QVBoxLayout* column = AddHeader("Chart Pages", row);
   vstChartPages = ListTree(this, "vstChartPages", view_);
   column->addWidget(vstChartPages, 1);
+  platform::SetEmptyNote(vstChartPages, "No chart pages have been saved.");
   const std::string program = StartPageProgramFolder();
   const std::string folder = program + "Chart Pages/";
   CollectChartFiles(Files, "*.mcp", folder, true, true, program);
@@ -130,6 +132,7 @@ TftmStartPageQuotePages::TftmStartPageQuotePages(QWidget* Owner) : TStartPageFor
   QVBoxLayout* column = AddHeader("Quote Lists", row);
   vstWatchLists = ListTree(this, "vstWatchLists", view_);
   column->addWidget(vstWatchLists, 1);
+  platform::SetEmptyNote(vstWatchLists, "No quote lists have been saved.");
   if (auto* lists = MainDatabase ? dynamic_cast<TFileDescList*>(MainDatabase->FileList(kQuoteListKind)) : nullptr)
     for (int i = 0; i < lists->Count(); ++i) {
       const TFileDesc* d = lists->GetItem(i);

@@ -24,6 +24,7 @@
 #include "core/SymbolListUnit.h"
 #include "core/TradeItems.h"
 #include "database/MainDataModule.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "portfolio/PortfolioInterface.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
@@ -162,6 +163,15 @@ std::string QuoteListPanelCellText(TWatchListQuote& Quote, TMivoDisplayField Fie
   }
 }
 
+namespace {
+// The word in the quotes pane while it shows no quotes.
+void SayWhyEmpty(const QComboBox* Lists, QTreeWidget* Quotes) {
+  platform::SetEmptyNote(Quotes, Lists->count() == 0          ? "No quote lists have been saved."
+                                 : Lists->currentIndex() < 0 ? "Choose a quote list above."
+                                                             : "This quote list holds no securities.");
+}
+}  // namespace
+
 TfrmStartPageQuoteList::TfrmStartPageQuoteList(QWidget* Owner)
     : TStartPageFormBase(Owner), WatchList(std::make_unique<TGroupedWatchList>()) {
   setObjectName("frmStartPageQuoteList");
@@ -243,6 +253,7 @@ TfrmStartPageQuoteList::TfrmStartPageQuoteList(QWidget* Owner)
       cbxQuoteLists->addItem(QString::fromStdString(lists->GetItem(i)->Name),
                              QString::fromStdString(lists->GetItem(i)->Filename));
   connect(cbxQuoteLists, &QComboBox::activated, this, [this] { ChooseList(); });
+  SayWhyEmpty(cbxQuoteLists, vdtQuotes);
   CollectChartFiles(ChartFiles, "*.mcp", (MainProgramFolder() / "Chart Pages").string(), true, true,
                     MainProgramFolder().string());
 }
@@ -265,6 +276,7 @@ void TfrmStartPageQuoteList::SaveSettings(TObjectFilerObject& Entry) {
 }
 
 void TfrmStartPageQuoteList::ChooseList() {
+  SayWhyEmpty(cbxQuoteLists, vdtQuotes);
   if (cbxQuoteLists->currentIndex() < 0) return;
   TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
   if (!db) return;

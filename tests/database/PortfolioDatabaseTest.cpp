@@ -265,6 +265,8 @@ TEST_P(SampleDataTest, InstalledOnceWithTheHoldingsOfTheCountry) {
     EXPECT_EQ(t.FillDate, 37624);
     EXPECT_EQ(t.FillType, 3);
     EXPECT_EQ(t.FillQuantity, 100);
+    EXPECT_GT(t.FillPrice, 0);
+    EXPECT_DOUBLE_EQ(t.Total, 100 * t.FillPrice) << t.SymbolCode();  // as a Buy entered by hand, no costs
     EXPECT_EQ(t.Currency, c.Currency);
     EXPECT_GT(t.TradeID, 0);
     trades.insert(t.TradeID);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "base/Formatting.h"
@@ -142,6 +143,36 @@ TEST(ReportEngine, BeforePrintCancelsAndLongReportsPage) {
     EXPECT_EQ(texts.back(), "Page " + std::to_string(p + 1)) << p;        // and its numbered footer
   }
   EXPECT_EQ(g.report.Pages().back().Texts()[g.report.Pages().back().Texts().size() - 2], "The end");
+}
+
+// A group heading that would be the last band on its page goes over to the
+// next with its first row; one that leaves room for a row stays.
+TEST(ReportEngine, AGroupHeadingKeepsItsFirstRowOnItsPage) {
+  const struct {
+    int anzRows;  // rows before the BHP group: each case puts its heading near the page's foot
+    int headingPage, firstRowPage;
+  } cases[] = {{56, 1, 1}, {55, 0, 0}};
+  for (const auto& c : cases) {
+    GroupedReport g;
+    for (int i = 1; i < c.anzRows; ++i) {
+      g.holding.Append();
+      g.holding.SetField("Symbol", "ANZ");
+      g.holding.SetField("Quantity", 1);
+      g.holding.Post();
+    }
+    ASSERT_TRUE(g.report.Prepare());
+    ASSERT_EQ(g.report.PageCount(), 2) << c.anzRows;
+    auto pageOf = [&](const std::string& text) {
+      for (int p = 0; p < g.report.PageCount(); ++p) {
+        const auto texts = g.report.Pages()[p].Texts();
+        if (std::find(texts.begin(), texts.end(), text) != texts.end()) return p;
+      }
+      return -1;
+    };
+    EXPECT_EQ(pageOf("BHP"), c.headingPage) << c.anzRows;
+    EXPECT_EQ(pageOf("100"), c.firstRowPage) << c.anzRows;
+    EXPECT_EQ(pageOf("50"), 1) << c.anzRows;
+  }
 }
 
 }  // namespace

@@ -239,5 +239,30 @@ TEST_F(ParameterForms, AnExclusiveSignalGroupWithNothingSelectedTakesItsFirstSig
   form.DetachItem();
 }
 
+// The number boxes drop typed characters that are not part of a number; the
+// editing keys keep their use, so a value can be selected and typed over.
+TEST_F(ParameterForms, TheValueBoxTakesEditingKeys) {
+  auto price = CreatePriceFieldItem("Chart", "Price");
+  TfrmSearchCriteriaParametersEmbedded form;
+  form.AttachItem(price.get(), false);
+  QLineEdit* box = form.Controls()->edtValue;
+  const struct {
+    QKeySequence before;  // pressed first, when not empty
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_A), "30", "30"},
+      {QKeySequence(Qt::Key_Home), "1", "125"},
+      {QKeySequence(), "x.5.", "25.5"},
+  };
+  for (const auto& c : cases) {
+    box->setText("25");
+    if (!c.before.isEmpty()) QTest::keySequence(box, c.before);
+    QTest::keyClicks(box, c.typed);
+    EXPECT_EQ(box->text().toStdString(), c.shown) << c.typed;
+  }
+  EXPECT_DOUBLE_EQ(price->Value, 25.5);
+}
+
 }  // namespace
 }  // namespace mivo::test

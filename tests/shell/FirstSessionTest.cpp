@@ -44,7 +44,9 @@
 #include "optionanalysis/forms/TradeChart.h"
 #include "optionanalysis/forms/TradeFrame.h"
 #include "portfolio/forms/PortfolioDetailForm.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "portfolio/forms/PortfolioListForm.h"
+#include "scanner/ScannerCriteria.h"
 #include "scanner/forms/ScanResultsFrame.h"
 #include "scanner/forms/ScannerParameterForms.h"
 #include "scanner/forms/ScannerWindow.h"
@@ -69,6 +71,8 @@ protected:
     TMainThreadDispatcher::Instance().SetWakeUp({});
   }
   void SetUp() override {
+    // The day of the README's session: MSFT last closed at 28.03.
+    FirstDay = EncodeDateTime(2026, 12, 31, 12, 0, 0, 0);
     // Posted work runs on the Qt loop, as the program's start-up arranges.
     RunDispatcherOnQtLoop();
     FirstStartFixture::SetUp();
@@ -355,6 +359,20 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
   files.Answer({exit});
   ChooseIn(scanner, "btnAction", {"Save Scanner As..."});
   EXPECT_TRUE(fs::exists(exit));
+  // The two scans differ in the operator alone.
+  {
+    const struct {
+      std::string file, criteria;
+    } saved[] = {{entry, "Price:   Close of the current day Is Greater Than 25"},
+                 {exit, "Price:   Close of the current day Is Less Than 25"}};
+    for (const auto& c : saved) {
+      TStandardScannerSearchCriteria read;
+      ASSERT_TRUE(read.LoadFromFile(c.file)) << c.file;
+      std::string text;
+      read.ScanItems.GetCriteriaText(text);
+      EXPECT_EQ(text, c.criteria) << c.file;
+    }
+  }
 
   // 5. A back-test of the system the two scans make.
   Choose(5, {"Systems", "New Trading System"});
@@ -383,7 +401,19 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
   ASSERT_NE(system->vstTrades, nullptr);
   system->pgSystem->setCurrentWidget(system->tsTradeListing);
   Drain();
-  EXPECT_GT(system->vstTrades->model()->rowCount(), 0) << "the back-test listed no trades";
+  // On the README's day: eight trades, each but the last, still open, closed
+  // on a close below 25, and the balance they leave.
+  QAbstractItemModel* trades = system->vstTrades->model();
+  EXPECT_EQ(trades->rowCount(), 8);
+  const std::vector<std::string> exitDates = Column(trades, "Exit Date"), exitPrices = Column(trades, "Exit Price");
+  ASSERT_EQ(exitPrices.size(), exitDates.size());
+  ASSERT_FALSE(exitDates.empty());
+  EXPECT_EQ(exitDates.back(), "") << "the last trade is still open";
+  std::string notBelow;
+  for (std::size_t i = 0; i + 1 < exitDates.size(); ++i)
+    if (exitDates[i].empty() || std::stod(exitPrices[i]) >= 25.0) notBelow += " " + exitDates[i] + " at " + exitPrices[i];
+  EXPECT_EQ(notBelow, "") << "trades closed without a close below 25";
+  EXPECT_EQ(system->lblBalance->text().toStdString(), "Bal $8815.37");
   GuidePicture("backtest");
 
   // 6. A buy in the sample portfolio.
@@ -486,6 +516,45 @@ TEST_F(FirstSession, ChartScanBackTestBuyAndOptionStrategyAsAUserGivesThem) {
   EXPECT_TRUE(line->Visible);
   EXPECT_GT(line->Points.size(), 2u);
   GuidePicture("options");
+}
+
+// The panes a new user finds empty say why. Run in a process of its own
+// (CTest filters it): the fundamentals database is found once a run.
+using EmptyPanes = FirstSession;
+TEST_F(EmptyPanes, SayWhyTheyAreEmpty) {
+  const auto open = [&](const QStringList& path) {
+    QAction* item = Item(path);
+    ASSERT_NE(item, nullptr) << path.join(" > ").toStdString();
+    item->trigger();
+    Drain();
+  };
+  const auto shown = [&](const char* name) {
+    auto* view = frame->findChild<QAbstractItemView*>(name);
+    return view ? platform::ShownEmptyNote(view).toStdString() : std::string("no ") + name;
+  };
+  open({"Tools", "Alerts"});
+  EXPECT_EQ(shown("grdCurrentAlerts"), "No alerts have been set. Add sets one.");
+  Picture(frame.get(), "empty-alerts");
+  open({"View", "Tandrel Start Page"});
+  EXPECT_EQ(shown("vstChartPages"), "No chart pages have been saved.");
+  EXPECT_EQ(shown("vstWatchLists"), "No quote lists have been saved.");
+  EXPECT_EQ(shown("vdtQuotes"), "No quote lists have been saved.");
+  Picture(frame.get(), "empty-tandrel-start-page");
+  OnModalNamed("frmSelectEditSecurity", [](QDialog* d) {
+    auto* lookup = d->findChild<QWidget*>("FrameSymbolLookup1");
+    ASSERT_NE(lookup, nullptr);
+    TypeInto(lookup->findChild<QLineEdit*>("edSymbol"), "MSFT", true);
+    Drain();
+    if (d->isVisible()) d->findChild<QPushButton*>("btnOK")->click();
+  });
+  open({"Fundamental", "Stock Overview"});
+  // The sample holds no fundamental figures: the box says so instead of showing empty fields.
+  auto* figures = frame->findChild<QLabel*>("lblNoFigures");
+  ASSERT_NE(figures, nullptr);
+  EXPECT_TRUE(figures->isVisible());
+  EXPECT_EQ(figures->text().toStdString(), "No fundamental figures are held for MSFT.");
+  EXPECT_FALSE(frame->findChild<QWidget*>("grdNorvessaQuoteDetails")->isVisible());
+  Picture(frame.get(), "empty-stock-overview");
 }
 
 }  // namespace

@@ -30,8 +30,7 @@ protected:
       return true;
     }();
     (void)installed;
-    // The sample bars run to the weekday before this day (a Wednesday).
-    SetTestClock(EncodeDateTime(2026, 12, 23, 12, 0, 0, 0));
+    SetTestClock(FirstDay);
     DataWindowsFixture::SetUp();
     SetSampleDataCountrySource([] { return std::string("United States"); });
     Configure({});
@@ -47,6 +46,8 @@ protected:
     answer = mrYes;
     StartProgram();
   }
+  // The day of the first start; the sample bars run to the weekday before it.
+  TDateTime FirstDay = EncodeDateTime(2026, 12, 23, 12, 0, 0, 0);  // a Wednesday
   void TearDown() override {
     QApplication::processEvents();
     TMivoThread::DefaultReadTimeoutMs = keepTimeout;

@@ -9,16 +9,19 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -389,6 +392,34 @@ std::vector<std::string> PageLines(const TReportPage& page, const std::string& f
   return lines;
 }
 
+// The text of a printed report as its reader sees it: the printed "fi" and
+// "fl" come back as their ligatures.
+std::string ReportPdfText(const std::string& pdf) {
+  std::string text = PdfText(pdf);
+  for (const auto& [ligature, letters] : {std::pair<std::string, std::string>{"\xef\xac\x81", "fi"}, {"\xef\xac\x82", "fl"}})
+    for (std::size_t at; (at = text.find(ligature)) != std::string::npos;) text.replace(at, ligature.size(), letters);
+  return text;
+}
+
+// The lines ("a | b | c": cells apart by any space) appear in the file in that order.
+void ExpectLinesInPdf(const std::string& pdf, const std::vector<std::string>& lines) {
+  const std::string text = ReportPdfText(pdf);
+  std::size_t from = 0;
+  for (const std::string& line : lines) {
+    std::string pattern;
+    for (std::size_t at = 0; at <= line.size();) {
+      const std::size_t bar = std::min(line.find(" | ", at), line.size());
+      if (!pattern.empty()) pattern += "\\s+";
+      for (char ch : line.substr(at, bar - at)) pattern += std::string(std::strchr("()*.+?[]^$\\|{}", ch) ? "\\" : "") + ch;
+      at = bar + 3;
+    }
+    std::smatch found;
+    const std::string rest = text.substr(from);
+    ASSERT_TRUE(std::regex_search(rest, found, std::regex(pattern))) << line << " is not in the PDF:\n" << text;
+    from += static_cast<std::size_t>(found.position(0) + found.length(0));
+  }
+}
+
 // Small portfolios of one security (Buy 100 at 25, brokerage 10 on every
 // transaction, a last price of 27): the group of the Stock Holding Report
 // line for line. Realised profits are matched first in, first out; an entry
@@ -403,6 +434,7 @@ TEST_F(ReportWindowTest, StockHoldingRowsAndTotalsOfHoldingsSoldDown) {
     const char* Name;
     std::vector<TStep> Steps;
     std::vector<std::string> Lines;
+    bool StoredWithoutTotal = false;  // rows of an older sample: quantity x price plus costs is shown
   };
   const std::vector<TCase> cases = {
       {"bought and held",
@@ -434,6 +466,14 @@ TEST_F(ReportWindowTest, StockHoldingRowsAndTotalsOfHoldingsSoldDown) {
         "18/03/2023 | Sell | (100) | 28.00 | 10.00 | 2,790.00 | 0 | 280.00 | 280.00",
         "19/03/2023 | Buy | 50 | 26.00 | 10.00 | 1,310.00 | 50 | (1,030.00) | *40.00",
         "Current Holding | 50 | 1,350.00 | Total | 320.00 | *40.00"}},
+      {"stored without totals",
+       {{ttBuy, 45002, 100, 25}, {ttSell, 45003, 50, 28}},
+       {"Stock | MSFT | First Held | 17/03/2023 | Last Price | 27.00",
+        "Date | Type | Quantity | Price | Costs | Total | Holding | Net Movement | Profit*",
+        "17/03/2023 | Buy | 100 | 25.00 | 10.00 | 2,510.00 | 100 | (2,510.00) | *95.00",
+        "18/03/2023 | Sell | (50) | 28.00 | 10.00 | 1,390.00 | 50 | (1,120.00) | 135.00",
+        "Current Holding | 50 | 1,350.00 | Total | 230.00 | *95.00"},
+       true},
   };
   const std::int32_t broker = SavedAccount("Broker One", "AUD");
   closes["MSFT"] = 27;
@@ -451,7 +491,7 @@ TEST_F(ReportWindowTest, StockHoldingRowsAndTotalsOfHoldingsSoldDown) {
       auto* row = NewRow(portfolio, broker, step.Type, "MSFT", step.Day, asEntered ? NewTradeID : trade, step.Quantity,
                          step.Price, "AUD", 0, "Stock");
       row->Commission = 10;
-      row->Total = step.Quantity * step.Price + (step.Type == ttBuy ? 10 : -10);
+      row->Total = c.StoredWithoutTotal ? 0 : step.Quantity * step.Price + (step.Type == ttBuy ? 10 : -10);
       if (asEntered) row->Exit = false;
       auto t = MakeTransactionWrapper(row);
       ASSERT_TRUE(t->Save());
@@ -488,24 +528,7 @@ TEST_F(ReportWindowTest, StockHoldingRowsAndTotalsOfHoldingsSoldDown) {
     files.Answer({pdf});
     w->findChild<QAction*>("btnPrint")->trigger();
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    std::string text = PdfText(pdf);
-    // The printed "fi" and "fl" come back as their ligatures.
-    for (const auto& [ligature, letters] : {std::pair<std::string, std::string>{"\xef\xac\x81", "fi"}, {"\xef\xac\x82", "fl"}})
-      for (std::size_t at; (at = text.find(ligature)) != std::string::npos;) text.replace(at, ligature.size(), letters);
-    std::size_t from = 0;
-    for (const std::string& line : c.Lines) {
-      std::string pattern;
-      for (std::size_t at = 0; at <= line.size();) {
-        const std::size_t bar = std::min(line.find(" | ", at), line.size());
-        if (!pattern.empty()) pattern += "\\s+";
-        for (char ch : line.substr(at, bar - at)) pattern += std::string(std::strchr("()*.+?[]^$\\|{}", ch) ? "\\" : "") + ch;
-        at = bar + 3;
-      }
-      std::smatch found;
-      const std::string rest = text.substr(from);
-      ASSERT_TRUE(std::regex_search(rest, found, std::regex(pattern))) << line << " is not in the PDF:\n" << text;
-      from += static_cast<std::size_t>(found.position(0) + found.length(0));
-    }
+    ExpectLinesInPdf(pdf, c.Lines);
   }
 }
 
@@ -529,6 +552,80 @@ TEST_F(ReportWindowTest, StockHoldingOfTheSamplePortfoliosListsSecuritiesOnly) {
   const auto texts = form->Report()->Pages()[0].Texts();
   EXPECT_EQ(std::find(texts.begin(), texts.end(), "Cash In"), texts.end());
   Picture(w, "stock-holding-sample-portfolio");
+}
+
+// The United States sample portfolio as a first start installs it, through
+// Portfolio > Report Manager and Print to PDF: each sample Buy of 100 with its
+// total, and each heading on the page of its rows.
+TEST_F(ReportWindowTest, StockHoldingOfTheUnitedStatesSamplePortfolioAddsUp) {
+  SetSampleDataCountrySource([] { return std::string("United States"); });
+  SetTestClock(kToday);
+  ASSERT_TRUE(PortfolioDatabase->InstallSampleData());
+  SetTestClock(0);
+  SetSampleDataCountrySource(nullptr);
+  const struct {
+    const char *symbol, *description, *close, *price, *total, *value, *profit;
+  } stocks[] = {
+      // Total = 100 x price, Net Movement = (total), Profit = 100 x close - total.
+      {"C", "Citigroup Inc", "40.00", "36.35", "3,635.00", "4,000.00", "365.00"},
+      {"CSCO", "Cisco Systems, Inc.", "20.00", "13.64", "1,364.00", "2,000.00", "636.00"},
+      {"DELL", "Dell Computer Corporation", "30.00", "27.71", "2,771.00", "3,000.00", "229.00"},
+      {"GE", "General Electric Company", "27.00", "25.48", "2,548.00", "2,700.00", "152.00"},
+      {"INTC", "Intel Corporation", "20.00", "16.69", "1,669.00", "2,000.00", "331.00"},
+      {"MO", "Philip Morris Companies", "45.00", "40.34", "4,034.00", "4,500.00", "466.00"},
+      {"MSFT", "Microsoft Corporation", "28.03", "26.86", "2,686.00", "2,803.00", "117.00"},
+      {"ORCL", "Oracle Corporation", "12.00", "11.21", "1,121.00", "1,200.00", "79.00"},
+      {"PFE", "Pfizer Inc", "33.00", "31.53", "3,153.00", "3,300.00", "147.00"},
+      {"YHOO", "Yahoo! Inc.", "35.00", "17.60", "1,760.00", "3,500.00", "1,740.00"},
+  };
+  std::vector<std::string> lines;
+  for (const auto& s : stocks) {
+    closes[s.symbol] = std::stod(s.close);
+    lines.push_back(std::string("Stock | ") + s.symbol + " | " + s.description + " | First Held | 03/01/2003 | Last Price | " + s.close);
+    lines.push_back("Date | Type | Quantity | Price | Costs | Total | Holding | Net Movement | Profit*");
+    lines.push_back(std::string("03/01/2003 | Buy | 100 | ") + s.price + " | 0.00 | " + s.total + " | 100 | (" + s.total + ") | *" + s.profit);
+    lines.push_back(std::string("Current Holding | 100 | ") + s.value + " | Total | " + s.profit + " | *" + s.profit);
+  }
+  // Portfolio > Report Manager, as the main button bar offers it.
+  QAction* manager = nullptr;
+  for (QToolButton* b : frame->findChildren<QToolButton*>())
+    if (b->menu() && b->text().remove('&') == "Portfolio")
+      for (QAction* a : b->menu()->actions())
+        if (a->text().remove('&') == "Report Manager") manager = a;
+  ASSERT_NE(manager, nullptr) << "Portfolio > Report Manager";
+  WhenShown("frmReportList", [](QDialog* d) {
+    ClickItem(d->findChild<QListWidget*>("lbReports"), "Stock Holding Report");
+    WhenShown("frmReportParams", [](QDialog* p) { Click(p, "btnOK"); });
+    Click(d, "btnOpen");
+  });
+  manager->trigger();
+  QApplication::processEvents();
+  TfrmReport* w = Window("Report - Stock Holding Report");
+  ASSERT_NE(w, nullptr);
+  NoPrinterSession noPrinters;
+  FileDialogRecorder files;
+  const std::string pdf = (program.Path() / "sample.pdf").string();
+  files.Answer({pdf});
+  w->findChild<QAction*>("btnPrint")->trigger();
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  ExpectLinesInPdf(pdf, lines);
+  // A heading's column headings and first row follow it on its page.
+  std::stringstream pages(ReportPdfText(pdf));
+  std::string page;
+  int number = 0;
+  while (std::getline(pages, page, '\f')) {
+    ++number;
+    std::stringstream in(page);
+    std::vector<std::string> shown;
+    for (std::string line; std::getline(in, line);)
+      if (line.find_first_not_of(' ') != std::string::npos) shown.push_back(line.substr(line.find_first_not_of(' ')));
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      if (shown[i].rfind("Stock ", 0) == 0 && shown[i].rfind("Stock Holding", 0) != 0) {
+        EXPECT_TRUE(i + 2 < shown.size() && shown[i + 1].rfind("Date ", 0) == 0 && shown[i + 2].rfind("03/01/2003", 0) == 0)
+            << "page " << number << ": " << shown[i] << " stands alone";
+      }
+  }
+  Picture(w, "stock-holding-united-states-sample");
 }
 
 TEST_F(ReportWindowTest, ReportsPrintToPdfWithoutAnyPrinter) {
