@@ -8,15 +8,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -714,16 +718,25 @@ TModel ViewOf(TVKTDataDirectoryList& list, const TModel& model) {
 }
 
 // The free run of two writers: writer w (0 or 1) adds day 50000 + 2i + w of
-// A with the close i, and every third step puts one close on every day of B
-// in one call (a change in place of many records).
+// A with the close i, every third step puts one close on every day of B in
+// one call (a change in place of many records), and every third another a new
+// security, counted in the processes' shared NewAdded once its call returned.
 constexpr int kFreeSteps = 300;
 double FreeClose(int w, int i) { return (w + 1) * 100000 + i; }
-void FreeStep(TVKTDataDirectoryList& list, int w, int i) {
+bool FreeNew(int i) { return i % 3 == 1 && i < kFreeSteps; }
+std::string FreeSymbol(int w, int i) { return "N" + std::to_string(w) + "_" + std::to_string(i); }
+std::atomic<int>* gNewAdded = nullptr;
+void FreeStep(TMIVOIntFormat& format, const std::string& root, TVKTDataDirectoryList& list, int w, int i) {
   Find(list.GetItem(0), "A")->AddRecords({Bar(50000 + 2 * i + w, i)});
   if (i % 3 == 0) {
     TVKTPriceDataRecordArray all;
     for (int day = 40000; day <= 40050; ++day) all.push_back(Bar(day, FreeClose(w, i)));
     Find(list.GetItem(0), "B")->AddRecords(all);
+  }
+  if (FreeNew(i)) {
+    if (format.AddNewSecurity(root, list, NewData(FreeSymbol(w, i)), {Bar(40000, i)}) != 0)
+      throw Exception("add " + FreeSymbol(w, i));
+    gNewAdded[w].fetch_add(1);
   }
 }
 
@@ -756,12 +769,14 @@ std::string CommittedState(const TModel& before, const TModel& read) {
   return "";
 }
 
-// The third process: reads A as a chart does and B as a record array, now
-// and then through objects opened afresh, 400 times (or for 8 s); gives the
-// reads tried, those that failed and those that showed no committed state.
+// The third process: reads A as a chart does and B as a record array, and
+// lists the folder's securities, now and then through objects opened afresh,
+// 400 times (or for 8 s); gives the reads tried, those that failed, those
+// that showed no committed state and the lists that missed a new security
+// whose call had returned before the list was asked for.
 void ReadWhileOthersWrite(const std::string& root, const TModel& before, int report) {
   TMIVOIntFormat format;
-  int counts[3] = {0, 0, 0};
+  int counts[4] = {0, 0, 0, 0};
   std::string first;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
   std::unique_ptr<TVKTDataDirectoryList> list;
@@ -771,6 +786,22 @@ void ReadWhileOthersWrite(const std::string& root, const TModel& before, int rep
       if (!list || n % 10 == 0) {
         list = std::make_unique<TVKTDataDirectoryList>();
         format.LoadDirectories(root, *list, nullptr, nullptr);
+      }
+      // A few lists in a row: the later ones mostly meet a commit under way.
+      for (int again = 0; again < 3; ++again) {
+        const int added[2] = {gNewAdded[0].load(), gNewAdded[1].load()};
+        auto* d = dynamic_cast<TMIVODirectory*>(list->GetItem(0));
+        d->LoadAllSecurities();
+        std::set<std::string> listed;
+        for (int k = 0; k < d->GetSecurityCount(); ++k) listed.insert(d->GetSecurity(k)->GetSymbol());
+        std::string missing;
+        for (int w = 0; w < 2; ++w)
+          for (int i = 0, seen = 0; seen < added[w]; ++i)
+            if (FreeNew(i) && ++seen && !listed.count(FreeSymbol(w, i))) missing += " " + FreeSymbol(w, i);
+        if (!missing.empty()) {
+          ++counts[3];
+          if (first.empty()) first = "not listed:" + missing;
+        }
       }
       TModel read;
       TSeriesData series;
@@ -805,6 +836,17 @@ TEST(PriceDataTwoWriters, EachWriterSeesTheOthersRecords) {
     const std::string root = Root(dir);
     TMIVOIntFormat format;
     TModel model;
+    // Shared with the processes forked below.
+    void* shared = mmap(nullptr, 2 * sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    gNewAdded = new (shared) std::atomic<int>[2]{0, 0};
+    struct TUnmap {
+      void* p;
+      ~TUnmap() {
+        gNewAdded = nullptr;
+        munmap(p, 2 * sizeof(std::atomic<int>));
+      }
+    } unmap{shared};
     {
       TVKTDataDirectoryList list;
       ASSERT_EQ(format.AddNewSecurity(root, list, NewData("A"), {Bar(40000, -1)}), 0);
@@ -845,7 +887,7 @@ TEST(PriceDataTwoWriters, EachWriterSeesTheOthersRecords) {
           const int flags = fcntl(toChild[0], F_GETFL);
           fcntl(toChild[0], F_SETFL, flags | O_NONBLOCK);
           int i = 0;
-          for (; i < kFreeSteps || read(toChild[0], &k, sizeof k) < 0; ++i) FreeStep(mine, 1, i);
+          for (; i < kFreeSteps || read(toChild[0], &k, sizeof k) < 0; ++i) FreeStep(format, root, mine, 1, i);
           if (write(toParent[1], &i, sizeof i) != sizeof i) _exit(13);
         } catch (const std::exception&) {
           _exit(12);
@@ -887,17 +929,21 @@ TEST(PriceDataTwoWriters, EachWriterSeesTheOthersRecords) {
       ASSERT_EQ(write(toChild[1], &stop, sizeof stop), static_cast<ssize_t>(sizeof stop));
       int mine = 0;
       for (pollfd done{fromReader[0], POLLIN, 0}; mine < kFreeSteps || poll(&done, 1, 0) == 0; ++mine) {
-        FreeStep(first, 0, mine);
+        FreeStep(format, root, first, 0, mine);
         expected["A"][50000 + 2 * mine] = mine;
+        if (FreeNew(mine)) expected[FreeSymbol(0, mine)][40000] = mine;
       }
       ASSERT_EQ(write(toChild[1], &stop, sizeof stop), static_cast<ssize_t>(sizeof stop));
       int theirs = 0;
       ASSERT_EQ(read(toParent[0], &theirs, sizeof theirs), static_cast<ssize_t>(sizeof theirs));
-      for (int i = 0; i < theirs; ++i) expected["A"][50000 + 2 * i + 1] = i;
+      for (int i = 0; i < theirs; ++i) {
+        expected["A"][50000 + 2 * i + 1] = i;
+        if (FreeNew(i)) expected[FreeSymbol(1, i)][40000] = i;
+      }
       int status = 0;
       waitpid(child, &status, 0);
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": the second writer ended with " << status;
-      int counts[3] = {0, 0, 0};
+      int counts[4] = {0, 0, 0, 0};
       ASSERT_EQ(read(fromReader[0], counts, sizeof counts), static_cast<ssize_t>(sizeof counts));
       std::string firstProblem;
       char buffer[512];
@@ -906,12 +952,14 @@ TEST(PriceDataTwoWriters, EachWriterSeesTheOthersRecords) {
       close(fromReader[0]);
       waitpid(reader, &status, 0);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader ended with " << status;
-      std::printf("third process: %d reads tried, %d failed, %d differing from the writers' calls\n", counts[0],
-                  counts[1], counts[2]);
+      std::printf("third process: %d reads tried, %d failed, %d differing from the writers' calls, %d lists "
+                  "missing a new security\n",
+                  counts[0], counts[1], counts[2], counts[3]);
       RecordProperty("third_process_reads", counts[0]);
       EXPECT_GE(counts[0], 20);
       EXPECT_EQ(counts[1], 0) << firstProblem;
       EXPECT_EQ(counts[2], 0) << firstProblem;
+      EXPECT_EQ(counts[3], 0) << firstProblem;
       close(toChild[1]);
       close(toParent[0]);
       // B as the last call put it.
