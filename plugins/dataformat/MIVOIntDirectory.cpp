@@ -97,6 +97,32 @@ void RemoveQuietly(const std::string& file) {
   fs::remove(file, ec);
 }
 
+// Makes the folder and the missing ones above it. A new folder is found
+// after a power cut only once its parent is on the disk too: each parent is
+// synced once the folder in it is made (the folder itself is synced with the
+// first file made in it).
+void MakeFoldersSynced(const std::string& path) {
+  std::vector<fs::path> missing;
+  std::error_code ec;
+  for (fs::path p = fs::path(path).lexically_normal(); !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+    if (p.filename().empty()) {
+      if (p.parent_path() == p) break;
+      continue;  // a trailing separator
+    }
+    missing.push_back(p);
+    if (p.parent_path() == p) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::mkdir(it->c_str(), 0777) != 0 && errno != EEXIST) return;
+    const fs::path parent = it->parent_path().empty() ? fs::path(".") : it->parent_path();
+    const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      SyncFile(fd);
+      ::close(fd);
+    }
+  }
+}
+
 std::string WithSeparator(const std::string& path) {
   if (path.empty() || path.back() == '/') return path;
   return path + '/';
@@ -993,10 +1019,7 @@ void TMIVODirectory::ReadEntries() {
 
 void TMIVODirectory::Open(bool CreateWhenMissing) {
   if (Opened_) return;
-  if (CreateWhenMissing) {
-    std::error_code ec;
-    fs::create_directories(Path_, ec);
-  }
+  if (CreateWhenMissing) MakeFoldersSynced(Path_);
   const bool existed = Exists(IndexFileName_);
   if (!existed && !CreateWhenMissing) return;
   if (!existed) {

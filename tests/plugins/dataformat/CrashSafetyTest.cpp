@@ -678,6 +678,42 @@ TEST(PriceDataPowerCut, EveryCallThatReturnedSurvivesAPowerCutAtAnyPoint) {
   EXPECT_LE(syncs["a data update of 20 securities together"], syncs["300 records rewritten and 3 added"]);
 }
 
+// A security's new price folder and the missing folders above it: before
+// the call returns, the parent of each new folder is synced (and the new
+// price folder itself, with its files), so a power cut after it keeps them.
+TEST(PriceDataPowerCut, NewFoldersAreSyncedIntoTheirParents) {
+  struct Case {
+    const char* what;
+    const char* existing;  // below the temporary folder
+    std::vector<std::string> synced;  // "" for the temporary folder
+  } cases[] = {
+      {"a new database", "", {"", "db", "Daily", "Stocks", "NYSE"}},
+      {"a new period", "db", {"db", "Daily", "Stocks", "NYSE"}},
+      {"a new group", "db/Daily", {"Daily", "Stocks", "NYSE"}},
+      {"a new exchange", "db/Daily/Stocks", {"Stocks", "NYSE"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (*c.existing) fs::create_directories(dir.Path() / c.existing);
+    const std::string root = dir.Path().string() + "/db/";
+    const std::vector<power::TOp> ops = power::Calls([&] {
+      TMIVOIntFormat format;
+      TVKTDataDirectoryList list;
+      if (format.AddNewSecurity(root, list, NewData("NEW"), {Bar(40000, 1)}) != 0) _exit(3);
+    });
+    ASSERT_FALSE(ops.empty()) << c.what;
+    std::set<std::string> synced;
+    for (const auto& op : ops)
+      if (op.Kind == power::TOp::Sync) synced.insert(op.File);
+    for (std::string folder : c.synced) {
+      if (folder.empty()) folder = dir.Path().filename().string();
+      EXPECT_TRUE(synced.count(folder)) << c.what << ": " << folder << " is not synced";
+    }
+    // No folder that was there before is synced for nothing.
+    if (*c.existing) EXPECT_FALSE(synced.count(dir.Path().filename().string())) << c.what;
+  }
+}
+
 // --- two writers of one folder ---------------------------------------------------
 
 // Turn k of two writers taking turns: the even turns are the first
