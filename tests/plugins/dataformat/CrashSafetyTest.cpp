@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/Dialogs.h"
 #include "core/SeriesData.h"
 #include "plugins/dataformat/MIVOIntDirectory.h"
 #include "plugins/dataformat/MIVOIntFormat.h"
@@ -1024,6 +1025,91 @@ TEST(PriceDataTwoWriters, EachWriterSeesTheOthersRecords) {
     std::string problem;
     EXPECT_EQ(ReadBack(root, problem), expected) << what;
     EXPECT_EQ(problem, "") << what;
+  }
+}
+
+// --- four writers of one folder --------------------------------------------------
+
+// Four processes writing one folder at once, one commit after the other:
+// they take turns, so no call waits a second while the others go on, and the
+// question whether to wait comes at most once in a writer's run. Gives the
+// calls that took over a second and the questions asked.
+TEST(PriceDataFourWriters, WritersTakeTurns) {
+  constexpr int kWriters = 4, kCalls = 100;
+  TempDir dir;
+  const std::string root = Root(dir);
+  TMIVOIntFormat format;
+  {
+    TVKTDataDirectoryList list;
+    for (int w = 0; w < kWriters; ++w) ASSERT_EQ(format.AddNewSecurity(root, list, NewData("W" + std::to_string(w)), {Bar(40000, 0)}), 0);
+  }
+  int go[2], results[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(results), 0);
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // A disk whose syncs take a millisecond: each commit holds the lock a while.
+      FileCalls().Sync = [](int) { return usleep(1000); };
+      int boxes = 0;
+      SetDialogHandler([&](const TDialogRequest&) {
+        ++boxes;
+        return TDialogAnswer{mrYes, std::string()};
+      });
+      int report[3] = {0, 0, 0};  // calls over a second, questions, the longest call in ms
+      try {
+        TVKTDataDirectoryList list;
+        format.LoadDirectories(root, list, nullptr, nullptr);
+        TVKTSecurity* s = Find(list.GetItem(0), "W" + std::to_string(w));
+        char start;
+        if (!s || read(go[0], &start, 1) != 1) _exit(2);
+        for (int i = 0; i < kCalls; ++i) {
+          const auto before = std::chrono::steady_clock::now();
+          s->AddRecords({Bar(40001 + i, i)});
+          const auto took = std::chrono::steady_clock::now() - before;
+          if (took > std::chrono::seconds(1)) ++report[0];
+          report[2] = std::max(report[2], static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+        }
+      } catch (const std::exception&) {
+        _exit(3);
+      }
+      report[1] = boxes;
+      if (write(results[1], report, sizeof report) != sizeof report) _exit(4);
+      _exit(0);
+    }
+    writers.push_back(child);
+  }
+  close(go[0]);
+  close(results[1]);
+  const std::string all(kWriters, 'g');
+  ASSERT_EQ(write(go[1], all.data(), all.size()), static_cast<ssize_t>(all.size()));
+  close(go[1]);
+  int over = 0, boxes = 0, longest = 0, reports = 0;
+  for (int report[3]; read(results[0], report, sizeof report) == static_cast<ssize_t>(sizeof report); ++reports) {
+    over += report[0];
+    EXPECT_LE(report[1], 1) << "questions in one writer's run";
+    boxes += report[1];
+    longest = std::max(longest, report[2]);
+  }
+  close(results[0]);
+  for (pid_t child : writers) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer ended with " << status;
+  }
+  std::printf("four writers: %d calls each, %d over a second, %d questions, the longest %d ms\n", kCalls, over, boxes,
+              longest);
+  EXPECT_EQ(reports, kWriters);
+  EXPECT_EQ(over, 0);
+  std::string problem;
+  const TModel read = ReadBack(root, problem);
+  EXPECT_EQ(problem, "");
+  for (int w = 0; w < kWriters; ++w) {
+    const auto s = read.find("W" + std::to_string(w));
+    ASSERT_NE(s, read.end());
+    EXPECT_EQ(s->second.size(), static_cast<std::size_t>(kCalls + 1));
   }
 }
 
