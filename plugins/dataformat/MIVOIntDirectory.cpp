@@ -97,6 +97,32 @@ void RemoveQuietly(const std::string& file) {
   fs::remove(file, ec);
 }
 
+// Makes the folder and the missing ones above it. A new folder is found
+// after a power cut only once its parent is on the disk too: each parent is
+// synced once the folder in it is made (the folder itself is synced with the
+// first file made in it).
+void MakeFoldersSynced(const std::string& path) {
+  std::vector<fs::path> missing;
+  std::error_code ec;
+  for (fs::path p = fs::path(path).lexically_normal(); !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+    if (p.filename().empty()) {
+      if (p.parent_path() == p) break;
+      continue;  // a trailing separator
+    }
+    missing.push_back(p);
+    if (p.parent_path() == p) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::mkdir(it->c_str(), 0777) != 0 && errno != EEXIST) return;
+    const fs::path parent = it->parent_path().empty() ? fs::path(".") : it->parent_path();
+    const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      SyncFile(fd);
+      ::close(fd);
+    }
+  }
+}
+
 std::string WithSeparator(const std::string& path) {
   if (path.empty() || path.back() == '/') return path;
   return path + '/';
@@ -462,7 +488,20 @@ void TMIVODirectory::Settled(Take&& Files) {
     TWriterWait*& Wait;
     ~TForget() { Wait = nullptr; }
   } forget{Wait_};
+  // Writers elsewhere that commit one after the other can run across every
+  // take of the files: the last tries hold them off.
+  struct TOwnLock {
+    TMIVODirectory& Dir;
+    bool Held = false;
+    ~TOwnLock() {
+      if (Held) UnlockFolder(Dir.LockFd_, Dir.IndexFileName_);
+    }
+  } own{*this};
   for (int attempt = 1;; ++attempt) {
+    if (attempt > kSettleFreeTries && LockFd_ == -1 && WriteDepth_ == 0) {
+      LockFd_ = LockFolder(IndexFileName_, Path_);
+      own.Held = true;
+    }
     const std::uint64_t count = CountNow();
     if (count & 1) {
       SettleCommit();
@@ -980,10 +1019,7 @@ void TMIVODirectory::ReadEntries() {
 
 void TMIVODirectory::Open(bool CreateWhenMissing) {
   if (Opened_) return;
-  if (CreateWhenMissing) {
-    std::error_code ec;
-    fs::create_directories(Path_, ec);
-  }
+  if (CreateWhenMissing) MakeFoldersSynced(Path_);
   const bool existed = Exists(IndexFileName_);
   if (!existed && !CreateWhenMissing) return;
   if (!existed) {
@@ -1151,6 +1187,15 @@ int TMIVODirectory::IndexOfSecurity(const std::string& Symbol, const std::string
   if (!SameText(MIVOFolderName(Exchange), Exchange_) || Period != Period_) return -1;
   CheckCurrent(false);
   const std::string key = LookupKey(StoredForm(Symbol), Occurrence);
+  const int found = LookUp(key);
+  if (found >= 0 || !Opened_ || WriteDepth_ > 0 || ReadDepth_ > 0 || Current()) return found;
+  // Not among the entries of the last commit seen: one that another writer
+  // made since (its call has returned) may be, once the commit under way is done.
+  CheckCurrent();
+  return LookUp(key);
+}
+
+int TMIVODirectory::LookUp(const std::string& key) {
   SyncLoadedIndex();
   auto loaded = LoadedIndex_.find(key);
   if (loaded != LoadedIndex_.end()) {
@@ -1192,9 +1237,10 @@ bool TMIVODirectory::IsDirectoryFor(const std::string& Group, const std::string&
 
 void TMIVODirectory::LoadAllSecurities() {
   // The entries as the files hold them now, not as they were: another object
-  // of the folder may have added securities. A lookup may take them again,
+  // of the folder may have added securities, so a commit under way elsewhere
+  // is waited for, as a read of records waits. A lookup may take them again,
   // so they are walked by place, each copied before its lookup.
-  CheckCurrent(false);
+  CheckCurrent();
   for (std::size_t i = 0; i < Entries_.size(); ++i) {
     const TMIVOEntry e = Entries_[i];
     const std::string symbol = GetText(e.Symbol, sizeof e.Symbol);

@@ -266,6 +266,7 @@ private:
   void EndLockedRead();
   static constexpr int kReadTries = 8;
   static constexpr int kSettleTries = 64;
+  static constexpr int kSettleFreeTries = 8;
   // After a write: the index file's change time past the one the write began
   // with, however fine the clock, so that every reader sees it move.
   void MoveStamp();
@@ -314,6 +315,8 @@ private:
     TVKTSecurity* Security;
   };
   static std::string LookupKey(const std::string& StoredSymbol, std::int32_t Occurrence);
+  // The position of the security of a key, taken from its entry when not yet loaded; -1 when none.
+  int LookUp(const std::string& Key);
   void SyncLoadedIndex();
   void ForgetLoadedIndex();
   std::unordered_map<std::string, TLoadedAt> LoadedIndex_;

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -97,8 +100,14 @@ namespace {
 // Writers of one folder, in this process or others, take turns: an
 // open-file-description lock on a byte far behind the end of the index
 // file, which no reader of the format looks at. A writer killed lets go.
+// Who comes next holds the byte behind it, the turn: one that lets go of the
+// lock and wants it again queues for the turn behind the waiters, so it
+// cannot take the lock twice while another waits.
 constexpr off_t kLockByte = off_t(1) << 40;
+constexpr off_t kTurnByte = kLockByte + 1;
 constexpr int kLockWaitMs = 30000;
+// After the user agreed to wait, further waits in that time ask no more.
+constexpr int kAgreementMs = 30000;
 
 // Who holds each folder's lock in this process.
 struct TLockHolder {
@@ -112,25 +121,98 @@ std::map<std::string, TLockHolder>& HeldLocks() {
   return held;
 }
 
+std::atomic<std::int64_t> gAgreedAt{0};  // steady clock, ns; 0 when none
+
+bool AgreementHolds() {
+  const std::int64_t at = gAgreedAt.load();
+  return at != 0 && std::chrono::steady_clock::now().time_since_epoch() - std::chrono::nanoseconds(at) <
+                        std::chrono::milliseconds(kAgreementMs);
+}
+
+int SetByte(int fd, off_t at, short type, bool wait) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = at;
+  lock.l_len = 1;
+  while (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) != 0)
+    if (errno != EINTR) return errno;
+  return 0;
+}
+
+bool Busy(int error) { return error == EAGAIN || error == EACCES; }
+
+// A waiter for the lock: a thread of its own blocks in the kernel's queue
+// for the turn and then the lock, so that it is served the moment the lock
+// is free, while the caller looks at the time and the user. Given up, the
+// thread lets go of whatever it gets and closes the file.
+struct TLockWaiter {
+  std::mutex Mutex;
+  std::condition_variable Done;
+  int Fd = -1;
+  bool HoldsTurn = false;
+  bool Finished = false;
+  bool GivenUp = false;
+  int Error = 0;
+};
+
+void WaitInQueue(const std::shared_ptr<TLockWaiter>& w) {
+  int error = w->HoldsTurn ? 0 : SetByte(w->Fd, kTurnByte, F_WRLCK, true);
+  if (error == 0) {
+    {
+      std::lock_guard guard(w->Mutex);
+      w->HoldsTurn = true;
+      if (w->GivenUp) {
+        ::close(w->Fd);
+        return;
+      }
+    }
+    error = SetByte(w->Fd, kLockByte, F_WRLCK, true);
+    SetByte(w->Fd, kTurnByte, F_UNLCK, false);
+  }
+  std::lock_guard guard(w->Mutex);
+  if (w->GivenUp) {
+    ::close(w->Fd);
+    return;
+  }
+  w->Error = error;
+  w->Finished = true;
+  w->Done.notify_all();
+}
+
 }  // namespace
 
-void TWriterWait::Pause() {
-  const auto waited = std::chrono::steady_clock::now() - Start_;
-  if (TMainThreadDispatcher::Instance().IsMainThread()) {
-    if (waited >= std::chrono::milliseconds(kMainThreadPatienceMs)) {
-      const int answer = MessageDlg("Another program is writing the price data in " + Folder_ +
-                                        ".\r\rWait until it has finished?",
-                                    mtConfirmation, {mbYes, mbCancel});
-      if (answer != mrYes)
-        throw EPriceDataBusy("The price data in " + Folder_ +
-                             " is being written by another program; nothing was read or changed. Try again when it "
-                             "has finished.");
-      Start_ = std::chrono::steady_clock::now();
+bool TWriterWait::Asking() const { return TMainThreadDispatcher::Instance().IsMainThread() && !Agreed_; }
+
+std::chrono::steady_clock::time_point TWriterWait::NextCheck() const {
+  return Start_ + std::chrono::milliseconds(Asking() ? kMainThreadPatienceMs : kLockWaitMs);
+}
+
+void TWriterWait::Check() {
+  if (std::chrono::steady_clock::now() < NextCheck()) return;
+  if (Asking()) {
+    if (AgreementHolds()) {
+      Agreed_ = true;
+      return;
     }
-  } else if (waited >= std::chrono::milliseconds(kLockWaitMs)) {
-    throw Exception("The price data in " + Folder_ + " is being saved by another program and stayed busy for " +
-                    std::to_string(kLockWaitMs / 1000) + " seconds; try again when it has finished.");
+    const int answer = MessageDlg("Another program is writing the price data in " + Folder_ +
+                                      ".\r\rWait until it has finished?",
+                                  mtConfirmation, {mbYes, mbCancel});
+    if (answer != mrYes)
+      throw EPriceDataBusy("The price data in " + Folder_ +
+                           " is being written by another program; nothing was read or changed. Try again when it "
+                           "has finished.");
+    Agreed_ = true;
+    gAgreedAt.store(std::chrono::steady_clock::now().time_since_epoch().count());
+    Start_ = std::chrono::steady_clock::now();
+    return;
   }
+  throw Exception("The price data in " + Folder_ + " is being saved by another program and stayed busy for " +
+                  std::to_string(kLockWaitMs / 1000) + " seconds; try again when it has finished.");
+}
+
+void TWriterWait::Pause() {
+  Check();
   ::usleep(2000);
 }
 
@@ -145,34 +227,65 @@ int LockFolder(const std::string& indexFile, const std::string& folder, bool Wai
   }
   const int fd = ::open(indexFile.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return -1;
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = kLockByte;
-  lock.l_len = 1;
-  TWriterWait wait(folder);
-  while (true) {
-    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
-      std::lock_guard guard(gLocksMutex);
-      HeldLocks()[indexFile] = TLockHolder{std::this_thread::get_id(), 1};
-      return fd;
-    }
-    const int error = errno;
-    if (error != EAGAIN && error != EACCES && error != EINTR) {
-      ::close(fd);
-      return -1;  // no locks on this file system: one writer at a time is all it gets
-    }
-    if (!Wait && error != EINTR) {
-      ::close(fd);
-      return kLockBusy;
-    }
-    try {
-      wait.Pause();
-    } catch (...) {
-      ::close(fd);
-      throw;
+  auto held = [&](int lockFd) {
+    std::lock_guard guard(gLocksMutex);
+    HeldLocks()[indexFile] = TLockHolder{std::this_thread::get_id(), 1};
+    return lockFd;
+  };
+  if (!Wait) {
+    const int error = SetByte(fd, kLockByte, F_WRLCK, false);
+    if (error == 0) return held(fd);
+    ::close(fd);
+    return Busy(error) ? kLockBusy : -1;
+  }
+  // The turn first: free means nobody waits, and the lock may be taken.
+  int error = SetByte(fd, kTurnByte, F_WRLCK, false);
+  const bool turn = error == 0;
+  if (turn) {
+    error = SetByte(fd, kLockByte, F_WRLCK, false);
+    if (error == 0) {
+      SetByte(fd, kTurnByte, F_UNLCK, false);
+      return held(fd);
     }
   }
+  if (!Busy(error)) {
+    ::close(fd);
+    return -1;  // no locks on this file system: one writer at a time is all it gets
+  }
+  auto waiter = std::make_shared<TLockWaiter>();
+  waiter->Fd = fd;
+  waiter->HoldsTurn = turn;
+  try {
+    std::thread(WaitInQueue, waiter).detach();
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  TWriterWait wait(folder);
+  std::unique_lock lock(waiter->Mutex);
+  while (true) {
+    if (waiter->Done.wait_until(lock, wait.NextCheck(), [&] { return waiter->Finished; })) break;
+    lock.unlock();
+    try {
+      wait.Check();
+    } catch (...) {
+      lock.lock();
+      // Whatever the thread gets from here on it lets go of.
+      waiter->GivenUp = true;
+      const bool got = waiter->Finished;
+      lock.unlock();
+      if (got) ::close(fd);
+      throw;
+    }
+    lock.lock();
+  }
+  const int failed = waiter->Error;
+  lock.unlock();
+  if (failed != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return held(fd);
 }
 
 bool WriterHoldsLock(const std::string& indexFile) {

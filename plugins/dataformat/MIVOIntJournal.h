@@ -48,17 +48,25 @@ inline constexpr int kLockBorrowed = -2;
 inline constexpr int kLockBusy = -3;
 
 // Waiting for another program's writer. On the main thread only for about a
-// second, then the user says whether to wait on; elsewhere up to 30 s.
+// second, then the user says whether to wait on, once: an answer holds for
+// the waits of the next half minute (the rest of the command that asked);
+// elsewhere, and once the user agreed, up to 30 s.
 class TWriterWait {
 public:
   explicit TWriterWait(const std::string& Folder) : Folder_(Folder), Start_(std::chrono::steady_clock::now()) {}
   // One more moment; raises when the user cancels or the time is up.
   void Pause();
+  // Asks or raises when the wait has gone on for long enough; else nothing.
+  void Check();
+  // When Check has something to do next.
+  std::chrono::steady_clock::time_point NextCheck() const;
 
 private:
   static constexpr int kMainThreadPatienceMs = 1000;
+  bool Asking() const;
   std::string Folder_;
   std::chrono::steady_clock::time_point Start_;
+  bool Agreed_ = false;
 };
 
 // The lock, waited for (Wait) or only tried (kLockBusy when another holds it).

@@ -132,6 +132,7 @@ std::string TMIVOSecurity::GetSymbol() { return GetText(Entry_.Symbol, sizeof En
 
 TDateTime TMIVOSecurity::GetFirstDate() {
   return Committed([&]() -> TDateTime {
+    EnsureChainSound();
     if (Entry_.FirstRecord == -1) return 0;
     TMIVODataRecord r;
     ReadRecord(Entry_.FirstRecord, r);
@@ -141,6 +142,13 @@ TDateTime TMIVOSecurity::GetFirstDate() {
 
 TDateTime TMIVOSecurity::GetLastDate() {
   return Committed([&]() -> TDateTime {
+    EnsureChainSound();
+    return LastDate();
+  });
+}
+
+TDateTime TMIVOSecurity::LastDate() {
+  {
     if (Entry_.LastRecord == -1) return 0;
     TaaRecordStreamCache& file = DataFile();
     if (file.InBatch()) {
@@ -154,7 +162,7 @@ TDateTime TMIVOSecurity::GetLastDate() {
     double date;
     std::memcpy(&date, SlotOf(file, Entry_.LastRecord, kNewestRun, true) + 12, 8);
     return date;
-  });
+  }
 }
 
 void TMIVOSecurity::SetOccurrence(std::int32_t Occurrence) {
@@ -188,6 +196,7 @@ void TMIVOSecurity::TakeLayout() {
     }
   }
   Buffer_.assign(static_cast<std::size_t>(RecordLength_), 0);
+  Sound_ = TSoundChain();
 }
 
 void TMIVOSecurity::SetSymbol(const std::string& Symbol) {
@@ -344,26 +353,39 @@ const std::uint8_t* TMIVOSecurity::LoadSlot(TaaRecordStreamCache& File, int Numb
 
 template <typename Visit>
 int TMIVOSecurity::WalkForward(Visit&& Each, bool Fresh) {
-  if (Entry_.FirstRecord == -1) return 0;
+  const bool known = ChainKnownSound();
+  if (Entry_.FirstRecord == -1) {
+    if (!known) ChainEnds(-1, 0);
+    return 0;
+  }
   TaaRecordStreamCache& file = DataFile();
+  bool visiting = true;
   if (file.InBatch()) {
     // Changes not yet in the file: record by record through the batch.
     TWalk walk = StartWalk();
     TMIVODataRecord r;
-    int count = 0;
+    int count = 0, before = -1, n = Entry_.FirstRecord;
     double previous = -std::numeric_limits<double>::infinity();
-    for (int n = Entry_.FirstRecord; n != -1; n = r.Next) {
+    for (; n != -1; n = r.Next) {
       Step(walk);
       ReadRecord(n, r);
       Rises(previous, r.Date);
-      PackRecord(r, PackBuffer_);
+      if (r.Previous != before) BackLinkWrong(n, r.Previous, r.Date);
+      before = n;
       ++count;
-      if (!Each(PackBuffer_.data())) break;
+      if (visiting) {
+        PackRecord(r, PackBuffer_);
+        if (!Each(PackBuffer_.data())) {
+          if (known) return count;
+          visiting = false;
+        }
+      }
     }
+    ChainEnds(before, count);
     return count;
   }
   if (Fresh) StartBlocks(file);
-  int count = 0;
+  int count = 0, before = -1;
   double previous = -std::numeric_limits<double>::infinity();
   const std::size_t slotLength = static_cast<std::size_t>(RecordLength_) + 4;
   const TMIVOSlotBlock& block = MDir_->SlotBlock();
@@ -380,8 +402,15 @@ int TMIVOSecurity::WalkForward(Visit&& Each, bool Fresh) {
       // Dates rise along a sound chain: a link back, or to itself, is a loop,
       // found at its first step rather than after the whole file.
       Rises(previous, date);
+      std::int32_t back;
+      std::memcpy(&back, slot + 8, 4);
+      if (back != before) BackLinkWrong(n, back, date);
+      before = n;
       ++count;
-      if (!Each(slot + 4)) return count;
+      if (visiting && !Each(slot + 4)) {
+        if (known) return count;
+        visiting = false;
+      }
       std::int32_t next;
       std::memcpy(&next, slot + 4, 4);
       if (next != n + 1 || next >= blockEnd) {
@@ -392,7 +421,35 @@ int TMIVOSecurity::WalkForward(Visit&& Each, bool Fresh) {
       slot = CheckedSlot(n, slot + slotLength);
     }
   }
+  ChainEnds(before, count);
   return count;
+}
+
+void TMIVOSecurity::BackLinkWrong(int Number, std::int32_t Back, double Date) {
+  // A link back to itself or to a record no earlier is a loop; any other
+  // leads off the chain.
+  if (Back == Number) ChainLoops();
+  if (Back >= 0 && Back < DataFile().SlotCount()) {
+    TMIVODataRecord r;
+    ReadRecord(Back, r);
+    if (!(r.Date < Date)) ChainLoops();
+  }
+  ChainDamaged(Number, ("links back to record " + std::to_string(Back) + ", not to the record before it").c_str());
+}
+
+void TMIVOSecurity::ChainEnds(int Ended, int Count) {
+  if (Ended != Entry_.LastRecord)
+    throw Exception("mexdat.dat: the price records of \"" + GetText(Entry_.Symbol, sizeof Entry_.Symbol) +
+                    "\" are damaged (their chain does not reach its own ends): " + MDir_->DataFileName());
+  if (Count != Entry_.RecordCount)
+    throw Exception("mexdat.dat: the price records of \"" + GetText(Entry_.Symbol, sizeof Entry_.Symbol) +
+                    "\" are damaged (their chain holds " + std::to_string(Count) + " records, the index " +
+                    std::to_string(Entry_.RecordCount) + "): " + MDir_->DataFileName());
+  MarkChainSound();
+}
+
+void TMIVOSecurity::EnsureChainSound() {
+  if (!ChainKnownSound()) WalkForward([](const std::uint8_t*) { return false; });
 }
 
 void TMIVOSecurity::WriteRecord(int Number, const TMIVODataRecord& Record) {
@@ -461,6 +518,7 @@ int TMIVOSecurity::FindOnOrBefore(TDateTime Date, TMIVODataRecord& Record) {
 
 int TMIVOSecurity::GetRecords(TVKTDataRecordArray& Records) {
   return Committed([&]() -> int {
+    EnsureChainSound();
     if (Entry_.FirstRecord == -1 || Records.empty()) return 0;
     std::size_t filled = 0;
     TMIVODataRecord r;
@@ -498,11 +556,16 @@ int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
       if (const std::uint8_t* end = BlockSlot(Entry_.LastRecord))
         std::memcpy(&last, CheckedSlot(Entry_.LastRecord, end) + 12, 8);
       else
-        last = GetLastDate();
+        last = LastDate();
       fresh = false;
     } else {
-      first = GetFirstDate();
-      last = GetLastDate();
+      // The fill's own walk tells whether the chain is sound.
+      if (Entry_.FirstRecord != -1) {
+        TMIVODataRecord r;
+        ReadRecord(Entry_.FirstRecord, r);
+        first = r.Date;
+      }
+      last = LastDate();
     }
     // By day the rows get their width before the range sizes the positions,
     // so that each position is laid out once.
@@ -560,6 +623,7 @@ int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
 
 int TMIVOSecurity::FillSeriesDataRange(TSeriesData& Series, TDateTime From, TDateTime To) {
   return Committed([&]() -> int {
+    EnsureChainSound();
     TMIVODataRecord r;
     if (FindOnOrBefore(From, r) < 0) return 0;
     PrepareSeries(Series, From, To);
@@ -581,6 +645,7 @@ int TMIVOSecurity::FillSeriesDataRange(TSeriesData& Series, TDateTime From, TDat
 
 bool TMIVOSecurity::LocateOnOrBefore(TDateTime Date) {
   return Committed([&]() -> bool {
+    EnsureChainSound();
     if (FindOnOrBefore(Date, Found_) < 0) return false;
     CurrentDate_ = Found_.Date;
     DecodeValues(Found_, CurrentValues_);
@@ -592,6 +657,7 @@ void TMIVOSecurity::GetRecordsUpTo(TVKTDataRecordArray& Records, int HighIndex, 
   Count = 0;
   Committed([&]() -> int {
     Count = 0;
+    EnsureChainSound();
     if (HighIndex < 0 || Entry_.LastRecord == -1) return 0;
     if (Records.size() < static_cast<std::size_t>(HighIndex) + 1) Records.resize(static_cast<std::size_t>(HighIndex) + 1);
     TaaRecordStreamCache& file = DataFile();
@@ -656,6 +722,7 @@ void TMIVOSecurity::GetRecordsUpTo(TVKTDataRecordArray& Records, int HighIndex, 
 
 void TMIVOSecurity::GetRecordsFrom(TVKTDataRecordArray& Records, TDateTime Date) {
   Committed([&]() -> int {
+    EnsureChainSound();
     if (Records.empty()) return 0;
     TMIVODataRecord r;
     if (FindOnOrBefore(Date, r) < 0) return 0;
@@ -680,9 +747,16 @@ void TMIVOSecurity::AddRecords(const TVKTPriceDataRecordArray& Records) {
       throw Exception("TMIVOSecurity.AddRecords: " + std::to_string(p.Date) + " is not a valid date; nothing stored");
   if (!MDir_) DataFile();  // raises: no directory
   MDir_->CheckCurrent();
+  // Nothing is built on a damaged chain; known sound, mostly, before the lock.
+  Committed([&] {
+    EnsureChainSound();
+    return 0;
+  });
   const TMIVOEntry saved = Entry_;
   MDir_->BeginWrite();
   try {
+    // Another writer may have changed it before the lock came.
+    EnsureChainSound();
     TaaRecordStreamCache& file = DataFile();
     file.ReserveBatch(static_cast<int>(std::min<std::size_t>(Records.size(), 1 << 22)));
     // While records only go on behind the latest one, its date is all that is
@@ -728,7 +802,9 @@ void TMIVOSecurity::AddRecords(const TVKTPriceDataRecordArray& Records) {
     }
     SaveEntry();
     MDir_->CommitWrite("the prices of \"" + GetSymbol() + "\"");
+    MarkChainSound();
   } catch (const EPriceDataUnfinished&) {
+    MarkChainSound();
     Changed();
     throw;
   } catch (const ERecordWriteError& e) {
@@ -871,6 +947,7 @@ void TMIVOSecurity::DeleteAllRecords() {
   const TMIVOEntry saved = Entry_;
   MDir_->BeginWrite();
   try {
+    EnsureChainSound();
     if (Entry_.FirstRecord != -1) {
       TaaRecordStreamCache& file = DataFile();
       // The whole chain first: a loop is reported before anything is freed.
@@ -890,7 +967,9 @@ void TMIVOSecurity::DeleteAllRecords() {
     Entry_.RecordCount = 0;
     SaveEntry();
     MDir_->CommitWrite("the removal of the prices of \"" + GetSymbol() + "\"");
+    MarkChainSound();
   } catch (const EPriceDataUnfinished&) {
+    MarkChainSound();
     Changed();
     throw;
   } catch (...) {

@@ -74,6 +74,8 @@ private:
     return MDir_ ? MDir_->ReadCommitted(Do, RaiseWhenDeclined) : Do();
   }
   TaaRecordStreamCache& DataFile() const;
+  // The last record's date, the chain taken as it is.
+  TDateTime LastDate();
   // Reads record n; a free slot in a chain is damage and raises.
   void ReadRecord(int Number, TMIVODataRecord& Record);
   void WriteRecord(int Number, const TMIVODataRecord& Record);
@@ -96,12 +98,29 @@ private:
     if (!(Date < Later)) ChainLoops();
     Later = Date;
   }
+  // The whole chain from the first record on is sound: dates rise, every
+  // record links back to the one before it, the walk ends at the last record
+  // after as many records as the entry counts. Walked once for an entry; a
+  // write that starts from a sound chain leaves it sound. Raises otherwise,
+  // so that no read answers from, and no write builds on, a damaged chain.
+  void EnsureChainSound();
+  bool ChainKnownSound() const {
+    return Sound_.Valid && Sound_.First == Entry_.FirstRecord && Sound_.Last == Entry_.LastRecord &&
+           Sound_.Count == Entry_.RecordCount;
+  }
+  void MarkChainSound() { Sound_ = {true, Entry_.FirstRecord, Entry_.LastRecord, Entry_.RecordCount}; }
+  // Record Number's link back is Back where the chain has Before.
+  [[noreturn]] void BackLinkWrong(int Number, std::int32_t Back, double Date);
+  // The walk ended at Ended after Count records.
+  void ChainEnds(int Ended, int Count);
   // Walks back from the last record to the latest dated on or before Date; -1 when none.
   int FindOnOrBefore(TDateTime Date, TMIVODataRecord& Record);
   void PrepareSeries(TSeriesData& Series, TDateTime First, TDateTime Last);
 
   // The chain from the first record on, read straight from the file in
-  // blocks of slots; every record is checked as ReadRecord checks it.
+  // blocks of slots; every record is checked as ReadRecord checks it, and
+  // its link back. Each stops the visits when it gives false; a chain not
+  // yet known sound is walked on to its end all the same, and then known.
   // Fresh starts a new walk; otherwise the block already read is used.
   template <typename Visit>
   int WalkForward(Visit&& Each, bool Fresh = true);
@@ -130,6 +149,11 @@ private:
     std::size_t Target;
   };
 
+  struct TSoundChain {
+    bool Valid = false;
+    std::int32_t First = -1, Last = -1, Count = 0;
+  };
+  TSoundChain Sound_;
   TMIVOEntry Entry_{};
   TMIVODirectory* MDir_ = nullptr;
   int DataLength_ = 0;

@@ -8,19 +8,24 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/Dialogs.h"
 #include "core/SeriesData.h"
 #include "plugins/dataformat/MIVOIntDirectory.h"
 #include "plugins/dataformat/MIVOIntFormat.h"
@@ -674,6 +679,42 @@ TEST(PriceDataPowerCut, EveryCallThatReturnedSurvivesAPowerCutAtAnyPoint) {
   EXPECT_LE(syncs["a data update of 20 securities together"], syncs["300 records rewritten and 3 added"]);
 }
 
+// A security's new price folder and the missing folders above it: before
+// the call returns, the parent of each new folder is synced (and the new
+// price folder itself, with its files), so a power cut after it keeps them.
+TEST(PriceDataPowerCut, NewFoldersAreSyncedIntoTheirParents) {
+  struct Case {
+    const char* what;
+    const char* existing;  // below the temporary folder
+    std::vector<std::string> synced;  // "" for the temporary folder
+  } cases[] = {
+      {"a new database", "", {"", "db", "Daily", "Stocks", "NYSE"}},
+      {"a new period", "db", {"db", "Daily", "Stocks", "NYSE"}},
+      {"a new group", "db/Daily", {"Daily", "Stocks", "NYSE"}},
+      {"a new exchange", "db/Daily/Stocks", {"Stocks", "NYSE"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (*c.existing) fs::create_directories(dir.Path() / c.existing);
+    const std::string root = dir.Path().string() + "/db/";
+    const std::vector<power::TOp> ops = power::Calls([&] {
+      TMIVOIntFormat format;
+      TVKTDataDirectoryList list;
+      if (format.AddNewSecurity(root, list, NewData("NEW"), {Bar(40000, 1)}) != 0) _exit(3);
+    });
+    ASSERT_FALSE(ops.empty()) << c.what;
+    std::set<std::string> synced;
+    for (const auto& op : ops)
+      if (op.Kind == power::TOp::Sync) synced.insert(op.File);
+    for (std::string folder : c.synced) {
+      if (folder.empty()) folder = dir.Path().filename().string();
+      EXPECT_TRUE(synced.count(folder)) << c.what << ": " << folder << " is not synced";
+    }
+    // No folder that was there before is synced for nothing.
+    if (*c.existing) EXPECT_FALSE(synced.count(dir.Path().filename().string())) << c.what;
+  }
+}
+
 // --- two writers of one folder ---------------------------------------------------
 
 // Turn k of two writers taking turns: the even turns are the first
@@ -714,16 +755,25 @@ TModel ViewOf(TVKTDataDirectoryList& list, const TModel& model) {
 }
 
 // The free run of two writers: writer w (0 or 1) adds day 50000 + 2i + w of
-// A with the close i, and every third step puts one close on every day of B
-// in one call (a change in place of many records).
+// A with the close i, every third step puts one close on every day of B in
+// one call (a change in place of many records), and every third another a new
+// security, counted in the processes' shared NewAdded once its call returned.
 constexpr int kFreeSteps = 300;
 double FreeClose(int w, int i) { return (w + 1) * 100000 + i; }
-void FreeStep(TVKTDataDirectoryList& list, int w, int i) {
+bool FreeNew(int i) { return i % 3 == 1 && i < kFreeSteps; }
+std::string FreeSymbol(int w, int i) { return "N" + std::to_string(w) + "_" + std::to_string(i); }
+std::atomic<int>* gNewAdded = nullptr;
+void FreeStep(TMIVOIntFormat& format, const std::string& root, TVKTDataDirectoryList& list, int w, int i) {
   Find(list.GetItem(0), "A")->AddRecords({Bar(50000 + 2 * i + w, i)});
   if (i % 3 == 0) {
     TVKTPriceDataRecordArray all;
     for (int day = 40000; day <= 40050; ++day) all.push_back(Bar(day, FreeClose(w, i)));
     Find(list.GetItem(0), "B")->AddRecords(all);
+  }
+  if (FreeNew(i)) {
+    if (format.AddNewSecurity(root, list, NewData(FreeSymbol(w, i)), {Bar(40000, i)}) != 0)
+      throw Exception("add " + FreeSymbol(w, i));
+    gNewAdded[w].fetch_add(1);
   }
 }
 
@@ -756,12 +806,14 @@ std::string CommittedState(const TModel& before, const TModel& read) {
   return "";
 }
 
-// The third process: reads A as a chart does and B as a record array, now
-// and then through objects opened afresh, 400 times (or for 8 s); gives the
-// reads tried, those that failed and those that showed no committed state.
+// The third process: reads A as a chart does and B as a record array, and
+// lists the folder's securities, now and then through objects opened afresh,
+// 400 times (or for 8 s); gives the reads tried, those that failed, those
+// that showed no committed state and the lists that missed a new security
+// whose call had returned before the list was asked for.
 void ReadWhileOthersWrite(const std::string& root, const TModel& before, int report) {
   TMIVOIntFormat format;
-  int counts[3] = {0, 0, 0};
+  int counts[4] = {0, 0, 0, 0};
   std::string first;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
   std::unique_ptr<TVKTDataDirectoryList> list;
@@ -771,6 +823,22 @@ void ReadWhileOthersWrite(const std::string& root, const TModel& before, int rep
       if (!list || n % 10 == 0) {
         list = std::make_unique<TVKTDataDirectoryList>();
         format.LoadDirectories(root, *list, nullptr, nullptr);
+      }
+      // A few lists in a row: the later ones mostly meet a commit under way.
+      for (int again = 0; again < 3; ++again) {
+        const int added[2] = {gNewAdded[0].load(), gNewAdded[1].load()};
+        auto* d = dynamic_cast<TMIVODirectory*>(list->GetItem(0));
+        d->LoadAllSecurities();
+        std::set<std::string> listed;
+        for (int k = 0; k < d->GetSecurityCount(); ++k) listed.insert(d->GetSecurity(k)->GetSymbol());
+        std::string missing;
+        for (int w = 0; w < 2; ++w)
+          for (int i = 0, seen = 0; seen < added[w]; ++i)
+            if (FreeNew(i) && ++seen && !listed.count(FreeSymbol(w, i))) missing += " " + FreeSymbol(w, i);
+        if (!missing.empty()) {
+          ++counts[3];
+          if (first.empty()) first = "not listed:" + missing;
+        }
       }
       TModel read;
       TSeriesData series;
@@ -805,6 +873,17 @@ TEST(PriceDataTwoWriters, EachWriterSeesTheOthersRecords) {
     const std::string root = Root(dir);
     TMIVOIntFormat format;
     TModel model;
+    // Shared with the processes forked below.
+    void* shared = mmap(nullptr, 2 * sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    gNewAdded = new (shared) std::atomic<int>[2]{0, 0};
+    struct TUnmap {
+      void* p;
+      ~TUnmap() {
+        gNewAdded = nullptr;
+        munmap(p, 2 * sizeof(std::atomic<int>));
+      }
+    } unmap{shared};
     {
       TVKTDataDirectoryList list;
       ASSERT_EQ(format.AddNewSecurity(root, list, NewData("A"), {Bar(40000, -1)}), 0);
@@ -845,7 +924,7 @@ TEST(PriceDataTwoWriters, EachWriterSeesTheOthersRecords) {
           const int flags = fcntl(toChild[0], F_GETFL);
           fcntl(toChild[0], F_SETFL, flags | O_NONBLOCK);
           int i = 0;
-          for (; i < kFreeSteps || read(toChild[0], &k, sizeof k) < 0; ++i) FreeStep(mine, 1, i);
+          for (; i < kFreeSteps || read(toChild[0], &k, sizeof k) < 0; ++i) FreeStep(format, root, mine, 1, i);
           if (write(toParent[1], &i, sizeof i) != sizeof i) _exit(13);
         } catch (const std::exception&) {
           _exit(12);
@@ -887,17 +966,21 @@ TEST(PriceDataTwoWriters, EachWriterSeesTheOthersRecords) {
       ASSERT_EQ(write(toChild[1], &stop, sizeof stop), static_cast<ssize_t>(sizeof stop));
       int mine = 0;
       for (pollfd done{fromReader[0], POLLIN, 0}; mine < kFreeSteps || poll(&done, 1, 0) == 0; ++mine) {
-        FreeStep(first, 0, mine);
+        FreeStep(format, root, first, 0, mine);
         expected["A"][50000 + 2 * mine] = mine;
+        if (FreeNew(mine)) expected[FreeSymbol(0, mine)][40000] = mine;
       }
       ASSERT_EQ(write(toChild[1], &stop, sizeof stop), static_cast<ssize_t>(sizeof stop));
       int theirs = 0;
       ASSERT_EQ(read(toParent[0], &theirs, sizeof theirs), static_cast<ssize_t>(sizeof theirs));
-      for (int i = 0; i < theirs; ++i) expected["A"][50000 + 2 * i + 1] = i;
+      for (int i = 0; i < theirs; ++i) {
+        expected["A"][50000 + 2 * i + 1] = i;
+        if (FreeNew(i)) expected[FreeSymbol(1, i)][40000] = i;
+      }
       int status = 0;
       waitpid(child, &status, 0);
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": the second writer ended with " << status;
-      int counts[3] = {0, 0, 0};
+      int counts[4] = {0, 0, 0, 0};
       ASSERT_EQ(read(fromReader[0], counts, sizeof counts), static_cast<ssize_t>(sizeof counts));
       std::string firstProblem;
       char buffer[512];
@@ -906,12 +989,14 @@ TEST(PriceDataTwoWriters, EachWriterSeesTheOthersRecords) {
       close(fromReader[0]);
       waitpid(reader, &status, 0);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader ended with " << status;
-      std::printf("third process: %d reads tried, %d failed, %d differing from the writers' calls\n", counts[0],
-                  counts[1], counts[2]);
+      std::printf("third process: %d reads tried, %d failed, %d differing from the writers' calls, %d lists "
+                  "missing a new security\n",
+                  counts[0], counts[1], counts[2], counts[3]);
       RecordProperty("third_process_reads", counts[0]);
       EXPECT_GE(counts[0], 20);
       EXPECT_EQ(counts[1], 0) << firstProblem;
       EXPECT_EQ(counts[2], 0) << firstProblem;
+      EXPECT_EQ(counts[3], 0) << firstProblem;
       close(toChild[1]);
       close(toParent[0]);
       // B as the last call put it.
@@ -940,6 +1025,91 @@ TEST(PriceDataTwoWriters, EachWriterSeesTheOthersRecords) {
     std::string problem;
     EXPECT_EQ(ReadBack(root, problem), expected) << what;
     EXPECT_EQ(problem, "") << what;
+  }
+}
+
+// --- four writers of one folder --------------------------------------------------
+
+// Four processes writing one folder at once, one commit after the other:
+// they take turns, so no call waits a second while the others go on, and the
+// question whether to wait comes at most once in a writer's run. Gives the
+// calls that took over a second and the questions asked.
+TEST(PriceDataFourWriters, WritersTakeTurns) {
+  constexpr int kWriters = 4, kCalls = 100;
+  TempDir dir;
+  const std::string root = Root(dir);
+  TMIVOIntFormat format;
+  {
+    TVKTDataDirectoryList list;
+    for (int w = 0; w < kWriters; ++w) ASSERT_EQ(format.AddNewSecurity(root, list, NewData("W" + std::to_string(w)), {Bar(40000, 0)}), 0);
+  }
+  int go[2], results[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(results), 0);
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // A disk whose syncs take a millisecond: each commit holds the lock a while.
+      FileCalls().Sync = [](int) { return usleep(1000); };
+      int boxes = 0;
+      SetDialogHandler([&](const TDialogRequest&) {
+        ++boxes;
+        return TDialogAnswer{mrYes, std::string()};
+      });
+      int report[3] = {0, 0, 0};  // calls over a second, questions, the longest call in ms
+      try {
+        TVKTDataDirectoryList list;
+        format.LoadDirectories(root, list, nullptr, nullptr);
+        TVKTSecurity* s = Find(list.GetItem(0), "W" + std::to_string(w));
+        char start;
+        if (!s || read(go[0], &start, 1) != 1) _exit(2);
+        for (int i = 0; i < kCalls; ++i) {
+          const auto before = std::chrono::steady_clock::now();
+          s->AddRecords({Bar(40001 + i, i)});
+          const auto took = std::chrono::steady_clock::now() - before;
+          if (took > std::chrono::seconds(1)) ++report[0];
+          report[2] = std::max(report[2], static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+        }
+      } catch (const std::exception&) {
+        _exit(3);
+      }
+      report[1] = boxes;
+      if (write(results[1], report, sizeof report) != sizeof report) _exit(4);
+      _exit(0);
+    }
+    writers.push_back(child);
+  }
+  close(go[0]);
+  close(results[1]);
+  const std::string all(kWriters, 'g');
+  ASSERT_EQ(write(go[1], all.data(), all.size()), static_cast<ssize_t>(all.size()));
+  close(go[1]);
+  int over = 0, boxes = 0, longest = 0, reports = 0;
+  for (int report[3]; read(results[0], report, sizeof report) == static_cast<ssize_t>(sizeof report); ++reports) {
+    over += report[0];
+    EXPECT_LE(report[1], 1) << "questions in one writer's run";
+    boxes += report[1];
+    longest = std::max(longest, report[2]);
+  }
+  close(results[0]);
+  for (pid_t child : writers) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer ended with " << status;
+  }
+  std::printf("four writers: %d calls each, %d over a second, %d questions, the longest %d ms\n", kCalls, over, boxes,
+              longest);
+  EXPECT_EQ(reports, kWriters);
+  EXPECT_EQ(over, 0);
+  std::string problem;
+  const TModel read = ReadBack(root, problem);
+  EXPECT_EQ(problem, "");
+  for (int w = 0; w < kWriters; ++w) {
+    const auto s = read.find("W" + std::to_string(w));
+    ASSERT_NE(s, read.end());
+    EXPECT_EQ(s->second.size(), static_cast<std::size_t>(kCalls + 1));
   }
 }
 

@@ -261,9 +261,10 @@ TEST(DamagedFiles, LoopingChainsEndWithAnError) {
 }
 
 // A chain linked back to itself somewhere, beside a sound security: every
-// read that walks across the link reports the loop (none gives a record
-// twice), and a write whose way crosses it is refused, leaving both files
-// byte for byte.
+// read reports the loop, also one that would only walk the part of the chain
+// beyond it from the other end (none gives a record twice, or records the
+// chain from its first record cannot reach), and every write is refused,
+// leaving both files byte for byte.
 TEST(DamagedFiles, AChainLinkedToItselfIsReportedByEveryReadAndRefusedByEveryWrite) {
   TempDir dir;
   const std::string folder = dir.Path().string() + "/Daily/Stocks/NYSE/";
@@ -287,77 +288,90 @@ TEST(DamagedFiles, AChainLinkedToItselfIsReportedByEveryReadAndRefusedByEveryWri
     int slot;
     int link;  // 4 next, 8 previous
     std::int32_t to;
-    TVKTPriceDataRecordArray write;  // a write whose way goes across the link, if any
   } cases[] = {
-      {"the last record links on to itself", 49, 4, 49, {{51, {9}}}},
-      {"the last record links on to the first", 49, 4, 0, {{51, {9}}}},
-      {"a record links on to itself", 25, 4, 25, {}},
-      {"the first record links back to itself", 0, 8, 0, {{0.5, {9}}}},
-      {"a record links back to itself", 25, 8, 25, {}},
+      {"the last record links on to itself", 49, 4, 49},
+      {"the last record links on to the first", 49, 4, 0},
+      {"a record links on to itself", 25, 4, 25},
+      {"an early record links on to itself", 10, 4, 10},
+      {"the first record links back to itself", 0, 8, 0},
+      {"a record links back to itself", 25, 8, 25},
+      {"an early record links back to itself", 10, 8, 10},
+      {"a late record links back to a later one", 45, 8, 47},
+  };
+  TVKTSecurity* aa = nullptr;
+  TVKTDataDirectoryList* current = nullptr;
+  auto write = [&](TVKTPriceDataRecordArray records) { return [&, records] { aa->AddRecords(records); }; };
+  // Each read is given a case where the chain from its own end is whole.
+  const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+      {"GetFirstDate", [&] { aa->GetFirstDate(); }},
+      {"GetLastDate", [&] { aa->GetLastDate(); }},
+      {"GetRecords", [&] {
+         TVKTDataRecordArray r(51);
+         const int n = aa->GetRecords(r);
+         if (n > 50) throw Exception("GetRecords gave " + std::to_string(n) + " records");
+       }},
+      {"FillSeriesData", [&] {
+         TSeriesData series;
+         aa->FillSeriesData(series);
+       }},
+      {"FillSeriesDataRange", [&] {
+         TSeriesData series;
+         aa->FillSeriesDataRange(series, 20, 60);
+       }},
+      {"GetRecordsFrom", [&] {
+         TVKTDataRecordArray r(60);
+         aa->GetRecordsFrom(r, 20);
+       }},
+      {"GetRecordsUpTo", [&] {
+         TVKTDataRecordArray r(60);
+         int count = 0;
+         aa->GetRecordsUpTo(r, 59, 50, count);
+         if (count > 50) throw Exception("GetRecordsUpTo gave " + std::to_string(count) + " records");
+       }},
+      {"LocateOnOrBefore", [&] { aa->LocateOnOrBefore(45); }},
+      {"AddRecords of a day after the last", write({{51, {9}}})},
+      {"AddRecords of a day before the first", write({{0.5, {9}}})},
+      {"AddRecords rewriting the first day", write({{1, {9}}})},
+      {"AddRecords rewriting the last day", write({{50, {9}}})},
+      {"AddRecords rewriting a day before the loop", write({{5, {9}}})},
+      {"AddRecords of a day into the chain", write({{30.5, {9}}})},
+      {"DeleteAllRecords", [&] { aa->DeleteAllRecords(); }},
+      {"Rebuild", [&] {
+         TempDir scratch;
+         current->GetItem(0)->Rebuild(scratch.Path().string(), nullptr, 0, 0, nullptr, nullptr);
+       }},
   };
   for (const Case& c : cases) {
     std::string damaged = dat;
     PutInt32(damaged, kDataHeader + static_cast<std::size_t>(c.slot) * kDataSlot + static_cast<std::size_t>(c.link), c.to);
     WriteFileBytes(folder + "mexdex.dat", dex);
     WriteFileBytes(folder + "mexdat.dat", damaged);
-    TMIVOIntFormat format;
-    TVKTDataDirectoryList list;
-    format.LoadDirectories(dir.Path().string(), list, nullptr, nullptr);
-    TVKTSecurity* aa = list.GetItem(0)->GetSecurity(list.GetItem(0)->IndexOfSecurity("AA", "NYSE", 2, 0, ""));
-    ASSERT_NE(aa, nullptr);
-    auto errorOf = [](const std::function<void()>& f) -> std::string {
+    for (const auto& [name, call] : calls) {
+      // Each call on objects opened afresh: none learns of the damage from another.
+      TMIVOIntFormat format;
+      TVKTDataDirectoryList list;
+      format.LoadDirectories(dir.Path().string(), list, nullptr, nullptr);
+      current = &list;
+      aa = list.GetItem(0)->GetSecurity(list.GetItem(0)->IndexOfSecurity("AA", "NYSE", 2, 0, ""));
+      ASSERT_NE(aa, nullptr);
+      std::string error = "no error";
       try {
-        f();
+        call();
       } catch (const Exception& e) {
-        return e.Message();
+        error = e.Message();
       }
-      return "no error";
-    };
-    std::vector<std::pair<const char*, std::function<void()>>> reads;
-    if (c.link == 4) {  // the walks on from the first record
-      reads = {{"GetRecords", [&] {
-                  TVKTDataRecordArray r(51);
-                  const int n = aa->GetRecords(r);
-                  if (n > 50) throw Exception("GetRecords gave " + std::to_string(n) + " records");
-                }},
-               {"FillSeriesData", [&] {
-                  TSeriesData series;
-                  aa->FillSeriesData(series);
-                }},
-               {"FillSeriesDataRange", [&] {
-                  TSeriesData series;
-                  aa->FillSeriesDataRange(series, 1, 60);
-                }},
-               {"GetRecordsFrom", [&] {
-                  TVKTDataRecordArray r(60);
-                  aa->GetRecordsFrom(r, 1);
-                }},
-               {"DeleteAllRecords", [&] { aa->DeleteAllRecords(); }}};
-    } else {  // the walks back from the last
-      reads = {{"LocateOnOrBefore", [&] { aa->LocateOnOrBefore(0.5); }},
-               {"GetRecordsUpTo", [&] {
-                  TVKTDataRecordArray r(60);
-                  int count = 0;
-                  aa->GetRecordsUpTo(r, 59, 50, count);
-                  if (count > 50) throw Exception("GetRecordsUpTo gave " + std::to_string(count) + " records");
-                }},
-               {"FillSeriesDataRange", [&] {
-                  TSeriesData series;
-                  aa->FillSeriesDataRange(series, 0.5, 60);
-                }}};
+      EXPECT_EQ(error.rfind(loop, 0), 0u) << c.what << ": " << name << ": " << error;
+      if (std::string(name) != "Rebuild") {
+        EXPECT_EQ(aa->GetRecordCount(), 50) << c.what << ": " << name;
+        // The sound security beside it reads whole.
+        TVKTSecurity* bb = list.GetItem(0)->GetSecurity(list.GetItem(0)->IndexOfSecurity("BB", "NYSE", 2, 0, ""));
+        TVKTDataRecordArray r(51);
+        EXPECT_EQ(bb->GetRecords(r), 50) << c.what << ": " << name;
+      }
+      list.Clear();
+      EXPECT_TRUE(ReadFileBytes(folder + "mexdat.dat") == damaged) << c.what << ": " << name;
+      EXPECT_TRUE(ReadFileBytes(folder + "mexdex.dat") == dex) << c.what << ": " << name;
     }
-    for (auto& [name, read] : reads) EXPECT_EQ(errorOf(read).rfind(loop, 0), 0u) << c.what << ": " << name << ": " << errorOf(read);
-    if (!c.write.empty()) {
-      EXPECT_EQ(errorOf([&] { aa->AddRecords(c.write); }).rfind(loop, 0), 0u) << c.what << ": AddRecords";
-    }
-    EXPECT_EQ(aa->GetRecordCount(), 50) << c.what;
-    // The sound security beside it reads whole.
-    TVKTSecurity* bb = list.GetItem(0)->GetSecurity(list.GetItem(0)->IndexOfSecurity("BB", "NYSE", 2, 0, ""));
-    TVKTDataRecordArray r(51);
-    EXPECT_EQ(bb->GetRecords(r), 50) << c.what;
-    list.Clear();
-    EXPECT_TRUE(ReadFileBytes(folder + "mexdat.dat") == damaged) << c.what;
-    EXPECT_TRUE(ReadFileBytes(folder + "mexdex.dat") == dex) << c.what;
   }
 }
 

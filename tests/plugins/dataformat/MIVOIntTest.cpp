@@ -551,7 +551,8 @@ TEST_F(MIVOIntSecurity, ReadsOfASecurityTakeFewReadsOfTheFile) {
     before = stream->FileReads();
     TSeriesData series;
     ASSERT_EQ(s->FillSeriesData(series), 300);
-    EXPECT_EQ(stream->FileReads() - before, 1u) << k;
+    // The block the check of the chain read serves the fill.
+    EXPECT_LE(stream->FileReads() - before, 1u) << k;
     before = stream->FileReads();
     ASSERT_TRUE(s->LocateOnOrBefore(2000));
     EXPECT_LE(stream->FileReads() - before, 6u) << k;
