@@ -184,7 +184,7 @@ void TElliottWave::OscillatorExtremes(double After, double Upto, double& High, d
     bool any = false;
     if (LocateAfter(o, After))
       for (; !o.Eof() && CurrentDay(o) <= Upto; o.Next()) {
-        const double v = wavedata::ByName<"OscillatorValue">(o);
+        const double v = wavedata::OscillatorValue(*this, o);
         if (!any || v > High) High = v;
         if (!any || v < Low) Low = v;
         any = true;
@@ -224,6 +224,7 @@ void TElliottWave::PriceChannelFit(double From, double To, double& First, double
 
 void TElliottWave::Reset(TSeriesData* Data) {
   BarReads_.reset();
+  Spots = {};
   OscillatorHigh = OscillatorLow = 0;
   Trend = 2;
   CompressedSwing = 0;

@@ -122,6 +122,18 @@ private:
   TStore& Writable(int Changing);
 };
 
+// Where a count finds a field in the data sets it reads it from (the
+// price data and the chart's data may be two): looked up by name the first
+// time the count reads it there, then read by position.
+struct TFieldSpot {
+  struct TWay {
+    const TSeriesData* Of = nullptr;
+    std::size_t Names = 0;  // the data's field count when it was looked up
+    int Index = -1;
+  };
+  TWay Ways[2];  // the latest first
+};
+
 class TElliottWave {
 public:
   explicit TElliottWave(IElliottWaveOwner* Owner = nullptr);
@@ -174,6 +186,11 @@ public:
   std::uint8_t CompressedSwing = 0;
   TTurningPointHiLite* TurningPointHiLite = nullptr;
   std::uint8_t Trend = 2;  // 1 up, 0 down, 2 not yet decided
+  // The fields the count reads bar after bar; Reset forgets them.
+  struct TSpots {
+    TFieldSpot High, Low, Oscillator;
+  };
+  mutable TSpots Spots;
 
   // The day Bars bars before the bar of Day in the data, -1 when there are
   // fewer bars before it or Day has no bar; the days are read once per data.

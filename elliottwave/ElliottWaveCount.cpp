@@ -244,8 +244,8 @@ void TElliottWaveHiLite::MeasureFinishedCount(TElliottWave& w) {
 void TElliottWaveHiLite::TrackOscillator(double Day, bool First) {
   TSeriesData* o = Inputs_.OscillatorData();
   if (!o || o->RecordCount() == 0 || !o->Locate(Day)) return;
-  const double v = wavedata::ByName<"OscillatorValue">(*o);
   TElliottWave& w = *WorkWave_;
+  const double v = wavedata::OscillatorValue(w, *o);
   if (First) {
     w.OscillatorHigh = w.OscillatorLow = v;
   } else {
@@ -265,7 +265,7 @@ void TElliottWaveHiLite::RePlacePoint1() {
   double bestDate = -1, best = 0;
   if (LocateAfter(d, p0.PointDate))
     for (; !d.Eof() && Whole(d.CurrentDate()) < p2Date; d.Next()) {
-      const double v = (up ? wavedata::ByName<"High">(d) : wavedata::ByName<"Low">(d));
+      const double v = (up ? wavedata::High(w, d) : wavedata::Low(w, d));
       if (bestDate == -1 || (up ? v > best : v < best)) {
         best = v;
         bestDate = Whole(d.CurrentDate());

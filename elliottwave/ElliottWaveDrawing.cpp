@@ -87,6 +87,12 @@ void TElliottWaveHiLite::FreePointBitmaps() {
 void TElliottWaveHiLite::LoadPointBitmaps() {
   FreePointBitmaps();
   PointStyles_.clear();
+  BitmapsLoaded_ = false;
+}
+
+void TElliottWaveHiLite::EnsurePointBitmaps() const {
+  if (BitmapsLoaded_) return;
+  BitmapsLoaded_ = true;
   for (int s = 1; s <= 5; ++s) PointStyles_.push_back(std::make_unique<TEWPointStyle>(s, LongRange_));
   // Without labels nothing is drawn, so no pictures are needed (there is no style 0).
   if (PointStyle < 0) return;
@@ -104,6 +110,7 @@ void TElliottWaveHiLite::LoadPointBitmaps() {
 }
 
 const QImage* TElliottWaveHiLite::LabelBitmap(int Code, bool Alternative) const {
+  EnsurePointBitmaps();
   if (Code >= 2 && Code <= 6) {
     if (Alternative && Code >= 4) return &AltBitmaps_[static_cast<std::size_t>(Code - 4)];
     return &WaveBitmaps_[static_cast<std::size_t>(Code - 2)];

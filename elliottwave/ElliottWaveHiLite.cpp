@@ -322,6 +322,7 @@ bool TElliottWaveHiLite::ExecutePropertiesDialog() {
   }
   TElliottWaveDialogData d;
   d.Projection = Projection_.get();
+  EnsurePointBitmaps();
   d.PointStyles = &PointStyles_;
   d.HelpContext = HelpContext;
   d.SettingsKey = SettingsKey_;
@@ -430,6 +431,7 @@ void TElliottWaveHiLite::GetValueRange(double& High, double& Low, TDateTime From
   int paneHeight = 0, top = 0;
   double perPixel = 0;
   if (PaneGeometry(paneHeight, top) && paneHeight > 0) perPixel = PriceScale()->Range() / paneHeight;
+  EnsurePointBitmaps();
   const int pixels = (WaveBitmaps_[4].isNull() ? 0 : WaveBitmaps_[4].height()) + 5;
   Low -= pixels * perPixel;
   High += pixels * perPixel;
@@ -479,6 +481,7 @@ bool TElliottWaveHiLite::HitTestAt(int Y, double D) {
   };
   if (row && (wavedata::ByName<"Price1">(w) > 0 || stdDevAbove0())) {
     F = PriceToY(wavedata::ByName<"Price1">(w));
+    EnsurePointBitmaps();
     const int h = WaveBitmaps_[0].isNull() ? 0 : WaveBitmaps_[0].height();
     if (wavedata::ByName<"WaveTrend1">(w) != 0) {
       E = F - h;

@@ -169,7 +169,10 @@ public:
   void WriteBandRecords(const TElliottWave& Wave, double Points);
   double LastWave1EndDate() const;
   void AddWaveDataRow(const TValueArray& Values, double Date);
+  // Marks the pictures for loading: they are loaded when first drawn or
+  // shown (a scan never needs them).
   void LoadPointBitmaps();
+  void EnsurePointBitmaps() const;
   void FreePointBitmaps();
   // The resource name of a label picture, e.g. "S_EW_1BITMAP_5".
   static std::string BitmapResourceName(int PointSize, const std::string& Base);
@@ -195,7 +198,10 @@ public:
   // The "Always Show Target" click.
   void ToggleAlwaysShowTarget();
   const QImage* LabelBitmap(int Code, bool Alternative) const;
-  const std::vector<std::unique_ptr<TEWPointStyle>>& PointStyles() const { return PointStyles_; }
+  const std::vector<std::unique_ptr<TEWPointStyle>>& PointStyles() const {
+    EnsurePointBitmaps();
+    return PointStyles_;
+  }
 
   bool W3EbotShowAll = false, W4EbotShowAll = false, W5EbotShowAll = false;
   int ComplexLevel = 0;
@@ -271,10 +277,11 @@ private:
   mutable bool Scrolling_ = false;
   bool AlwaysShowTarget_ = false;
   // Label pictures: waves 1-5, A, B, C, the alternative 3, 4, 5.
-  std::array<QImage, 5> WaveBitmaps_;
-  std::array<QImage, 3> AbcBitmaps_;
-  std::array<QImage, 3> AltBitmaps_;
-  std::vector<std::unique_ptr<TEWPointStyle>> PointStyles_;
+  mutable bool BitmapsLoaded_ = false;
+  mutable std::array<QImage, 5> WaveBitmaps_;
+  mutable std::array<QImage, 3> AbcBitmaps_;
+  mutable std::array<QImage, 3> AltBitmaps_;
+  mutable std::vector<std::unique_ptr<TEWPointStyle>> PointStyles_;
   std::array<TBandLine, 3> Bands_;  // waves 3, 4, 5
   // The retracement percentages of the bars drawn, written after everything
   // else of the HiLite so that no label or projection mark covers them.

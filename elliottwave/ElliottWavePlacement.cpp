@@ -26,12 +26,12 @@ struct TBar {
 
 TBar CurrentBar(const TElliottWave& w) {
   if (!w.SeriesData || w.SeriesData->RecordCount() == 0) return {};
-  return {wavedata::ByName<"High">(*w.SeriesData), wavedata::ByName<"Low">(*w.SeriesData)};
+  return {wavedata::High(w, *w.SeriesData), wavedata::Low(w, *w.SeriesData)};
 }
 
 double CurrentOscillator(const TElliottWave& w) {
   if (!w.Oscillator || w.Oscillator->RecordCount() == 0) return 0;
-  return wavedata::ByName<"OscillatorValue">(*w.Oscillator);
+  return wavedata::OscillatorValue(w, *w.Oscillator);
 }
 
 // The higher-degree turning-point record of a day, the data left on it.
@@ -76,7 +76,7 @@ void WalkBarsUpTo(TElliottWave& w, double From, double To, F&& Visit) {
   if (!d || d->RecordCount() == 0) return;
   if (LocateAfter(*d, From))
     for (; !d->Eof() && CurrentDay(*d) <= To; d->Next())
-      Visit(CurrentDay(*d), wavedata::ByName<"High">(*d), wavedata::ByName<"Low">(*d));
+      Visit(CurrentDay(*d), wavedata::High(w, *d), wavedata::Low(w, *d));
   d->Locate(To);
 }
 

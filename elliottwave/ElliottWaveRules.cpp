@@ -15,7 +15,8 @@ double Day(const TSeriesData& d) { return CurrentDay(d); }
 
 // Visits the records dated after From and before To; stops early when Visit
 // answers false, and then answers false itself.
-bool WalkBetween(TSeriesData* Data, double From, double To, const std::function<bool(TSeriesData&)>& Visit) {
+template <typename TVisit>
+bool WalkBetween(TSeriesData* Data, double From, double To, TVisit&& Visit) {
   if (!Data || Data->RecordCount() == 0) return true;
   if (!LocateAfter(*Data, From)) return true;
   for (; !Data->Eof() && Day(*Data) < To; Data->Next())
@@ -40,11 +41,12 @@ double L(const TElliottWave& w, int i) { return w.Point(i)->Length; }
 // Every record of the higher-degree turning points between points A and B
 // has a "Value1" for which Holds is true (records of value 0 skipped when
 // PositiveOnly).
-bool AllValues(const TElliottWave& w, int A, int B, bool PositiveOnly, const std::function<bool(double)>& Holds) {
+template <typename THolds>
+bool AllValues(const TElliottWave& w, int A, int B, bool PositiveOnly, THolds&& Holds) {
   TSeriesData* htp = w.HigherTurningPoints;
-  const TColumns c(htp);
+  const int value1 = htp ? htp->IndexOfField("Value1") : -1;
   return WalkBetween(htp, D(w, A), D(w, B), [&](TSeriesData& d) {
-    const double v = d.GetValue(c.Value1);
+    const double v = d.GetValue(value1);
     if (PositiveOnly && !(v > 0)) return true;
     return Holds(v);
   });

@@ -36,12 +36,29 @@ double ByName(const TSeriesData& Data) {
   return Data.GetValue(index);
 }
 
+// A field of the data's current record through the count's spot for it:
+// the name is looked up only when the spot was last filled for other data.
+template <TFieldName Name>
+double Read(const TSeriesData& Data, TFieldSpot& Spot) {
+  const std::size_t names = Data.FieldNames().size();
+  for (const TFieldSpot::TWay& way : Spot.Ways)
+    if (way.Of == &Data && way.Names == names) return Data.GetValue(way.Index);
+  Spot.Ways[1] = Spot.Ways[0];
+  Spot.Ways[0] = {&Data, names, Data.IndexOfField(Name.View())};
+  return Data.GetValue(Spot.Ways[0].Index);
+}
+inline double High(const TElliottWave& w, const TSeriesData& Data) { return Read<"High">(Data, w.Spots.High); }
+inline double Low(const TElliottWave& w, const TSeriesData& Data) { return Read<"Low">(Data, w.Spots.Low); }
+inline double OscillatorValue(const TElliottWave& w, const TSeriesData& Data) {
+  return Read<"OscillatorValue">(Data, w.Spots.Oscillator);
+}
+
 // The oscillator on a day, the data put back; false when it has no record.
 inline bool OscillatorOn(const TElliottWave& w, double Day, double& Value) {
   if (!w.Oscillator || w.Oscillator->RecordCount() == 0) return false;
   TSeriesPositionKeeper keep(*w.Oscillator);
   if (!w.Oscillator->Locate(Day)) return false;
-  Value = ByName<"OscillatorValue">(*w.Oscillator);
+  Value = OscillatorValue(w, *w.Oscillator);
   return true;
 }
 

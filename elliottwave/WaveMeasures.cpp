@@ -39,8 +39,8 @@ void TWaveMeasures::UpdateEbotBands(TElliottWave& w, double Date) {
   TSeriesData* price = Owner_.GetPriceData();
   double low = 0, high = 0, barDate = 0;
   if (price) {
-    low = wavedata::ByName<"Low">(*price);
-    high = wavedata::ByName<"High">(*price);
+    low = wavedata::Low(w, *price);
+    high = wavedata::High(w, *price);
     barDate = price->CurrentDate();
   }
   const double day = std::trunc(Date);
