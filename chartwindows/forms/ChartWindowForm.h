@@ -140,6 +140,8 @@ private:
   bool FullScreen_ = false;
   QAction* btnFullScreen = nullptr;
   void ApplyFullScreen(bool On);
+  // Ctrl+F4: the window closes once the key has been delivered.
+  void CloseFromKey();
   // The palettes the page took away when it was left.
   std::vector<QPointer<QWidget>> HiddenTools_;
   bool WatchingActivation_ = false;

@@ -1,11 +1,6 @@
 // A sample stock's chart walked back and forth through its dates with the
 // chart window's "Walk Thru" button and the frame's step buttons.
-#include <QAction>
-#include <QApplication>
-#include <QMenu>
 #include <QTest>
-#include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 
 #include <cmath>
@@ -33,26 +28,6 @@ protected:
     ASSERT_TRUE(Button->isVisible()) << Button->objectName().toStdString() << " is not shown";
     QTest::mouseClick(Button, Qt::LeftButton);
     Drain();
-  }
-  // The button as the window's bar shows it; on a narrow screen the bar's
-  // extension opens first.
-  void ClickWalkThru(TfrmChart& Window) {
-    QAction* walk = Window.findChild<QAction*>("btnWalkThru");
-    ASSERT_NE(walk, nullptr);
-    QToolBar* bar = Window.ToolBar();
-    QWidget* button = bar->widgetForAction(walk);
-    ASSERT_NE(button, nullptr);
-    if (button->isVisible()) return Click(button);
-    bool chosen = false;
-    QTimer::singleShot(0, [&] {
-      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-        chosen = menu->actions().contains(walk);
-        if (chosen) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(walk).center());
-        else menu->close();
-      }
-    });
-    Click(bar->findChild<QToolButton*>("qt_toolbar_ext_button"));
-    ASSERT_TRUE(chosen) << "Walk Thru is in the bar's extension menu";
   }
   // The count as its records hold it: each record's date and points.
   static std::vector<std::pair<TDateTime, double>> Waves(TElliottWaveHiLite& H) {
@@ -90,7 +65,7 @@ TEST_F(ChartWalkThru, StepsTheChartAndItsHighlighterThroughTheDates) {
   ASSERT_NE(steps, nullptr);
   EXPECT_FALSE(steps->isVisible());
 
-  ClickWalkThru(*window);
+  ClickBarCommand(*window, "btnWalkThru");
   ASSERT_TRUE(window->WalkThru());
   EXPECT_TRUE(chart.StepThroughMode());
   EXPECT_TRUE(steps->isVisible());
@@ -128,7 +103,7 @@ TEST_F(ChartWalkThru, StepsTheChartAndItsHighlighterThroughTheDates) {
       Picture(window, "chart-walk-thru");
   }
 
-  ClickWalkThru(*window);
+  ClickBarCommand(*window, "btnWalkThru");
   EXPECT_FALSE(window->WalkThru());
   EXPECT_FALSE(chart.StepThroughMode());
   EXPECT_FALSE(steps->isVisible());
