@@ -533,6 +533,8 @@ void TElliottWaveHiLite::SetMode(THiLitemode Mode) {
   if (Mode == hmHiLite) {
     THiLite::SetEvaluationDate(0);
     if (SavedChartStart > 0) CountStart = SavedChartStart;
+    // Inputs reaching back from an evaluation date would count another chart.
+    if (Inputs_.EvaluationDate > 0) BuildInputs();
     RunCount();
   } else if (CountStart > 0) {
     SavedChartStart = CountStart;

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QImage>
 #include <QPixmap>
 #include <QPolygon>
@@ -193,7 +194,12 @@ void TChartControl::SyncScrollBar() {
 void TChartControl::paintEvent(QPaintEvent*) {
   if (Buffer_.Image().isNull()) Chart_->RenderBuffer();
   QPainter p(this);
-  p.drawImage(0, 0, Buffer_.Image());
+  const QImage& picture = Buffer_.Image();
+  p.drawImage(0, 0, picture);
+  // Nothing is erased for this control: the scroll bar's row beside a
+  // shortened bar would keep whatever stood there before (a larger chart's axis).
+  const QRegion rest = QRegion(rect()) - QRect(QPoint(0, 0), picture.deviceIndependentSize().toSize());
+  for (const QRect& r : rest) p.fillRect(r, palette().window());
 }
 
 void TChartControl::resizeEvent(QResizeEvent*) {

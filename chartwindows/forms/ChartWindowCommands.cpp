@@ -14,8 +14,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
+#include "chart/ChartWindow.h"
 #include "chart/MIVOCharter.h"
+#include "chart/Series.h"
 #include "chartwindows/forms/ChartChoiceDialogs.h"
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FloatingPalettes.h"
@@ -108,6 +112,11 @@ void TfrmChart::BuildCommands(QVBoxLayout* Layout) {
   btnNavigation->setToolTip("Show or hide the symbol tree beside the chart");
   btnNavigation->setCheckable(true);
   connect(btnNavigation, &QAction::triggered, this, [this](bool Down) { SetNavigationVisible(Down); });
+  btnWalkThru = dxBarChart->addAction("Walk Thru");
+  btnWalkThru->setObjectName("btnWalkThru");
+  btnWalkThru->setToolTip("Step the chart back and forth through its dates, its highlighters as on each day");
+  btnWalkThru->setCheckable(true);
+  connect(btnWalkThru, &QAction::triggered, this, [this](bool Down) { SetWalkThru(Down); });
   btnFullScreen = dxBarChart->addAction("Full Screen");
   btnFullScreen->setObjectName("btnFullScreen");
   btnFullScreen->setToolTip("Full Screen");
@@ -135,6 +144,102 @@ void TfrmChart::BuildCommands(QVBoxLayout* Layout) {
   Frame_->SetChartSpacerVisible(true);
   Frame_->Spacer()->OnNextChart = [this](TChartSpacer*) { StepSecurity(1); };
   Frame_->Spacer()->OnPrevChart = [this](TChartSpacer*) { StepSecurity(-1); };
+
+  const std::pair<const char*, int> steps[] = {{"btnFirstDay", kWalkToFirstDay}, {"btnPreviousWeek", -7},
+                                               {"btnPreviousDay", -1},           {"btnNextDay", 1},
+                                               {"btnNextWeek", 7},               {"btnLastDay", kWalkToLastDay}};
+  for (const auto& [name, days] : steps)
+    if (auto* button = Frame_->findChild<QToolButton*>(name))
+      connect(button, &QToolButton::clicked, this, [this, days = days] { WalkThruStep(days); });
+  chart.OnStepThroughDateChanged = [this](TCharter*) {
+    if (WalkThru_) EvaluateHiLitesAtStep();
+  };
+  // Another security starts at its own last bar.
+  Frame_->OnChartReplaced = [this, previous = Frame_->OnChartReplaced](TFrameMivoChart* f) {
+    if (WalkThru_) SetWalkThru(false);
+    if (previous) previous(f);
+  };
+}
+
+// ---------------------------------------------------------------------------
+// Walk-through
+
+void TfrmChart::SetHiLitesWalkMode(bool On) {
+  for (int p = 0; p < Chart().GetChartWindows().Count(); ++p) {
+    TChartWindow* pane = Chart().GetChartWindows().GetWindow(p);
+    for (int i = 0; i < pane->SeriesCount(); ++i)
+      if (auto* hilite = dynamic_cast<IChartHiLite*>(pane->GetSeries(i))) hilite->SetMode(On);
+  }
+}
+
+void TfrmChart::RecalculateIndicators() {
+  for (int p = 0; p < Chart().GetChartWindows().Count(); ++p) {
+    TChartWindow* pane = Chart().GetChartWindows().GetWindow(p);
+    for (int i = 0; i < pane->SeriesCount(); ++i)
+      if (auto* indicator = dynamic_cast<IChartIndicator*>(pane->GetSeries(i))) indicator->Recalculate();
+  }
+}
+
+void TfrmChart::EvaluateHiLitesAtStep() {
+  TCharter& chart = Chart();
+  const TDateTime date = chart.StepThroughDate();
+  for (int p = 0; p < chart.GetChartWindows().Count(); ++p) {
+    TChartWindow* pane = chart.GetChartWindows().GetWindow(p);
+    for (int i = 0; i < pane->SeriesCount(); ++i)
+      if (auto* hilite = dynamic_cast<IChartHiLite*>(pane->GetSeries(i))) hilite->SetEvaluationDate(date);
+  }
+  // The indicators read the prices up to the day as well: nothing of a later day shows.
+  RecalculateIndicators();
+  // The day walked to stays in sight.
+  if (chart.IndexOfDate(date) < chart.FirstVisibleIndex() || chart.IndexOfDate(date) > chart.RightIndex())
+    chart.SetRightDate(date);
+  { TChartUpdate bracket(chart); }
+  Frame_->ChartControl()->update();
+}
+
+void TfrmChart::SetWalkThru(bool On) {
+  TCharter& chart = Chart();
+  TSeries* base = chart.BaseSeries();
+  TSeriesData* data = base ? base->GetSeriesData() : nullptr;
+  if (On != WalkThru_ && On && data && data->RecordCount() > 0) {
+    const TDateTime last = std::trunc(data->LastDate());
+    chart.SetStepThroughMode(true, last, true);
+    if (chart.StepThroughMode()) {
+      WalkThru_ = true;
+      chart.StepThroughMinDate = std::trunc(data->FirstDate());
+      Frame_->SetStepThroughButtonsVisible(true);
+      SetHiLitesWalkMode(true);
+      chart.SetStepThroughDate(last);
+    }
+  } else if (On != WalkThru_ && !On) {
+    WalkThru_ = false;
+    // The whole data back first: the highlighters count over all of it again.
+    chart.SetStepThroughMode(false, 0, false);
+    SetHiLitesWalkMode(false);
+    RecalculateIndicators();
+    Frame_->SetStepThroughButtonsVisible(false);
+    if (!chart.DateArray().empty()) chart.SetRightDate(chart.DateArray().back());
+    { TChartUpdate bracket(chart); }
+    Frame_->ChartControl()->update();
+  }
+  const QSignalBlocker block(btnWalkThru);
+  btnWalkThru->setChecked(WalkThru_);
+}
+
+void TfrmChart::WalkThruStep(int Days) {
+  if (!WalkThru_) return;
+  TCharter& chart = Chart();
+  const TDateTime at = chart.StepThroughDate();
+  if (Days == kWalkToFirstDay)
+    Days = static_cast<int>(std::min(-1.0, chart.StepThroughMinDate - at));
+  else if (Days == kWalkToLastDay)
+    Days = static_cast<int>(std::max(1.0, chart.StepThroughMaxDate - at));
+  chart.StepThrough(Days);
+  // At either end no new date is set; the chart still shows where it stands.
+  if (chart.StepThroughDate() == at) {
+    TChartUpdate bracket(chart);
+  }
+  Frame_->ChartControl()->update();
 }
 
 // ---------------------------------------------------------------------------

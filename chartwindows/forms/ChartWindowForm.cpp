@@ -409,6 +409,8 @@ bool TfrmChart::event(QEvent* Event) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
       WatchingActivation_ = true;
       connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { RestoreFloatingTools(); });
+      // The focus may rest on the window's frame: its Ctrl+F4 closes it too.
+      sub->installEventFilter(this);
     }
   return TSubjectForm::event(Event);
 }
@@ -425,7 +427,28 @@ void TfrmChart::FormClose() {
   TSubjectForm::FormClose();
 }
 
+namespace {
+bool IsCloseKey(const QEvent* Event) {
+  if (Event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<const QKeyEvent*>(Event);
+  return key->key() == Qt::Key_F4 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+}  // namespace
+
+void TfrmChart::CloseFromKey() {
+  // After the key's delivery: the window and its chart go with the closing.
+  QWidget* closing = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+  QTimer::singleShot(0, closing, &QWidget::close);
+}
+
 bool TfrmChart::eventFilter(QObject* Watched, QEvent* Event) {
+  // Ctrl+F4 closes the window wherever the focus is, also with the frame's
+  // menu hidden in full-screen mode; the chart's own F4 is the next security.
+  if (IsCloseKey(Event) &&
+      ((Frame_ && Watched == Frame_->ChartControl()) || (Watched == parentWidget() && parentWidget()))) {
+    CloseFromKey();
+    return true;
+  }
   // Escape gives the screen back; the chart still cancels what it was doing.
   if (FullScreen_ && Frame_ && Watched == Frame_->ChartControl() && Event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape)
@@ -451,6 +474,10 @@ bool TfrmChart::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TfrmChart::keyPressEvent(QKeyEvent* Event) {
+  if (IsCloseKey(Event)) {
+    CloseFromKey();
+    return;
+  }
   if (FullScreen_ && Event->key() == Qt::Key_Escape) {
     SetFullScreen(false);
     return;

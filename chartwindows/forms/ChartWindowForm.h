@@ -140,6 +140,8 @@ private:
   bool FullScreen_ = false;
   QAction* btnFullScreen = nullptr;
   void ApplyFullScreen(bool On);
+  // Ctrl+F4: the window closes once the key has been delivered.
+  void CloseFromKey();
   // The palettes the page took away when it was left.
   std::vector<QPointer<QWidget>> HiddenTools_;
   bool WatchingActivation_ = false;
@@ -196,6 +198,15 @@ public:
   // Scrolls so the newest bar shown is the one at Date or the last before
   // it; 0 shows the latest bar.
   void ShowDate(TDateTime Date);
+  // "Walk Thru": the chart steps through the dates of its data from the last
+  // bar, its highlighters evaluated at each date as if it were the last;
+  // off shows the whole chart again.
+  void SetWalkThru(bool On);
+  bool WalkThru() const { return WalkThru_; }
+  // The step buttons' moves: days back (negative) or on, or to either end.
+  static constexpr int kWalkToFirstDay = -1000000;
+  static constexpr int kWalkToLastDay = 1000000;
+  void WalkThruStep(int Days);
 
 private:
   void BuildCommands(QVBoxLayout* Layout);
@@ -214,6 +225,13 @@ private:
   QToolBar* dxBarChart = nullptr;
   QAction* btnData = nullptr;
   QAction* btnNavigation = nullptr;
+  QAction* btnWalkThru = nullptr;
+  bool WalkThru_ = false;
+  // Every highlighter on the chart in the walk-through's mode (or back in
+  // chart mode), then evaluated at the step-through date.
+  void SetHiLitesWalkMode(bool On);
+  void EvaluateHiLitesAtStep();
+  void RecalculateIndicators();
   QSplitter* Splitter_ = nullptr;
   TFrameNav* Navigation_ = nullptr;
 

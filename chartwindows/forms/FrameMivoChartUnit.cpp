@@ -64,16 +64,19 @@ TFrameMivoChart::TFrameMivoChart(QWidget* Parent) : QWidget(Parent) {
   pnlStepThroughButtons = new QFrame(this);
   pnlStepThroughButtons->setObjectName("pnlStepThroughButtons");
   pnlStepThroughButtons->setFixedSize(138, 18);
-  const char* const names[6][2] = {{"btnFirstDay", "Move to the First Date of Data Available"},
-                                   {"btnPreviousWeek", "Move Back One Week"},
-                                   {"btnPreviousDay", "Move Back One Day"},
-                                   {"btnNextDay", "Move Forward One Day"},
-                                   {"btnNextWeek", "Move Forward One Week"},
-                                   {"btnLastDay", "Move to the Last Date of Data Available"}};
+  pnlStepThroughButtons->setAutoFillBackground(true);
+  // Faces that read as first, back a week, back a day, on a day, on a week, last.
+  const char* const names[6][3] = {{"btnFirstDay", "Move to the First Date of Data Available", "|<"},
+                                   {"btnPreviousWeek", "Move Back One Week", "<<"},
+                                   {"btnPreviousDay", "Move Back One Day", "<"},
+                                   {"btnNextDay", "Move Forward One Day", ">"},
+                                   {"btnNextWeek", "Move Forward One Week", ">>"},
+                                   {"btnLastDay", "Move to the Last Date of Data Available", ">|"}};
   for (int i = 0; i < 6; ++i) {
     auto* b = new QToolButton(pnlStepThroughButtons);
     b->setObjectName(names[i][0]);
     b->setToolTip(names[i][1]);
+    b->setText(names[i][2]);
     b->setAutoRaise(true);
     b->setGeometry(i * 23, 0, 23, 18);
     if (i >= 1 && i <= 4) {
