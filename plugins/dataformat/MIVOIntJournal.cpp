@@ -80,6 +80,24 @@ std::vector<std::uint8_t> ReadJournalAt(int fd, std::int64_t size, std::int64_t 
   return journal;
 }
 
+std::vector<std::uint8_t> ReadJournalLog(int fd, std::int64_t size) {
+  std::vector<std::uint8_t> writes;
+  std::uint64_t generation = 0;
+  for (std::int64_t at = kJournalOffset;;) {
+    std::vector<std::uint8_t> entry = ReadJournalAt(fd, size, at, kJournalMagicLog);
+    if (entry.size() < 8) break;
+    std::uint64_t g;
+    std::memcpy(&g, entry.data(), 8);
+    if (at == kJournalOffset)
+      generation = g;
+    else if (g != generation)
+      break;
+    writes.insert(writes.end(), entry.begin() + 8, entry.end());
+    at += static_cast<std::int64_t>(kJournalHead + entry.size());
+  }
+  return writes;
+}
+
 std::string PlainReason(int error) {
   switch (error) {
     case ENOSPC:
