@@ -35,6 +35,35 @@ constexpr TNamedTarget kNamedTargets[] = {
     {"Open Interest", offsetof(TVKTDataRecord, OpenInterest), 4},
 };
 
+// Slots read back from a security's last record along with it.
+constexpr int kNewestRun = 32;
+
+// From 1 January 1 to 31 December 9999; anything else is no date a price can have.
+bool ValidDate(double date) { return std::isfinite(date) && date >= -693593.0 && date < 2958466.0; }
+
+TDataCompression CompressionOfPeriod(std::uint8_t period) {
+  switch (period) {
+    case kPeriodTick: return dcTick;
+    case kPeriodMinute: return dcMinute;
+    case kPeriodWeekly: return dcWeekly;
+    case kPeriodMonthly: return dcMonthly;
+    case kPeriodYearly: return dcYearly;
+    default: return dcDaily;
+  }
+}
+
+// Restores a series' notification switch on every way out.
+struct TNotifyPause {
+  TSeriesData& Series;
+  bool Was;
+  explicit TNotifyPause(TSeriesData& s) : Series(s), Was(s.NotifyEnabled()) { Series.SetNotifyEnabled(false); }
+  ~TNotifyPause() { Series.SetNotifyEnabled(Was); }
+};
+
+}  // namespace
+
+namespace detail {
+
 // A price record's values into a series' row, fixed to a file's layout:
 // the doubles side by side in both go as one copy of a size known when the
 // code is made, a whole number (the volume, say) and a 32-bit one (the open
@@ -114,8 +143,9 @@ void ChooseFixed(TRowDecoder& d, int doubles, bool whole, bool int32, std::index
 }
 
 // The fields that hold bytes, by their kind; the others stay 0.
-TRowDecoder MakeRowDecoder(const TFieldDataRecordArray& Fields, int DataLength) {
-  TRowDecoder d;
+std::unique_ptr<TRowDecoder> MakeRowDecoder(const TFieldDataRecordArray& Fields, int DataLength) {
+  auto decoder = std::make_unique<TRowDecoder>();
+  TRowDecoder& d = *decoder;
   for (std::size_t i = 0; i < Fields.size(); ++i) {
     const TFieldDataRecord& f = Fields[i];
     if (f.Width <= 0 || f.Offset + f.Width > DataLength) continue;
@@ -142,35 +172,11 @@ TRowDecoder MakeRowDecoder(const TFieldDataRecordArray& Fields, int DataLength) 
     ChooseFixed(d, doubles, !d.Wholes.empty(), !d.Int32s.empty(), std::make_index_sequence<kFixedDoubles + 1>());
   }
   if (!d.Run) d.Run = &DecodeGeneral;
-  return d;
+  return decoder;
 }
 
-// Slots read back from a security's last record along with it.
-constexpr int kNewestRun = 32;
+}  // namespace detail
 
-// From 1 January 1 to 31 December 9999; anything else is no date a price can have.
-bool ValidDate(double date) { return std::isfinite(date) && date >= -693593.0 && date < 2958466.0; }
-
-TDataCompression CompressionOfPeriod(std::uint8_t period) {
-  switch (period) {
-    case kPeriodTick: return dcTick;
-    case kPeriodMinute: return dcMinute;
-    case kPeriodWeekly: return dcWeekly;
-    case kPeriodMonthly: return dcMonthly;
-    case kPeriodYearly: return dcYearly;
-    default: return dcDaily;
-  }
-}
-
-// Restores a series' notification switch on every way out.
-struct TNotifyPause {
-  TSeriesData& Series;
-  bool Was;
-  explicit TNotifyPause(TSeriesData& s) : Series(s), Was(s.NotifyEnabled()) { Series.SetNotifyEnabled(false); }
-  ~TNotifyPause() { Series.SetNotifyEnabled(Was); }
-};
-
-}  // namespace
 
 TMIVOSecurity::TMIVOSecurity() : Template_(std::make_unique<TSeriesData>()) {
   Template_->InitCompression(dcDaily, 1);
@@ -307,6 +313,7 @@ void TMIVOSecurity::TakeLayout() {
     }
   }
   Buffer_.assign(static_cast<std::size_t>(RecordLength_), 0);
+  Decoder_ = MakeRowDecoder(FieldList_, DataLength_);
   Sound_ = TSoundChain();
 }
 
@@ -413,6 +420,9 @@ namespace {
 // At most 128 KiB a read: few system calls, and the block the kernel
 // copies into stays in the processor's cache while the walk decodes it.
 constexpr std::size_t kBlockBytes = 128 * 1024;
+// As many slots as a block holds.
+constexpr int kWholeBlock = std::numeric_limits<int>::max();
+constexpr int kRunSlots = 256;
 }  // namespace
 
 void TMIVOSecurity::StartBlocks(TaaRecordStreamCache& File) {
@@ -516,7 +526,9 @@ int TMIVOSecurity::WalkForward(Visit&& Each, bool Fresh) {
   const TMIVOSlotBlock& block = MDir_->SlotBlock();
   for (int n = Entry_.FirstRecord; n != -1;) {
     // A block as long as the records the entry says are still to come.
-    const std::uint8_t* slot = SlotOf(file, n, std::max(Entry_.RecordCount - count, 16), false);
+    // A whole block: the records of the securities stored after this one
+    // mostly follow, and the next walk finds its first ones in it.
+    const std::uint8_t* slot = SlotOf(file, n, kWholeBlock, false);
     const std::uint8_t* run = slot;
     int length = 0;
     const int blockEnd = block.First + block.Count;
@@ -538,7 +550,8 @@ int TMIVOSecurity::WalkForward(Visit&& Each, bool Fresh) {
       ++length;
       std::int32_t next;
       std::memcpy(&next, slot + 4, 4);
-      if (next != n + 1 || next >= blockEnd) {
+      // Runs of at most kRunSlots, so that the visit finds them in the first-level cache.
+      if (next != n + 1 || next >= blockEnd || length == kRunSlots) {
         n = next;
         break;
       }
@@ -683,7 +696,7 @@ int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
       // block to the walk.
       TaaRecordStreamCache& file = DataFile();
       StartBlocks(file);
-      const std::uint8_t* slot = SlotOf(file, Entry_.FirstRecord, std::max(Entry_.RecordCount, 16), false);
+      const std::uint8_t* slot = SlotOf(file, Entry_.FirstRecord, kWholeBlock, false);
       std::memcpy(&first, slot + 12, 8);
       if (const std::uint8_t* end = BlockSlot(Entry_.LastRecord))
         std::memcpy(&last, CheckedSlot(Entry_.LastRecord, end) + 12, 8);
@@ -705,8 +718,9 @@ int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
     const std::size_t width = FieldList_.size();
     Series.SetRowWidth(width);
     Series.SetDateRange(first, last);
-    // The decoder of this layout, chosen once for the read.
-    const TRowDecoder decoder = MakeRowDecoder(FieldList_, DataLength_);
+    // The decoder of this layout, chosen when the layout was taken.
+    if (!Decoder_) Decoder_ = MakeRowDecoder(FieldList_, DataLength_);
+    const TRowDecoder& decoder = *Decoder_;
     int count;
     {
       TSeriesRowAppender rows(Series, width);

@@ -9,6 +9,10 @@
 
 namespace mivo {
 
+namespace detail {
+struct TRowDecoder;
+}
+
 class TMIVOSecurity : public TVKTSecurity {
 public:
   TMIVOSecurity();
@@ -169,6 +173,8 @@ private:
   TPackedByteArray Buffer_;
   TPackedByteArray PackBuffer_;
   std::vector<std::uint8_t> OneSlot_;
+  // The fill's decoder of the directory's layout.
+  std::unique_ptr<detail::TRowDecoder> Decoder_;
   std::vector<double> Values_;
   TMIVODataRecord Found_;  // LocateOnOrBefore's, kept for its buffer
 };
