@@ -54,8 +54,10 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 7;
-// The updates sync the disk, whose pace other work on the machine sways: more rounds.
+// The reads and the updates are short, and their pace sways with other work
+// on the machine (the updates' with the disk's): more rounds.
 constexpr int kUpdateRounds = 21;
+constexpr int kReadRounds = 21;
 
 double LoadAverage() {
   std::ifstream in("/proc/loadavg");
@@ -491,6 +493,8 @@ const bool gRegistered = [] {
   ReadCases().push_back(std::make_unique<ReadCase>("100x20000", 20000));
   for (int round = 0; round < kRounds; ++round) {
     RegisterRounds<WriteCase>("Write", WriteCases(), round, &WriteBars);
+  }
+  for (int round = 0; round < kReadRounds; ++round) {
     RegisterRounds<ReadCase>("FillSeriesData", ReadCases(), round, &ReadBars);
     RegisterFloor("FillSeriesData", ReadCases(), round);
   }
