@@ -39,7 +39,8 @@ constexpr TNamedTarget kNamedTargets[] = {
 constexpr int kNewestRun = 32;
 
 // From 1 January 1 to 31 December 9999; anything else is no date a price can have.
-bool ValidDate(double date) { return std::isfinite(date) && date >= -693593.0 && date < 2958466.0; }
+constexpr double kFirstDate = -693593.0, kEndDate = 2958466.0;
+bool ValidDate(double date) { return std::isfinite(date) && date >= kFirstDate && date < kEndDate; }
 
 TDataCompression CompressionOfPeriod(std::uint8_t period) {
   switch (period) {
@@ -536,18 +537,18 @@ int TMIVOSecurity::WalkForward(Visit&& Each, bool Fresh) {
     // is known before its link is read: the link only confirms it, so the
     // walk does not wait on each load. Every slot is checked all the same,
     // and the run is visited once it is whole, before the block is read on.
+    double date;
+    std::memcpy(&date, slot + 12, 8);
+    // Dates rise along a sound chain: a link back, or to itself, is a loop,
+    // found at its first step rather than after the whole file.
+    Rises(previous, date);
+    std::int32_t back;
+    std::memcpy(&back, slot + 8, 4);
+    if (back != before) BackLinkWrong(n, back, date);
+    before = n;
+    ++count;
+    ++length;
     for (;;) {
-      double date;
-      std::memcpy(&date, slot + 12, 8);
-      // Dates rise along a sound chain: a link back, or to itself, is a loop,
-      // found at its first step rather than after the whole file.
-      Rises(previous, date);
-      std::int32_t back;
-      std::memcpy(&back, slot + 8, 4);
-      if (back != before) BackLinkWrong(n, back, date);
-      before = n;
-      ++count;
-      ++length;
       std::int32_t next;
       std::memcpy(&next, slot + 4, 4);
       // Runs of at most kRunSlots, so that the visit finds them in the first-level cache.
@@ -555,8 +556,25 @@ int TMIVOSecurity::WalkForward(Visit&& Each, bool Fresh) {
         n = next;
         break;
       }
-      n = next;
-      slot = CheckedSlot(n, slot + slotLength);
+      const std::uint8_t* following = slot + slotLength;
+      std::int32_t marker;
+      std::memcpy(&marker, following, 4);
+      std::memcpy(&back, following + 8, 4);
+      std::memcpy(&date, following + 12, 8);
+      // A sound slot in one test: active, a valid date after the one
+      // before, linked back to it. Otherwise the checks one by one, which
+      // say what is wrong.
+      if (!((marker == TaaRecordStream::kActiveMarker) & (back == n) & (date > previous) & (date >= kFirstDate) &
+            (date < kEndDate))) {
+        CheckedSlot(next, following);
+        Rises(previous, date);
+        if (back != n) BackLinkWrong(next, back, date);
+      }
+      previous = date;
+      before = n = next;
+      slot = following;
+      ++count;
+      ++length;
     }
     if (visiting && !Each(run + 4, length, slotLength)) {
       if (known) return count;
