@@ -608,7 +608,7 @@ void TMIVODirectory::CloseJournal(bool Remove) {
 void TMIVODirectory::DropLog() {
   CloseJournal(false);
   LogEnd_ = 0;
-  IndexCarried_ = false;
+  Carried_ = 0;
   NoteSlot_ = -1;
   NoteSizes_[0] = NoteSizes_[1] = -1;
 }
@@ -691,8 +691,9 @@ void TMIVODirectory::FlushLog() {
     DropLog();
     return;
   }
-  if (IndexCarried_ && IndexFile_ && IndexFile_->SyncStream()) IndexCarried_ = false;
-  if (IndexCarried_) return;
+  if (Carried_ & 1 && DataFile_ && DataFile_->SyncStream()) Carried_ &= ~1;
+  if (Carried_ & 2 && IndexFile_ && IndexFile_->SyncStream()) Carried_ &= ~2;
+  if (Carried_) return;
   // Everything the journal holds is on the disk, and the files have the
   // sizes their headers give: nothing is left to replay or to cut.
   static const std::uint8_t zero[kNoteSlots * kAppendNote] = {};
@@ -783,12 +784,13 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
     for (const auto& patch : (f == 0 ? dat : dex).Patches) record(static_cast<std::uint8_t>(f), patch.Offset, patch.Bytes);
   OpenJournal();
   if (JournalFd_ < 0) undo(kJournalFile, errno);
-  // The entry goes behind the ones still holding index changes the disk may
-  // not have; otherwise, or once the log is long, a new log begins.
-  bool restart = !IndexCarried_ || LogEnd_ == 0 || !LogCurrent();
+  // The entry goes behind the ones still holding changes the disk may not
+  // have; otherwise, or once the log is long (the files synced), a new log begins.
+  bool restart = !Carried_ || LogEnd_ == 0 || !LogCurrent();
   if (!restart && LogEnd_ + static_cast<std::int64_t>(journal.size()) > kJournalLogLimit) {
-    if (!IndexFile_->SyncStream()) undo(kIndexFile, IndexFile_->StreamError());
-    IndexCarried_ = false;
+    if (DataFile_ && Carried_ & 1 && !DataFile_->SyncStream()) undo(kDataFile, DataFile_->StreamError());
+    if (Carried_ & 2 && !IndexFile_->SyncStream()) undo(kIndexFile, IndexFile_->StreamError());
+    Carried_ = 0;
     restart = true;
   }
   if (restart) {
@@ -870,20 +872,23 @@ int TMIVODirectory::FinishUnfinished() {
     if (!file || !file->WriteAt(patch.Offset, patch.Bytes.data(), patch.Bytes.size())) return file ? file->StreamError() : EBADF;
     changed |= 1 << which;
   }
-  // The data file's changes are on the disk before the call returns. The
-  // index file's stay in the journal, which is not cleared, until the log
-  // is long or the folder closes; a file made new is synced at once.
-  if (changed & 1 && DataFile_ && !DataFile_->SyncStream()) return DataFile_->StreamError();
-  if (changed & 2) {
-    if (MadeUnsynced_ & 2 || LogEnd_ > kJournalLogLimit || !LogCurrent()) {
-      if (!IndexFile_->SyncStream()) return IndexFile_->StreamError();
-      IndexCarried_ = false;
-    } else {
-      IndexCarried_ = true;
+  // The changes stay in the journal, which is on the disk and is not
+  // cleared, until the log is long or the folder closes: then the files are
+  // synced. A file made new is synced at once (its first bytes are in no
+  // journal), as is every file when the journal is not this object's.
+  const bool carry = LogEnd_ <= kJournalLogLimit && LogCurrent();
+  for (int f = 0; f < 2; ++f) {
+    const int bit = 1 << f;
+    if (!(changed & bit)) continue;
+    TaaRecordStream* file = f == 0 ? static_cast<TaaRecordStream*>(DataFile_.get()) : IndexFile_.get();
+    if (!file) continue;
+    if (carry && !(MadeUnsynced_ & bit)) {
+      Carried_ |= bit;
+      continue;
     }
+    if (!file->SyncStream()) return file->StreamError();
+    MadeUnsynced_ &= ~bit;
   }
-  if (changed & 1 && DataFile_) MadeUnsynced_ &= ~1;
-  if (changed & 2 && !IndexCarried_) MadeUnsynced_ &= ~2;
   InPlaceUnsynced_ = 0;
   Unfinished_.clear();
   return -1;

@@ -157,10 +157,10 @@ public:
   // cut at any moment cannot turn into a damaged pair of files: new slots at
   // the ends of the files first (a note on the disk names the sizes before
   // them), then a journal entry holding every byte of the change, synced,
-  // then the changes in place, the data file synced. The index file's
-  // changes stay in the journal until it is synced (at close, or when the
-  // journal has grown long), so that a commit syncs the disk twice. An open
-  // after a kill replays the whole journal and cuts off slots no header counts.
+  // then the changes in place. These stay in the journal until the files
+  // are synced (at close, or when the journal has grown long), so that a
+  // commit syncs the disk once. An open after a kill or a power cut
+  // replays the whole journal and cuts off slots no header counts.
   // Nested calls join the outermost; What names the change for the message
   // when it cannot be written (nothing already stored is touched then).
   void BeginWrite();
@@ -358,11 +358,11 @@ private:
   // Files changed (slots at the end, or in place) and not yet synced: 1 data, 2 index.
   int InPlaceUnsynced_ = 0;
   // The journal as a log: where the next entry goes (0: a new log at its
-  // start), the log's generation, and whether it holds index changes the
-  // disk may not have yet (the data file is synced at every commit).
+  // start), the log's generation, and the files whose changes it holds that
+  // the disk may not have yet (1 data, 2 index).
   std::int64_t LogEnd_ = 0;
   std::uint64_t LogGeneration_ = 0;
-  bool IndexCarried_ = false;
+  int Carried_ = 0;
   std::uint64_t LogCount_ = 0;
   // The note slot whose note is on the disk and names the sizes the files
   // have outside a write (-1 none), and those sizes (-1 for a file it leaves out).

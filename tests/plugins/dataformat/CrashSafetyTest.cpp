@@ -681,11 +681,11 @@ TEST(PriceDataPowerCut, EveryCallThatReturnedSurvivesAPowerCutAtAnyPoint) {
 }
 
 // Calls one after the other on a folder kept open: after the first, each
-// syncs the disk twice (its journal entry, then the data file), the index
-// file's changes staying in the journal. A power cut at any point keeps
-// every call that had returned, the index changes of the earlier calls too,
-// whatever the later ones were writing; the close syncs the index file.
-TEST(PriceDataPowerCut, CallsOnAnOpenFolderSyncTwiceAndKeepEveryReturnedCall) {
+// syncs the disk once (its journal entry), the changes in place staying in
+// the journal. A power cut at any point keeps every call that had returned,
+// the changes of the earlier calls too, whatever the later ones were
+// writing; the close syncs the two files.
+TEST(PriceDataPowerCut, CallsOnAnOpenFolderSyncOnceAndKeepEveryReturnedCall) {
   TVKTPriceDataRecordArray base;
   for (int i = 0; i < 50; ++i) base.push_back(Bar(40000 + i, i));
   struct TCall {
@@ -745,9 +745,9 @@ TEST(PriceDataPowerCut, CallsOnAnOpenFolderSyncTwiceAndKeepEveryReturnedCall) {
   }
   points.push_back(ops.size());
   ASSERT_EQ(syncs.size(), calls.size() + 1);
-  // The first call takes a note of the files' sizes besides; the close syncs the index file.
-  for (std::size_t k = 1; k < calls.size(); ++k) EXPECT_EQ(syncs[k], 2) << "call " << k;
-  EXPECT_EQ(syncs.back(), 1) << "the close";
+  // The first call takes a note of the files' sizes besides; the close syncs the files.
+  for (std::size_t k = 1; k < calls.size(); ++k) EXPECT_EQ(syncs[k], 1) << "call " << k;
+  EXPECT_EQ(syncs.back(), 2) << "the close";
   for (std::size_t cut : points) {
     std::size_t returned = 0;
     for (std::size_t i = 0; i < cut; ++i) returned += ops[i].Kind == power::TOp::Sync && ops[i].File == "returned";
