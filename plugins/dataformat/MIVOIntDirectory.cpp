@@ -802,7 +802,7 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
   }
   std::memcpy(journal.data() + kJournalHead, &LogGeneration_, 8);
   const std::uint64_t payload = journal.size() - kJournalHead;
-  const std::uint64_t sum = Checksum(journal.data() + kJournalHead, payload);
+  const std::uint64_t sum = LogChecksum(journal.data() + kJournalHead, payload);
   std::memcpy(journal.data(), kJournalMagicLog, 8);
   std::memcpy(journal.data() + 8, &payload, 8);
   std::memcpy(journal.data() + 16, &sum, 8);

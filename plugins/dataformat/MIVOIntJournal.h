@@ -35,6 +35,8 @@ inline constexpr std::size_t kAppendNote = 32;
 inline constexpr int kNoteSlots = 2;
 
 std::uint64_t Checksum(const std::uint8_t* bytes, std::size_t count);
+// The check of the log's entries, eight bytes a step.
+std::uint64_t LogChecksum(const std::uint8_t* bytes, std::size_t count);
 
 bool WriteAllAt(int fd, const void* bytes, std::size_t count, std::int64_t offset);
 
