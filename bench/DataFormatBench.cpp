@@ -5,6 +5,11 @@
 // 2,500 bars), beside one plain write() pass of the very bytes the two files
 // end up holding, in 1 MiB calls, file made and closed. The folders exist on
 // both sides.
+// Update: 20 new bars for each of the 100 securities of a database of 100 x
+// 200, 2,000 or 20,000 bars, through the open database: stored together
+// (one write batch) beside one pwrite batch of the slots and entries and one
+// fdatasync, and one AddRecords a security beside a pwrite batch and an
+// fdatasync a security (more rounds: the disk's pace sways with other work).
 // Read: FillSeriesData of each of the 100 securities of one directory
 // (200, 2,000 or 20,000 bars each, written one after the other) beside
 // read() of each security's run of slots, found in the index the peer reads
@@ -13,7 +18,8 @@
 // the bare read() without decoding (ratio vs_bare_read_median).
 //
 // Another line per read case puts the same records into the same series from
-// memory: the price series' own cost, which the read pays too.
+// memory the way the read does (rows taken from the series' row appender,
+// the values copied in): the price series' own cost, which the read pays too.
 //
 // The cases run in interleaved rounds (ours and the peer one after the other,
 // the order swapped every round); the Summary lines give, per case, the ratio
@@ -48,6 +54,10 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 7;
+// The reads and the updates are short, and their pace sways with other work
+// on the machine (the updates' with the disk's): more rounds.
+constexpr int kUpdateRounds = 21;
+constexpr int kReadRounds = 21;
 
 double LoadAverage() {
   std::ifstream in("/proc/loadavg");
@@ -166,6 +176,109 @@ struct WriteCase {
   }
 };
 
+// --- update --------------------------------------------------------------------
+
+// A data update: 20 new bars for each of the 100 securities of a database of
+// 100 x Bars, through the open database the program keeps. Together (one
+// write batch, as a download stores a file's prices) beside one pwrite batch
+// of the same slots and entries and one fdatasync; each on its own (one
+// AddRecords a security) beside a pwrite batch and an fdatasync a security.
+// The peer's file holds what a plain program would keep: the slots of the
+// database's data file and the entries behind them, in one file.
+constexpr int kUpdateSecurities = 100;
+constexpr int kUpdateBars = 20;
+
+struct UpdateCase {
+  std::string name;
+  int bars;
+  bool together;
+  fs::path folder;
+  std::unique_ptr<TMIVOIntFormat> format;
+  std::unique_ptr<TVKTDataDirectoryList> list;
+  std::vector<TVKTSecurity*> securities;
+  TVKTDataDirectory* directory = nullptr;
+  int done = 0;  // updates made so far
+  fs::path plainFile;
+  int plainFd = -1;
+  std::int64_t plainEnd = 0;
+  UpdateCase(std::string n, int b, bool t) : name(std::move(n)), bars(b), together(t) {
+    std::string file = name;
+    std::replace(file.begin(), file.end(), '/', '-');
+    folder = Temp().root / ("update-" + file);
+    plainFile = Temp().root / ("plain-update-" + file);
+  }
+  ~UpdateCase() {
+    if (plainFd >= 0) ::close(plainFd);
+  }
+  void Prepare() {
+    if (directory) return;
+    {
+      TMIVOIntFormat f;
+      TVKTDataDirectoryList l;
+      for (int i = 0; i < kUpdateSecurities; ++i)
+        if (f.AddNewSecurity(folder.string(), l, NewData(i), Bars(i, bars)) != 0) std::abort();
+    }
+    format = std::make_unique<TMIVOIntFormat>();
+    list = std::make_unique<TVKTDataDirectoryList>();
+    format->LoadDirectories(folder.string(), *list, nullptr, nullptr);
+    directory = list->GetItem(0);
+    for (int i = 0; i < kUpdateSecurities; ++i) {
+      TVKTSecurity* s = directory->GetSecurity(directory->IndexOfSecurity("S" + std::to_string(10000 + i), "NYSE", 2, 0, ""));
+      if (!s) std::abort();
+      securities.push_back(s);
+    }
+    const fs::path d = folder / "Daily/Stocks/NYSE";
+    const std::string bytes = ReadAll(d / "mexdat.dat") + ReadAll(d / "mexdex.dat");
+    plainFd = ::open(plainFile.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (plainFd < 0 || ::pwrite(plainFd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) std::abort();
+    ::fdatasync(plainFd);
+    plainEnd = static_cast<std::int64_t>(bytes.size());
+  }
+  TVKTPriceDataRecordArray NewBars(int i) const {
+    TVKTPriceDataRecordArray b = Bars(i, bars + (done + 1) * kUpdateBars);
+    return TVKTPriceDataRecordArray(b.end() - kUpdateBars, b.end());
+  }
+  double Ours() {
+    Prepare();
+    std::vector<TVKTPriceDataRecordArray> news;
+    for (int i = 0; i < kUpdateSecurities; ++i) news.push_back(NewBars(i));
+    auto* batch = dynamic_cast<TVKTWriteBatch*>(directory);
+    const auto start = Clock::now();
+    if (together) batch->BeginWriteBatch();
+    for (int i = 0; i < kUpdateSecurities; ++i) securities[static_cast<std::size_t>(i)]->AddRecords(news[static_cast<std::size_t>(i)]);
+    if (together) batch->CommitWriteBatch("the prices");
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ++done;
+    if (securities.back()->GetRecordCount() != bars + done * kUpdateBars) std::abort();
+    return seconds;
+  }
+  // The slots of a security's new bars at the end and its entry in place.
+  double Peer() {
+    Prepare();
+    constexpr std::size_t kSlot = 64, kEntry = 48;
+    std::vector<std::uint8_t> slots(kUpdateBars * kSlot);
+    std::uint8_t entry[kEntry] = {};
+    std::vector<TVKTPriceDataRecordArray> news;
+    for (int i = 0; i < kUpdateSecurities; ++i) news.push_back(NewBars(i));
+    const auto start = Clock::now();
+    for (int i = 0; i < kUpdateSecurities; ++i) {
+      const TVKTPriceDataRecordArray& b = news[static_cast<std::size_t>(i)];
+      for (int k = 0; k < kUpdateBars; ++k) {
+        std::uint8_t* slot = slots.data() + k * kSlot;
+        std::memcpy(slot + 12, &b[static_cast<std::size_t>(k)].Date, 8);
+        for (int v = 0; v < 4; ++v) std::memcpy(slot + 20 + 8 * v, &b[static_cast<std::size_t>(k)].Values[static_cast<std::size_t>(v)], 8);
+      }
+      if (::pwrite(plainFd, slots.data(), slots.size(), plainEnd) != static_cast<ssize_t>(slots.size())) std::abort();
+      plainEnd += static_cast<std::int64_t>(slots.size());
+      std::memcpy(entry + 28, &plainEnd, 8);
+      if (::pwrite(plainFd, entry, kEntry, static_cast<std::int64_t>(i) * kEntry) != kEntry) std::abort();
+      if (!together) ::fdatasync(plainFd);
+    }
+    if (together) ::fdatasync(plainFd);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  }
+};
+
 // --- read --------------------------------------------------------------------
 
 constexpr int kReadSecurities = 100;
@@ -225,19 +338,22 @@ struct ReadCase {
         }
     }
     const auto start = Clock::now();
-    TValueArray v(6);
     for (int s = 0; s < kReadSecurities; ++s) {
+      // As FillSeriesData fills it: the rows' width and the range set first,
+      // then each record's row taken from the appender and its values copied in.
       series.Clear();
       series.InitCompression(dcDaily, 1);
       series.SetIntraday(false);
       series.SetNotifyEnabled(false);
-      // As FillSeriesData does it: the range set once the first record is in.
       series.SetDateRange(dates.front(), dates.front());
-      for (std::size_t i = 0; i < dates.size(); ++i) {
-        std::copy(values.begin() + static_cast<std::ptrdiff_t>(6 * i), values.begin() + static_cast<std::ptrdiff_t>(6 * i + 6), v.begin());
-        series.AddValues(v, dates[i]);
-        if (i == 0) series.SetDateRange(dates.front(), dates.back());
+      series.SetRowWidth(6);
+      series.SetDateRange(dates.front(), dates.back());
+      {
+        TSeriesRowAppender rows(series, 6);
+        for (std::size_t i = 0; i < dates.size(); ++i)
+          if (double* row = rows.Row(dates[i])) std::memcpy(row, values.data() + 6 * i, 6 * sizeof(double));
       }
+      series.NotifyRecordsAdded();
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (series.RecordCount() != bars) std::abort();
@@ -267,6 +383,10 @@ struct ReadCase {
 
 std::vector<std::unique_ptr<WriteCase>>& WriteCases() {
   static std::vector<std::unique_ptr<WriteCase>> c;
+  return c;
+}
+std::vector<std::unique_ptr<UpdateCase>>& UpdateCases() {
+  static std::vector<std::unique_ptr<UpdateCase>> c;
   return c;
 }
 std::vector<std::unique_ptr<ReadCase>>& ReadCases() {
@@ -357,23 +477,37 @@ void Summary(benchmark::State& state, const std::string& key) {
 }
 
 double WriteBars(const WriteCase& c) { return double(c.securities) * c.bars; }
+double UpdateBars(const UpdateCase&) { return double(kUpdateSecurities) * kUpdateBars; }
 double ReadBars(const ReadCase& c) { return double(c.bars) * kReadSecurities; }
 
 const bool gRegistered = [] {
   WriteCases().push_back(std::make_unique<WriteCase>("1x20000", 1, 20000));
   WriteCases().push_back(std::make_unique<WriteCase>("200x2500", 200, 2500));
   WriteCases().push_back(std::make_unique<WriteCase>("1x2000000", 1, 2000000));
+  for (const bool together : {true, false})
+    for (const int bars : {200, 2000, 20000})
+      UpdateCases().push_back(std::make_unique<UpdateCase>(
+          std::string(together ? "together" : "each") + "/100x" + std::to_string(bars), bars, together));
   ReadCases().push_back(std::make_unique<ReadCase>("100x200", 200));
   ReadCases().push_back(std::make_unique<ReadCase>("100x2000", 2000));
   ReadCases().push_back(std::make_unique<ReadCase>("100x20000", 20000));
   for (int round = 0; round < kRounds; ++round) {
     RegisterRounds<WriteCase>("Write", WriteCases(), round, &WriteBars);
+  }
+  for (int round = 0; round < kReadRounds; ++round) {
     RegisterRounds<ReadCase>("FillSeriesData", ReadCases(), round, &ReadBars);
     RegisterFloor("FillSeriesData", ReadCases(), round);
   }
+  for (int round = 0; round < kUpdateRounds; ++round) RegisterRounds<UpdateCase>("Update", UpdateCases(), round, &UpdateBars);
   for (auto& c : WriteCases()) {
     const std::string key = "Write/" + c->name;
     benchmark::RegisterBenchmark(("Summary/" + key + "/vs_plain_write").c_str(),
+                                 [key](benchmark::State& s) { Summary(s, key); })
+        ->Iterations(1);
+  }
+  for (auto& c : UpdateCases()) {
+    const std::string key = "Update/" + c->name;
+    benchmark::RegisterBenchmark(("Summary/" + key + (c->together ? "/vs_one_pwrite_batch_one_fdatasync" : "/vs_pwrite_and_fdatasync_a_security")).c_str(),
                                  [key](benchmark::State& s) { Summary(s, key); })
         ->Iterations(1);
   }

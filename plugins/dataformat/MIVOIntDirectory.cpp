@@ -313,6 +313,7 @@ void TMIVODirectory::OpenDataFile(int CacheMode) {
                     "index \"mexdex.dat\" still lists prices for its securities. Restore both files from a copy, " +
                     "or remove the folder and load the prices again.");
   auto file = std::make_unique<TaaRecordStreamCache>(DataFileName_, pages, RecordLength_, missing);
+  if (missing) MadeUnsynced_ |= 1;
   file->CheckRange = DataRangeCheck_;
   file->OnEarlyAppend = [this](TaaRecordStream&) {
     NoteAppend();
@@ -343,6 +344,9 @@ void TMIVODirectory::BeginWrite() {
   try {
     OpenIndexFile();
     if (LockFd_ == -1) LockFd_ = LockFolder(IndexFileName_, Path_);
+    // Another writer or open carried out this object's journal since its
+    // last commit: the next entry starts a new one.
+    if (JournalFd_ >= 0 && Unfinished_.empty() && (LogCount_ != CountNow() || !LogCurrent())) DropLog();
     // A journal not yet carried out must be, before it is written over,
     // unless another open has carried it out meanwhile.
     if (!Unfinished_.empty() && !Exists(JournalFileName_)) Unfinished_.clear();
@@ -579,10 +583,11 @@ void TMIVODirectory::AbandonWrite() {
   AddedInWrite_.clear();
   AppendNoted_ = 0;
   AppendedSinceSync_ = 0;
+  NotesWritten_ = 0;
+  // Slots that went out ahead are cut off again: the files have the sizes
+  // the note in force names, and the journal stays as it was.
   if (IndexFile_) IndexFile_->AbandonBatch();
   if (DataFile_) DataFile_->AbandonBatch();
-  ClearNotes();
-  CloseJournal(false);
   Pending_.clear();
   // The securities' entries in memory may hold what calls of the write
   // changed: taken from the files again at the next look.
@@ -590,6 +595,7 @@ void TMIVODirectory::AbandonWrite() {
   SeenCount_ = ~std::uint64_t{0};
   // Nothing in place was changed: the files are as the count said before.
   if (LockFd_ != -1 && (CountNow() & 1) && Unfinished_.empty()) CountEnd();
+  LogCount_ = CountNow();
   UnlockFolder(LockFd_, IndexFileName_);
 }
 
@@ -599,9 +605,37 @@ void TMIVODirectory::CloseJournal(bool Remove) {
   if (Remove) RemoveQuietly(JournalFileName_);
 }
 
+void TMIVODirectory::DropLog() {
+  CloseJournal(false);
+  LogEnd_ = 0;
+  Carried_ = 0;
+  NoteSlot_ = -1;
+  NoteSizes_[0] = NoteSizes_[1] = -1;
+}
+
+bool TMIVODirectory::LogCurrent() const {
+  if (JournalFd_ < 0) return false;
+  // Another open that carried the journal out removed it.
+  struct stat st {};
+  return ::fstat(JournalFd_, &st) == 0 && st.st_nlink > 0;
+}
+
 void TMIVODirectory::FailWrite(const std::string& What, const std::string& File, int Error) {
   throw Exception("Could not save " + What + " in " + Path_ + " (" + File + "): " + PlainReason(Error) +
                   ". Nothing stored before was lost.");
+}
+
+int TMIVODirectory::PutNote(const std::int64_t Sizes[2]) {
+  std::uint8_t note[kAppendNote];
+  std::memcpy(note, kAppendMagic, 8);
+  std::memcpy(note + 8, Sizes, 16);
+  const std::uint64_t sum = Checksum(note, 24);
+  std::memcpy(note + 24, &sum, 8);
+  OpenJournal();
+  const int slot = NoteSlot_ == 0 ? 1 : 0;
+  if (JournalFd_ < 0 || !WriteAllAt(JournalFd_, note, sizeof note, static_cast<std::int64_t>(slot) * kAppendNote))
+    throw ERecordWriteError("TMIVODirectory: could not write the journal " + JournalFileName_, errno);
+  return slot;
 }
 
 void TMIVODirectory::NoteAppend() {
@@ -616,26 +650,29 @@ void TMIVODirectory::NoteAppend() {
     covered |= 2;
   }
   if ((AppendNoted_ & covered) == covered) return;
+  // The note the last commit left on the disk names these sizes already.
+  if (NoteSlot_ >= 0 && LogCurrent() && (!(covered & 1) || NoteSizes_[0] == sizes[0]) &&
+      (!(covered & 2) || NoteSizes_[1] == sizes[1])) {
+    AppendNoted_ = covered;
+    return;
+  }
   if (NotesWritten_ >= kNoteSlots)
     throw ERecordWriteError("TMIVODirectory: no room left for a note in the journal " + JournalFileName_, EIO);
-  std::uint8_t note[kAppendNote];
-  std::memcpy(note, kAppendMagic, 8);
-  std::memcpy(note + 8, sizes, 16);
-  const std::uint64_t sum = Checksum(note, 24);
-  std::memcpy(note + 24, &sum, 8);
-  OpenJournal();
+  const int slot = PutNote(sizes);
   // On the disk before any slot it covers: a power cut never leaves slots
   // behind a file's counted ones that no note names.
-  if (JournalFd_ < 0 ||
-      !WriteAllAt(JournalFd_, note, sizeof note, static_cast<std::int64_t>(NotesWritten_) * kAppendNote) ||
-      !SyncFile(JournalFd_))
+  if (!SyncFile(JournalFd_))
     throw ERecordWriteError("TMIVODirectory: could not write the journal " + JournalFileName_, errno);
+  NoteSlot_ = slot;
+  NoteSizes_[0] = sizes[0];
+  NoteSizes_[1] = sizes[1];
   ++NotesWritten_;
   AppendNoted_ = covered;
 }
 
 void TMIVODirectory::OpenJournal() {
   if (JournalFd_ >= 0) return;
+  DropLog();
   JournalFd_ = ::open(JournalFileName_.c_str(), O_RDWR | O_CLOEXEC);
   if (JournalFd_ >= 0 || errno != ENOENT) return;
   JournalFd_ = ::open(JournalFileName_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -647,13 +684,22 @@ void TMIVODirectory::OpenJournal() {
   }
 }
 
-void TMIVODirectory::ClearNotes() {
-  if (NotesWritten_ == 0) return;
+void TMIVODirectory::FlushLog() {
+  // A change not yet all in place stays in the journal for the next open.
+  if (!Unfinished_.empty()) return;
+  if (!LogCurrent() || LogCount_ != CountNow()) {
+    DropLog();
+    return;
+  }
+  if (Carried_ & 1 && DataFile_ && DataFile_->SyncStream()) Carried_ &= ~1;
+  if (Carried_ & 2 && IndexFile_ && IndexFile_->SyncStream()) Carried_ &= ~2;
+  if (Carried_) return;
+  // Everything the journal holds is on the disk, and the files have the
+  // sizes their headers give: nothing is left to replay or to cut.
   static const std::uint8_t zero[kNoteSlots * kAppendNote] = {};
-  // The journal is clear by now, and the headers count the new slots: a note
-  // that survives a kill here names sizes no header has, and cuts nothing.
-  if (JournalFd_ >= 0) WriteAllAt(JournalFd_, zero, sizeof zero, 0);
-  NotesWritten_ = 0;
+  WriteAllAt(JournalFd_, zero, sizeof zero, 0);
+  WriteAllAt(JournalFd_, zero, 8, kJournalOffset);
+  DropLog();
 }
 
 void TMIVODirectory::CommitWrite(const std::string& What) {
@@ -671,17 +717,17 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
   IndexFile_->CollectBatch(dex);
   // Readers elsewhere take nothing from the files until the count is even again.
   CountBegin();
-  // A failure before the journal is complete leaves the files as they were:
-  // what was appended is cut off again.
+  // A failure before the journal entry is complete leaves the files as they
+  // were: what was appended is cut off again.
   auto undo = [&](const std::string& file, int error) {
     if (DataFile_) DataFile_->SetStreamSize(dat.OldSize);
     IndexFile_->SetStreamSize(dex.OldSize);
-    ClearNotes();
     WriteDepth_ = 1;
     AbandonWrite();
     FailWrite(What, file, error);
   };
-  if (!dat.Appended.empty() || !dex.Appended.empty()) {
+  const bool appends = !dat.Appended.empty() || !dex.Appended.empty();
+  if (appends) {
     try {
       NoteAppend();
     } catch (const ERecordWriteError& e) {
@@ -689,75 +735,121 @@ void TMIVODirectory::CommitWrite(const std::string& What) {
     }
   }
   AppendNoted_ = 0;
+  // The new slots first: a file that cannot grow fails here, with nothing
+  // stored touched.
   if (DataFile_ && !dat.Appended.empty() && !DataFile_->WriteAt(dat.AppendOffset, dat.Appended.data(), dat.Appended.size()))
     undo(kDataFile, DataFile_->StreamError());
-  if (!dat.Appended.empty()) AppendedSinceSync_ |= 1;
-  if (!dex.Appended.empty()) AppendedSinceSync_ |= 2;
   if (!dex.Appended.empty() && !IndexFile_->WriteAt(dex.AppendOffset, dex.Appended.data(), dex.Appended.size()))
     undo(kIndexFile, IndexFile_->StreamError());
-  // The new slots are on the disk before the journal that links them in.
-  if (DataFile_ && AppendedSinceSync_ & 1 && !DataFile_->SyncStream()) undo(kDataFile, DataFile_->StreamError());
-  if (AppendedSinceSync_ & 2 && !IndexFile_->SyncStream()) undo(kIndexFile, IndexFile_->StreamError());
+  // Slots that went out ahead of the commit (a long run) are too many for the
+  // journal: they are on the disk before the journal links them in. The
+  // commit's own slots go into the journal with the changes in place.
+  const bool ahead = AppendedSinceSync_ != 0;
+  if (ahead) {
+    if (!dat.Appended.empty()) AppendedSinceSync_ |= 1;
+    if (!dex.Appended.empty()) AppendedSinceSync_ |= 2;
+    if (DataFile_ && AppendedSinceSync_ & 1 && !DataFile_->SyncStream()) undo(kDataFile, DataFile_->StreamError());
+    if (AppendedSinceSync_ & 2 && !IndexFile_->SyncStream()) undo(kIndexFile, IndexFile_->StreamError());
+  }
   AppendedSinceSync_ = 0;
+  NotesWritten_ = 0;
   const bool patches = !dat.Patches.empty() || !dex.Patches.empty();
-  if (patches) {
-    std::vector<std::uint8_t> journal(kJournalHead);
-    auto put = [&](const void* p, std::size_t n) {
-      const auto* b = static_cast<const std::uint8_t*>(p);
-      journal.insert(journal.end(), b, b + n);
-    };
-    for (int f = 0; f < 2; ++f)
-      for (const auto& patch : (f == 0 ? dat : dex).Patches) {
-        const std::uint8_t which = static_cast<std::uint8_t>(f);
-        const std::uint32_t length = static_cast<std::uint32_t>(patch.Bytes.size());
-        put(&which, 1);
-        put(&patch.Offset, 8);
-        put(&length, 4);
-        put(patch.Bytes.data(), patch.Bytes.size());
-      }
-    const std::uint64_t payload = journal.size() - kJournalHead;
-    const std::uint64_t sum = Checksum(journal.data() + kJournalHead, payload);
-    std::memcpy(journal.data(), kJournalMagic, 8);
-    std::memcpy(journal.data() + 8, &payload, 8);
-    std::memcpy(journal.data() + 16, &sum, 8);
-    OpenJournal();
-    // Whole on the disk before the first change in place: a power cut
-    // leaves it to be carried out again.
-    if (JournalFd_ < 0 || !WriteAllAt(JournalFd_, journal.data(), journal.size(), kJournalOffset) ||
-        !SyncFile(JournalFd_)) {
-      const int error = errno;
-      if (JournalFd_ >= 0) {
-        static const std::uint8_t zero[8] = {};
-        WriteAllAt(JournalFd_, zero, 8, kJournalOffset);
-      }
-      undo(kJournalFile, error);
-    }
-    // From here the change is made: what fails now is finished by the next
-    // write or the next open, from the journal.
-    Unfinished_.clear();
-    for (int f = 0; f < 2; ++f)
-      for (auto& patch : (f == 0 ? dat : dex).Patches) Unfinished_.push_back({f, std::move(patch)});
+  if (!patches && !appends) {
     WriteDepth_ = 0;
     if (DataFile_) DataFile_->FinishBatch();
     IndexFile_->FinishBatch();
     for (auto& s : Pending_) Securities_.Add(s.release());
     AddedInWrite_.clear();
     Pending_.clear();
-    const int error = FinishUnfinished();
     EndWrite();
-    if (error >= 0)
-      throw EPriceDataUnfinished("Could not finish saving " + What + " in " + Path_ + ": " + PlainReason(error) +
-                      ". The change is kept and will be completed by the next save or when the folder is next opened.");
     return;
   }
-  ClearNotes();
+  std::vector<std::uint8_t> journal(kJournalHead + 8);
+  auto put = [&](const void* p, std::size_t n) {
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    journal.insert(journal.end(), b, b + n);
+  };
+  auto record = [&](std::uint8_t which, std::int64_t offset, const std::vector<std::uint8_t>& bytes) {
+    const std::uint32_t length = static_cast<std::uint32_t>(bytes.size());
+    put(&which, 1);
+    put(&offset, 8);
+    put(&length, 4);
+    put(bytes.data(), bytes.size());
+  };
+  if (!ahead) {
+    if (!dat.Appended.empty()) record(0, dat.AppendOffset, dat.Appended);
+    if (!dex.Appended.empty()) record(1, dex.AppendOffset, dex.Appended);
+  }
+  for (int f = 0; f < 2; ++f)
+    for (const auto& patch : (f == 0 ? dat : dex).Patches) record(static_cast<std::uint8_t>(f), patch.Offset, patch.Bytes);
+  OpenJournal();
+  if (JournalFd_ < 0) undo(kJournalFile, errno);
+  // The entry goes behind the ones still holding changes the disk may not
+  // have; otherwise, or once the log is long (the files synced), a new log begins.
+  bool restart = !Carried_ || LogEnd_ == 0 || !LogCurrent();
+  if (!restart && LogEnd_ + static_cast<std::int64_t>(journal.size()) > kJournalLogLimit) {
+    if (DataFile_ && Carried_ & 1 && !DataFile_->SyncStream()) undo(kDataFile, DataFile_->StreamError());
+    if (Carried_ & 2 && !IndexFile_->SyncStream()) undo(kIndexFile, IndexFile_->StreamError());
+    Carried_ = 0;
+    restart = true;
+  }
+  if (restart) {
+    LogEnd_ = kJournalOffset;
+    LogGeneration_ = LogGeneration_ == 0
+                         ? static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                               (static_cast<std::uint64_t>(::getpid()) << 40)
+                         : LogGeneration_ + 1;
+  }
+  std::memcpy(journal.data() + kJournalHead, &LogGeneration_, 8);
+  const std::uint64_t payload = journal.size() - kJournalHead;
+  const std::uint64_t sum = LogChecksum(journal.data() + kJournalHead, payload);
+  std::memcpy(journal.data(), kJournalMagicLog, 8);
+  std::memcpy(journal.data() + 8, &payload, 8);
+  std::memcpy(journal.data() + 16, &sum, 8);
+  // The sizes after the commit: once the entry is on the disk, the note
+  // for the next commit's new slots.
+  const std::int64_t after[2] = {DataFile_ ? dat.AppendOffset + static_cast<std::int64_t>(dat.Appended.size()) : -1,
+                                 dex.AppendOffset + static_cast<std::int64_t>(dex.Appended.size())};
+  const bool noteAfter = after[0] != NoteSizes_[0] || after[1] != NoteSizes_[1] || NoteSlot_ < 0;
+  const std::int64_t at = LogEnd_;
+  int slot = NoteSlot_;
+  try {
+    if (noteAfter) slot = PutNote(after);
+  } catch (const ERecordWriteError& e) {
+    undo(kJournalFile, e.Error);
+  }
+  // Whole on the disk before the first change in place: a power cut
+  // leaves it to be carried out again.
+  if (!WriteAllAt(JournalFd_, journal.data(), journal.size(), at) || !SyncFile(JournalFd_)) {
+    const int error = errno;
+    static const std::uint8_t zero[8] = {};
+    WriteAllAt(JournalFd_, zero, 8, at);
+    undo(kJournalFile, error);
+  }
+  LogEnd_ = at + static_cast<std::int64_t>(journal.size());
+  NoteSlot_ = slot;
+  NoteSizes_[0] = after[0];
+  NoteSizes_[1] = after[1];
+  // From here the change is made: what fails now is finished by the next
+  // write or the next open, from the journal.
+  if (!ahead) {
+    if (!dat.Appended.empty()) InPlaceUnsynced_ |= 1;
+    if (!dex.Appended.empty()) InPlaceUnsynced_ |= 2;
+  }
+  Unfinished_.clear();
+  for (int f = 0; f < 2; ++f)
+    for (auto& patch : (f == 0 ? dat : dex).Patches) Unfinished_.push_back({f, std::move(patch)});
   WriteDepth_ = 0;
   if (DataFile_) DataFile_->FinishBatch();
   IndexFile_->FinishBatch();
   for (auto& s : Pending_) Securities_.Add(s.release());
   AddedInWrite_.clear();
   Pending_.clear();
+  const int error = FinishUnfinished();
   EndWrite();
+  if (error >= 0)
+    throw EPriceDataUnfinished("Could not finish saving " + What + " in " + Path_ + ": " + PlainReason(error) +
+                               ". The change is kept and will be completed by the next save or when the folder is next opened.");
 }
 
 void TMIVODirectory::EndWrite() {
@@ -766,26 +858,39 @@ void TMIVODirectory::EndWrite() {
   // elsewhere carries out the journal before it reads.
   if (Unfinished_.empty()) CountEnd();
   SeenCount_ = CountNow();
-  // Opened again by the next write: another open may remove a clear journal.
-  if (Unfinished_.empty()) CloseJournal(false);
+  // The journal stays open for the next commit's entry while no other open
+  // carries it out (the count tells).
+  LogCount_ = CountNow();
   UnlockFolder(LockFd_, IndexFileName_);
 }
 
 int TMIVODirectory::FinishUnfinished() {
   if (JournalFd_ < 0) JournalFd_ = ::open(JournalFileName_.c_str(), O_RDWR | O_CLOEXEC);
-  int patched = 0;
+  int changed = InPlaceUnsynced_ | MadeUnsynced_;
   for (const auto& [which, patch] : Unfinished_) {
     TaaRecordStream* file = which == 0 ? static_cast<TaaRecordStream*>(DataFile_.get()) : IndexFile_.get();
     if (!file || !file->WriteAt(patch.Offset, patch.Bytes.data(), patch.Bytes.size())) return file ? file->StreamError() : EBADF;
-    patched |= 1 << which;
+    changed |= 1 << which;
   }
-  // The changes are on the disk before the journal that holds them is cleared.
-  if (patched & 1 && !DataFile_->SyncStream()) return DataFile_->StreamError();
-  if (patched & 2 && !IndexFile_->SyncStream()) return IndexFile_->StreamError();
+  // The changes stay in the journal, which is on the disk and is not
+  // cleared, until the log is long or the folder closes: then the files are
+  // synced. A file made new is synced at once (its first bytes are in no
+  // journal), as is every file when the journal is not this object's.
+  const bool carry = LogEnd_ <= kJournalLogLimit && LogCurrent();
+  for (int f = 0; f < 2; ++f) {
+    const int bit = 1 << f;
+    if (!(changed & bit)) continue;
+    TaaRecordStream* file = f == 0 ? static_cast<TaaRecordStream*>(DataFile_.get()) : IndexFile_.get();
+    if (!file) continue;
+    if (carry && !(MadeUnsynced_ & bit)) {
+      Carried_ |= bit;
+      continue;
+    }
+    if (!file->SyncStream()) return file->StreamError();
+    MadeUnsynced_ &= ~bit;
+  }
+  InPlaceUnsynced_ = 0;
   Unfinished_.clear();
-  static const std::uint8_t zero[8] = {};
-  if (JournalFd_ >= 0) WriteAllAt(JournalFd_, zero, 8, kJournalOffset);
-  ClearNotes();
   return -1;
 }
 
@@ -826,12 +931,14 @@ bool TMIVODirectory::Recover() {
   if (!fs::exists(JournalFileName_, ec)) return even.Odd;
   const int jfd = ::open(JournalFileName_.c_str(), O_RDONLY | O_CLOEXEC);
   std::vector<std::uint8_t> journal;
-  std::int64_t before[2] = {-1, -1};  // sizes without the slots a kill left behind
+  // Sizes without the slots a kill left behind, one from each whole note.
+  std::vector<std::int64_t> before[2];
   if (jfd >= 0) {
     const std::int64_t size = ::lseek(jfd, 0, SEEK_END);
-    journal = ReadJournalAt(jfd, size, kJournalOffset, kJournalMagic);
+    journal = ReadJournalLog(jfd, size);
+    if (journal.empty()) journal = ReadJournalAt(jfd, size, kJournalOffset, kJournalMagic);
     if (journal.empty()) journal = ReadJournalAt(jfd, size, 0, kJournalMagicAtStart);
-    // Each note on its own: the first whole one that covers a file names its size.
+    // Each note on its own.
     for (int slot = 0; slot < kNoteSlots; ++slot) {
       std::uint8_t note[kAppendNote];
       const std::int64_t at = static_cast<std::int64_t>(slot) * kAppendNote;
@@ -845,7 +952,7 @@ bool TMIVODirectory::Recover() {
       std::int64_t sizes[2];
       std::memcpy(sizes, note + 8, 16);
       for (int f = 0; f < 2; ++f)
-        if (before[f] < 0) before[f] = sizes[f];
+        if (sizes[f] >= 0) before[f].push_back(sizes[f]);
     }
     ::close(jfd);
   }
@@ -892,13 +999,14 @@ bool TMIVODirectory::Recover() {
   // the size the note named; any other mismatch is left for the open to report.
   const std::string* names[2] = {&DataFileName_, &IndexFileName_};
   for (int f = 0; f < 2; ++f) {
-    if (before[f] < 0) continue;
+    if (before[f].empty()) continue;
     const int fd = ::open(names[f]->c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) continue;
     const std::int64_t size = ::lseek(fd, 0, SEEK_END);
-    if (size > before[f] && ExpectedRecordFileSize(fd, size) == before[f]) {
+    const std::int64_t counted = ExpectedRecordFileSize(fd, size);
+    if (size > counted && std::find(before[f].begin(), before[f].end(), counted) != before[f].end()) {
       // Left to the open, which reports the size, when it fails.
-      if (FileCalls().Truncate(fd, static_cast<off_t>(before[f])) == 0 && SyncFile(fd)) changed = true;
+      if (FileCalls().Truncate(fd, static_cast<off_t>(counted)) == 0 && SyncFile(fd)) changed = true;
     }
     ::close(fd);
   }
@@ -1027,6 +1135,7 @@ void TMIVODirectory::Open(bool CreateWhenMissing) {
     BindHeaderEvents(*file);
     file->Open();
     IndexFile_ = std::move(file);
+    MadeUnsynced_ |= 2;
   }
   MapCount();
   Opened_ = true;
@@ -1060,26 +1169,29 @@ void TMIVODirectory::FreeFiles() {
     AbandonWrite();
   }
   if (!Unfinished_.empty()) FinishUnfinished();
-  Unfinished_.clear();
-  CloseJournal(false);
   // A journal still holding a change or a note is kept for the next open.
   if (IndexFile_ && Exists(JournalFileName_)) {
     try {
       int lock = LockFolder(IndexFileName_, Path_);
+      // What the journal holds of this object's commits goes on the disk, and the journal is cleared.
+      FlushLog();
+      CloseJournal(false);
       const int fd = ::open(JournalFileName_.c_str(), O_RDONLY | O_CLOEXEC);
       bool clear = fd >= 0;
       char magic[8];
       for (std::int64_t at : {kJournalOffset, std::int64_t{0}, static_cast<std::int64_t>(kAppendNote)})
         if (clear && ReadAllAt(fd, magic, 8, at))
           clear = std::memcmp(magic, kJournalMagic, 8) != 0 && std::memcmp(magic, kAppendMagic, 8) != 0 &&
-                  std::memcmp(magic, kJournalMagicAtStart, 8) != 0;
+                  std::memcmp(magic, kJournalMagicAtStart, 8) != 0 && std::memcmp(magic, kJournalMagicLog, 8) != 0;
       if (fd >= 0) ::close(fd);
       if (clear) RemoveQuietly(JournalFileName_);
       UnlockFolder(lock, IndexFileName_);
     } catch (const std::exception&) {
-      // Busy elsewhere: left for a later close.
+      // Busy elsewhere: left for a later close (or the next open's replay).
     }
   }
+  Unfinished_.clear();
+  DropLog();
   // Both files go even when writing one back fails; the first failure is raised.
   std::exception_ptr failure;
   for (auto* file : {&IndexFile_, &DataFile_}) {
@@ -1322,6 +1434,8 @@ bool TMIVODirectory::SwapInFiles(const std::string& NewIndexFile, const std::str
   const std::string dexBak = Path_ + "mexdexbak", datBak = Path_ + "mexdatbak";
   // A backup left by an earlier failure may be the only copy of something: never overwrite it.
   if (Exists(dexBak) || Exists(datBak)) return false;
+  // A journal another open keeps belongs to the files going: carried out on them first.
+  if (Exists(JournalFileName_)) Recover();
   const bool hadDex = Exists(dex), hadDat = Exists(dat);
   // Readers holding the old index file open look at its stamp: it moves.
   if (hadDex) {

@@ -153,11 +153,14 @@ public:
   static TRenameFunction SetRenameFunction(TRenameFunction Function);
 
   // Writes: every change made between BeginWrite and CommitWrite reaches
-  // the files together at CommitWrite, in an order that a kill at any moment
-  // cannot turn into a damaged pair of files: new slots at the ends of the
-  // files first, then a journal of the in-place changes (links, headers,
-  // entries), then those changes, then the journal is cleared. An open after
-  // a kill replays a complete journal and cuts off slots no header counts.
+  // the files together at CommitWrite, in an order that a kill or a power
+  // cut at any moment cannot turn into a damaged pair of files: new slots at
+  // the ends of the files first (a note on the disk names the sizes before
+  // them), then a journal entry holding every byte of the change, synced,
+  // then the changes in place. These stay in the journal until the files
+  // are synced (at close, or when the journal has grown long), so that a
+  // commit syncs the disk once. An open after a kill or a power cut
+  // replays the whole journal and cuts off slots no header counts.
   // Nested calls join the outermost; What names the change for the message
   // when it cannot be written (nothing already stored is touched then).
   void BeginWrite();
@@ -289,8 +292,17 @@ private:
   // files' sizes without them: what a kill leaves behind them is cut off at
   // the next open, and nothing else ever is. Raises ERecordWriteError.
   void NoteAppend();
-  // The write is complete: its notes name nothing to cut any more.
-  void ClearNotes();
+  // The notes and the journal's entries name nothing to cut or replay any
+  // more: everything is on the disk (the index file synced).
+  void FlushLog();
+  // The journal this object keeps writing entries to is still the folder's
+  // (no other open carried it out and removed it since).
+  bool LogCurrent() const;
+  // Forgets the journal's state: the next commit starts a new one.
+  void DropLog();
+  // A note naming the files' sizes, into the slot that does not hold the
+  // note in force; written, not synced. The slot used.
+  int PutNote(const std::int64_t Sizes[2]);
   void CloseJournal(bool Remove);
   void OpenJournal();
   // Puts the in-place changes of a journal that could not all be written; -1
@@ -343,6 +355,21 @@ private:
   int AppendNoted_ = 0;  // files the journal's notes cover: 1 data, 2 index
   int NotesWritten_ = 0;
   int AppendedSinceSync_ = 0;  // files with slots written ahead and not yet synced: 1 data, 2 index
+  // Files changed (slots at the end, or in place) and not yet synced: 1 data, 2 index.
+  int InPlaceUnsynced_ = 0;
+  // The journal as a log: where the next entry goes (0: a new log at its
+  // start), the log's generation, and the files whose changes it holds that
+  // the disk may not have yet (1 data, 2 index).
+  std::int64_t LogEnd_ = 0;
+  std::uint64_t LogGeneration_ = 0;
+  int Carried_ = 0;
+  std::uint64_t LogCount_ = 0;
+  // The note slot whose note is on the disk and names the sizes the files
+  // have outside a write (-1 none), and those sizes (-1 for a file it leaves out).
+  int NoteSlot_ = -1;
+  std::int64_t NoteSizes_[2] = {-1, -1};
+  // Files this object made, whose first bytes are not yet synced: 1 data, 2 index.
+  int MadeUnsynced_ = 0;
   // The folder's write lock while this object writes (or recovers), else -1.
   int LockFd_ = -1;
   TFileStamp Seen_;

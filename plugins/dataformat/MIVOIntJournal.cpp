@@ -25,6 +25,20 @@ std::uint64_t Checksum(const std::uint8_t* bytes, std::size_t count) {
   return h;
 }
 
+std::uint64_t LogChecksum(const std::uint8_t* bytes, std::size_t count) {
+  // Eight bytes a step: the log's entries hold whole runs of new slots.
+  std::uint64_t h = 1469598103934665603ull ^ count;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  for (; i < count; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  return h ^ (h >> 32);
+}
+
 bool WriteAllAt(int fd, const void* bytes, std::size_t count, std::int64_t offset) {
   const auto* p = static_cast<const std::uint8_t*>(bytes);
   while (count > 0) {
@@ -75,9 +89,28 @@ std::vector<std::uint8_t> ReadJournalAt(int fd, std::int64_t size, std::int64_t 
   if (payload > static_cast<std::uint64_t>(size - at) - kJournalHead) return journal;
   journal.resize(payload);
   if (!ReadAllAt(fd, journal.data(), payload, at + static_cast<std::int64_t>(kJournalHead)) ||
-      Checksum(journal.data(), payload) != sum)
+      (std::memcmp(magic, kJournalMagicLog, 8) == 0 ? LogChecksum(journal.data(), payload)
+                                                     : Checksum(journal.data(), payload)) != sum)
     journal.clear();
   return journal;
+}
+
+std::vector<std::uint8_t> ReadJournalLog(int fd, std::int64_t size) {
+  std::vector<std::uint8_t> writes;
+  std::uint64_t generation = 0;
+  for (std::int64_t at = kJournalOffset;;) {
+    std::vector<std::uint8_t> entry = ReadJournalAt(fd, size, at, kJournalMagicLog);
+    if (entry.size() < 8) break;
+    std::uint64_t g;
+    std::memcpy(&g, entry.data(), 8);
+    if (at == kJournalOffset)
+      generation = g;
+    else if (g != generation)
+      break;
+    writes.insert(writes.end(), entry.begin() + 8, entry.end());
+    at += static_cast<std::int64_t>(kJournalHead + entry.size());
+  }
+  return writes;
 }
 
 std::string PlainReason(int error) {

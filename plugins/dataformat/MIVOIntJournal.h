@@ -15,6 +15,13 @@ namespace mivo::detail {
 // journal of in-place changes (from the second page on), each with its own
 // checksum. A kill inside either write leaves the other whole.
 inline constexpr char kJournalMagic[8] = {'M', 'I', 'V', 'O', 'J', 'N', 'L', '2'};
+// The journal as a log of commits from the second page on: entries one
+// behind the other, each with this head and its own checksum, its payload
+// the log's generation and then the writes. Entries are replayed in order
+// from the first up to the first that is not whole or of another generation.
+inline constexpr char kJournalMagicLog[8] = {'M', 'I', 'V', 'O', 'J', 'N', 'L', '3'};
+// Past this the index file is synced and the log starts again.
+inline constexpr std::int64_t kJournalLogLimit = std::int64_t(4) << 20;
 // Where an earlier build put its journal, over the note; still replayed.
 inline constexpr char kJournalMagicAtStart[8] = {'M', 'I', 'V', 'O', 'J', 'N', 'L', '1'};
 inline constexpr std::size_t kJournalHead = 24;  // magic, payload length, checksum
@@ -22,11 +29,14 @@ inline constexpr std::int64_t kJournalOffset = 4096;
 // Slots on their way: the two sizes before them (-1 for a file not covered), checksum.
 inline constexpr char kAppendMagic[8] = {'M', 'I', 'V', 'O', 'A', 'P', 'P', '1'};
 inline constexpr std::size_t kAppendNote = 32;
-// A note is written once a file's slots first go out; a second, in its own
-// slot, when the other file's follow. Neither is ever written over in a write.
+// A note names the sizes of the files outside a write: one is on the disk
+// before any slot goes out behind them. A new note goes into the other slot,
+// so that the note in force is never written over.
 inline constexpr int kNoteSlots = 2;
 
 std::uint64_t Checksum(const std::uint8_t* bytes, std::size_t count);
+// The check of the log's entries, eight bytes a step.
+std::uint64_t LogChecksum(const std::uint8_t* bytes, std::size_t count);
 
 bool WriteAllAt(int fd, const void* bytes, std::size_t count, std::int64_t offset);
 
@@ -37,6 +47,10 @@ bool ReadAllAt(int fd, void* bytes, std::size_t count, std::int64_t offset);
 
 // The journal's payload when it is whole (its checksum holds); empty otherwise.
 std::vector<std::uint8_t> ReadJournalAt(int fd, std::int64_t size, std::int64_t at, const char* magic);
+
+// The writes of the journal's log, entry after entry, while they are whole
+// and of the first entry's generation; empty when there is none.
+std::vector<std::uint8_t> ReadJournalLog(int fd, std::int64_t size);
 
 // A failed write's error as the user reads it.
 std::string PlainReason(int error);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "base/Formatting.h"
 #include "plugins/dataformat/MIVOIntJournal.h"
@@ -38,7 +39,8 @@ constexpr TNamedTarget kNamedTargets[] = {
 constexpr int kNewestRun = 32;
 
 // From 1 January 1 to 31 December 9999; anything else is no date a price can have.
-bool ValidDate(double date) { return std::isfinite(date) && date >= -693593.0 && date < 2958466.0; }
+constexpr double kFirstDate = -693593.0, kEndDate = 2958466.0;
+bool ValidDate(double date) { return std::isfinite(date) && date >= kFirstDate && date < kEndDate; }
 
 TDataCompression CompressionOfPeriod(std::uint8_t period) {
   switch (period) {
@@ -60,6 +62,122 @@ struct TNotifyPause {
 };
 
 }  // namespace
+
+namespace detail {
+
+// A price record's values into a series' row, fixed to a file's layout:
+// the doubles side by side in both go as one copy of a size known when the
+// code is made, a whole number (the volume, say) and a 32-bit one (the open
+// interest) each by itself; any other layout by the fields' kinds, each a
+// plain loop. A run of records side by side is decoded by one call.
+struct TRowDecoder {
+  struct TField {
+    std::size_t Offset;  // from the record's start
+    std::size_t Index;
+  };
+  // Doubles side by side: where the first is in the record and in the row.
+  TField Doubles{0, 0};
+  TField Whole{0, 0}, Int32{0, 0};
+  // The general layout.
+  std::vector<TField> AllDoubles, Wholes, Int32s, Bytes;
+  void (*Run)(const TRowDecoder& Decoder, TSeriesRowAppender& Rows, const std::uint8_t* Records, int Count,
+              std::size_t Stride) = nullptr;
+};
+
+// Flattened: the series' row for each record is taken inline.
+template <int DoubleCount, bool HasWhole, bool HasInt32>
+[[gnu::flatten]] void DecodeFixed(const TRowDecoder& d, TSeriesRowAppender& rows, const std::uint8_t* record, int n, std::size_t stride) {
+  for (; n > 0; --n, record += stride) {
+    double date;
+    std::memcpy(&date, record + 8, 8);
+    double* row = rows.Row(date);
+    if (!row) continue;
+    if constexpr (DoubleCount > 0)
+      std::memcpy(row + d.Doubles.Index, record + d.Doubles.Offset, DoubleCount * sizeof(double));
+    if constexpr (HasWhole) {
+      std::int64_t v;
+      std::memcpy(&v, record + d.Whole.Offset, 8);
+      row[d.Whole.Index] = static_cast<double>(v);
+    }
+    if constexpr (HasInt32) {
+      std::int32_t v;
+      std::memcpy(&v, record + d.Int32.Offset, 4);
+      row[d.Int32.Index] = v;
+    }
+  }
+}
+
+[[gnu::flatten]] void DecodeGeneral(const TRowDecoder& d, TSeriesRowAppender& rows, const std::uint8_t* record, int n, std::size_t stride) {
+  for (; n > 0; --n, record += stride) {
+    double date;
+    std::memcpy(&date, record + 8, 8);
+    double* row = rows.Row(date);
+    if (!row) continue;
+    for (const auto& f : d.AllDoubles) std::memcpy(row + f.Index, record + f.Offset, 8);
+    for (const auto& f : d.Wholes) {
+      std::int64_t v;
+      std::memcpy(&v, record + f.Offset, 8);
+      row[f.Index] = static_cast<double>(v);
+    }
+    for (const auto& f : d.Int32s) {
+      std::int32_t v;
+      std::memcpy(&v, record + f.Offset, 4);
+      row[f.Index] = v;
+    }
+    for (const auto& f : d.Bytes) row[f.Index] = record[f.Offset];
+  }
+}
+
+constexpr int kFixedDoubles = 8;
+
+template <int DoubleCount>
+void ChooseFixed(TRowDecoder& d, bool whole, bool int32) {
+  if (whole)
+    d.Run = int32 ? &DecodeFixed<DoubleCount, true, true> : &DecodeFixed<DoubleCount, true, false>;
+  else
+    d.Run = int32 ? &DecodeFixed<DoubleCount, false, true> : &DecodeFixed<DoubleCount, false, false>;
+}
+
+template <std::size_t... Counts>
+void ChooseFixed(TRowDecoder& d, int doubles, bool whole, bool int32, std::index_sequence<Counts...>) {
+  ((doubles == static_cast<int>(Counts) ? ChooseFixed<static_cast<int>(Counts)>(d, whole, int32) : void()), ...);
+}
+
+// The fields that hold bytes, by their kind; the others stay 0.
+std::unique_ptr<TRowDecoder> MakeRowDecoder(const TFieldDataRecordArray& Fields, int DataLength) {
+  auto decoder = std::make_unique<TRowDecoder>();
+  TRowDecoder& d = *decoder;
+  for (std::size_t i = 0; i < Fields.size(); ++i) {
+    const TFieldDataRecord& f = Fields[i];
+    if (f.Width <= 0 || f.Offset + f.Width > DataLength) continue;
+    const TRowDecoder::TField field{kMIVORecordHeadLength + static_cast<std::size_t>(f.Offset), i};
+    switch (f.Type) {
+      case 0:
+      case 1: d.Bytes.push_back(field); break;
+      case 2: d.Int32s.push_back(field); break;
+      case 3:
+      case 4: d.AllDoubles.push_back(field); break;
+      case 5: d.Wholes.push_back(field); break;
+      default: break;
+    }
+  }
+  bool sideBySide = true;
+  for (std::size_t k = 1; k < d.AllDoubles.size(); ++k)
+    sideBySide = sideBySide && d.AllDoubles[k].Index == d.AllDoubles[0].Index + k &&
+                 d.AllDoubles[k].Offset == d.AllDoubles[0].Offset + 8 * k;
+  const int doubles = static_cast<int>(d.AllDoubles.size());
+  if (sideBySide && doubles <= kFixedDoubles && d.Wholes.size() <= 1 && d.Int32s.size() <= 1 && d.Bytes.empty()) {
+    if (doubles > 0) d.Doubles = d.AllDoubles[0];
+    if (!d.Wholes.empty()) d.Whole = d.Wholes[0];
+    if (!d.Int32s.empty()) d.Int32 = d.Int32s[0];
+    ChooseFixed(d, doubles, !d.Wholes.empty(), !d.Int32s.empty(), std::make_index_sequence<kFixedDoubles + 1>());
+  }
+  if (!d.Run) d.Run = &DecodeGeneral;
+  return decoder;
+}
+
+}  // namespace detail
+
 
 TMIVOSecurity::TMIVOSecurity() : Template_(std::make_unique<TSeriesData>()) {
   Template_->InitCompression(dcDaily, 1);
@@ -196,6 +314,7 @@ void TMIVOSecurity::TakeLayout() {
     }
   }
   Buffer_.assign(static_cast<std::size_t>(RecordLength_), 0);
+  Decoder_ = MakeRowDecoder(FieldList_, DataLength_);
   Sound_ = TSoundChain();
 }
 
@@ -299,8 +418,12 @@ void TMIVOSecurity::ReadRecord(int Number, TMIVODataRecord& Record) {
 }
 
 namespace {
-// At most about 256 KiB a read: few system calls, and the block stays in the cache.
-constexpr std::size_t kBlockBytes = 256 * 1024;
+// At most 128 KiB a read: few system calls, and the block the kernel
+// copies into stays in the processor's cache while the walk decodes it.
+constexpr std::size_t kBlockBytes = 128 * 1024;
+// As many slots as a block holds.
+constexpr int kWholeBlock = std::numeric_limits<int>::max();
+constexpr int kRunSlots = 256;
 }  // namespace
 
 void TMIVOSecurity::StartBlocks(TaaRecordStreamCache& File) {
@@ -351,6 +474,19 @@ const std::uint8_t* TMIVOSecurity::LoadSlot(TaaRecordStreamCache& File, int Numb
   return CheckedSlot(Number, BlockSlot(Number));
 }
 
+const std::uint8_t* TMIVOSecurity::ReadOneSlot(TaaRecordStreamCache& File, int Number) {
+  if (Number < 0 || Number >= File.SlotCount()) {
+    if (File.CheckRange) throw Exception("TaaRecordStream.rsCalcRecordOffset: record number is out of range");
+    throw Exception("TaaRecordStream.rsReadStream: could not read required record");
+  }
+  const std::size_t slotLength = static_cast<std::size_t>(File.SlotLength());
+  OneSlot_.resize(slotLength);
+  const std::int64_t at = File.HeaderSize() + static_cast<std::int64_t>(Number) * static_cast<std::int64_t>(slotLength);
+  if (!File.ReadBlockAt(at, OneSlot_.data(), slotLength))
+    throw Exception("TaaRecordStream.rsReadStream: could not read required record");
+  return CheckedSlot(Number, OneSlot_.data());
+}
+
 template <typename Visit>
 int TMIVOSecurity::WalkForward(Visit&& Each, bool Fresh) {
   const bool known = ChainKnownSound();
@@ -375,7 +511,7 @@ int TMIVOSecurity::WalkForward(Visit&& Each, bool Fresh) {
       ++count;
       if (visiting) {
         PackRecord(r, PackBuffer_);
-        if (!Each(PackBuffer_.data())) {
+        if (!Each(PackBuffer_.data(), 1, PackBuffer_.size())) {
           if (known) return count;
           visiting = false;
         }
@@ -391,34 +527,58 @@ int TMIVOSecurity::WalkForward(Visit&& Each, bool Fresh) {
   const TMIVOSlotBlock& block = MDir_->SlotBlock();
   for (int n = Entry_.FirstRecord; n != -1;) {
     // A block as long as the records the entry says are still to come.
-    const std::uint8_t* slot = SlotOf(file, n, std::max(Entry_.RecordCount - count, 16), false);
+    // A whole block: the records of the securities stored after this one
+    // mostly follow, and the next walk finds its first ones in it.
+    const std::uint8_t* slot = SlotOf(file, n, kWholeBlock, false);
+    const std::uint8_t* run = slot;
+    int length = 0;
     const int blockEnd = block.First + block.Count;
     // Along a run of slots side by side in the block the next slot's place
     // is known before its link is read: the link only confirms it, so the
-    // walk does not wait on each load. Every slot is checked all the same.
+    // walk does not wait on each load. Every slot is checked all the same,
+    // and the run is visited once it is whole, before the block is read on.
+    double date;
+    std::memcpy(&date, slot + 12, 8);
+    // Dates rise along a sound chain: a link back, or to itself, is a loop,
+    // found at its first step rather than after the whole file.
+    Rises(previous, date);
+    std::int32_t back;
+    std::memcpy(&back, slot + 8, 4);
+    if (back != before) BackLinkWrong(n, back, date);
+    before = n;
+    ++count;
+    ++length;
     for (;;) {
-      double date;
-      std::memcpy(&date, slot + 12, 8);
-      // Dates rise along a sound chain: a link back, or to itself, is a loop,
-      // found at its first step rather than after the whole file.
-      Rises(previous, date);
-      std::int32_t back;
-      std::memcpy(&back, slot + 8, 4);
-      if (back != before) BackLinkWrong(n, back, date);
-      before = n;
-      ++count;
-      if (visiting && !Each(slot + 4)) {
-        if (known) return count;
-        visiting = false;
-      }
       std::int32_t next;
       std::memcpy(&next, slot + 4, 4);
-      if (next != n + 1 || next >= blockEnd) {
+      // Runs of at most kRunSlots, so that the visit finds them in the first-level cache.
+      if (next != n + 1 || next >= blockEnd || length == kRunSlots) {
         n = next;
         break;
       }
-      n = next;
-      slot = CheckedSlot(n, slot + slotLength);
+      const std::uint8_t* following = slot + slotLength;
+      std::int32_t marker;
+      std::memcpy(&marker, following, 4);
+      std::memcpy(&back, following + 8, 4);
+      std::memcpy(&date, following + 12, 8);
+      // A sound slot in one test: active, a valid date after the one
+      // before, linked back to it. Otherwise the checks one by one, which
+      // say what is wrong.
+      if (!((marker == TaaRecordStream::kActiveMarker) & (back == n) & (date > previous) & (date >= kFirstDate) &
+            (date < kEndDate))) {
+        CheckedSlot(next, following);
+        Rises(previous, date);
+        if (back != n) BackLinkWrong(next, back, date);
+      }
+      previous = date;
+      before = n = next;
+      slot = following;
+      ++count;
+      ++length;
+    }
+    if (visiting && !Each(run + 4, length, slotLength)) {
+      if (known) return count;
+      visiting = false;
     }
   }
   ChainEnds(before, count);
@@ -449,7 +609,7 @@ void TMIVOSecurity::ChainEnds(int Ended, int Count) {
 }
 
 void TMIVOSecurity::EnsureChainSound() {
-  if (!ChainKnownSound()) WalkForward([](const std::uint8_t*) { return false; });
+  if (!ChainKnownSound()) WalkForward([](const std::uint8_t*, int, std::size_t) { return false; });
 }
 
 void TMIVOSecurity::WriteRecord(int Number, const TMIVODataRecord& Record) {
@@ -522,9 +682,11 @@ int TMIVOSecurity::GetRecords(TVKTDataRecordArray& Records) {
     if (Entry_.FirstRecord == -1 || Records.empty()) return 0;
     std::size_t filled = 0;
     TMIVODataRecord r;
-    WalkForward([&](const std::uint8_t* record) {
-      UnpackRecord(record, r);
-      RecordToDataRecord(r, Records[filled++]);
+    WalkForward([&](const std::uint8_t* run, int n, std::size_t stride) {
+      for (int i = 0; i < n && filled < Records.size(); ++i) {
+        UnpackRecord(run + static_cast<std::size_t>(i) * stride, r);
+        RecordToDataRecord(r, Records[filled++]);
+      }
       return filled < Records.size();
     });
     return static_cast<int>(filled);
@@ -547,16 +709,17 @@ int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
     TDateTime first = 0, last = 0;
     bool fresh = true;
     if (Entry_.FirstRecord != -1 && !DataFile().InBatch()) {
-      // One read for the whole security when its records lie together: the
-      // first block gives the first date, and mostly the last one too.
+      // The first block gives the first date, and for a short history the
+      // last one too; else the last slot alone is read for it, leaving the
+      // block to the walk.
       TaaRecordStreamCache& file = DataFile();
       StartBlocks(file);
-      const std::uint8_t* slot = SlotOf(file, Entry_.FirstRecord, std::max(Entry_.RecordCount, 16), false);
+      const std::uint8_t* slot = SlotOf(file, Entry_.FirstRecord, kWholeBlock, false);
       std::memcpy(&first, slot + 12, 8);
       if (const std::uint8_t* end = BlockSlot(Entry_.LastRecord))
         std::memcpy(&last, CheckedSlot(Entry_.LastRecord, end) + 12, 8);
       else
-        last = LastDate();
+        std::memcpy(&last, ReadOneSlot(file, Entry_.LastRecord) + 12, 8);
       fresh = false;
     } else {
       // The fill's own walk tells whether the chain is sound.
@@ -573,45 +736,14 @@ int TMIVOSecurity::FillSeriesData(TSeriesData& Series) {
     const std::size_t width = FieldList_.size();
     Series.SetRowWidth(width);
     Series.SetDateRange(first, last);
-    // The fields that hold bytes, decoded straight into the series' rows; the
-    // others stay 0. The doubles, most fields of most files, are copied as
-    // they are; the rest go by their type.
-    struct TPlan {
-      std::size_t Index;
-      int Offset;
-      std::uint8_t Type;
-    };
-    // Doubles side by side in the record and in the row go as one copy.
-    struct TRun {
-      std::size_t Index;
-      int Offset;
-      std::size_t Bytes;
-    };
-    std::vector<TRun> doubles;
-    std::vector<TPlan> others;
-    for (std::size_t i = 0; i < FieldList_.size(); ++i) {
-      const TFieldDataRecord& f = FieldList_[i];
-      if (f.Width <= 0 || f.Offset + f.Width > DataLength_) continue;
-      if (f.Type != 3 && f.Type != 4) {
-        others.push_back({i, f.Offset, f.Type});
-      } else if (!doubles.empty() && doubles.back().Index + doubles.back().Bytes / 8 == i &&
-                 doubles.back().Offset + static_cast<int>(doubles.back().Bytes) == f.Offset) {
-        doubles.back().Bytes += 8;
-      } else {
-        doubles.push_back({i, f.Offset, 8});
-      }
-    }
+    // The decoder of this layout, chosen when the layout was taken.
+    if (!Decoder_) Decoder_ = MakeRowDecoder(FieldList_, DataLength_);
+    const TRowDecoder& decoder = *Decoder_;
     int count;
     {
       TSeriesRowAppender rows(Series, width);
-      count = WalkForward([&](const std::uint8_t* record) {
-        double date;
-        std::memcpy(&date, record + 8, 8);
-        const std::uint8_t* data = record + kMIVORecordHeadLength;
-        if (double* row = rows.Row(date)) {
-          for (const TRun& f : doubles) std::memcpy(row + f.Index, data + f.Offset, f.Bytes);
-          for (const TPlan& f : others) row[f.Index] = DecodeValue(f.Type, data + f.Offset);
-        }
+      count = WalkForward([&](const std::uint8_t* run, int n, std::size_t stride) {
+        decoder.Run(decoder, rows, run, n, stride);
         return true;
       }, fresh);
     }
@@ -924,12 +1056,14 @@ void TMIVOSecurity::ReadPriceRecords(TVKTPriceDataRecordArray& Records) {
   Committed([&]() -> int {
     Records.clear();
     TMIVODataRecord r;
-    WalkForward([&](const std::uint8_t* record) {
-      UnpackRecord(record, r);
-      TVKTPriceDataRecord p;
-      p.Date = r.Date;
-      DecodeValues(r, p.Values);
-      Records.push_back(std::move(p));
+    WalkForward([&](const std::uint8_t* run, int n, std::size_t stride) {
+      for (int i = 0; i < n; ++i) {
+        UnpackRecord(run + static_cast<std::size_t>(i) * stride, r);
+        TVKTPriceDataRecord p;
+        p.Date = r.Date;
+        DecodeValues(r, p.Values);
+        Records.push_back(std::move(p));
+      }
       return true;
     });
     return 0;

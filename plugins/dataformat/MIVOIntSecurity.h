@@ -9,6 +9,10 @@
 
 namespace mivo {
 
+namespace detail {
+struct TRowDecoder;
+}
+
 class TMIVOSecurity : public TVKTSecurity {
 public:
   TMIVOSecurity();
@@ -119,9 +123,11 @@ private:
 
   // The chain from the first record on, read straight from the file in
   // blocks of slots; every record is checked as ReadRecord checks it, and
-  // its link back. Each stops the visits when it gives false; a chain not
-  // yet known sound is walked on to its end all the same, and then known.
-  // Fresh starts a new walk; otherwise the block already read is used.
+  // its link back. Each(records, n, stride) is given runs of records side
+  // by side (each record's bytes stride apart), every one of them checked;
+  // it stops the visits when it gives false; a chain not yet known sound is
+  // walked on to its end all the same, and then known. Fresh starts a new
+  // walk; otherwise the block already read is used.
   template <typename Visit>
   int WalkForward(Visit&& Each, bool Fresh = true);
 
@@ -136,6 +142,8 @@ private:
   // gives n's slot, checked as ReadRecord checks a record.
   const std::uint8_t* LoadSlot(TaaRecordStreamCache& File, int Number, int Want, bool Backward);
   const std::uint8_t* CheckedSlot(int Number, const std::uint8_t* Slot) const;
+  // Record n's slot alone, read past the block (which stays as it is) and checked.
+  const std::uint8_t* ReadOneSlot(TaaRecordStreamCache& File, int Number);
   const std::uint8_t* SlotOf(TaaRecordStreamCache& File, int Number, int Want, bool Backward) {
     const std::uint8_t* s = BlockSlot(Number);
     return s ? CheckedSlot(Number, s) : LoadSlot(File, Number, Want, Backward);
@@ -164,6 +172,9 @@ private:
   std::vector<TNamedSlot> NamedSlots_;
   TPackedByteArray Buffer_;
   TPackedByteArray PackBuffer_;
+  std::vector<std::uint8_t> OneSlot_;
+  // The fill's decoder of the directory's layout.
+  std::unique_ptr<detail::TRowDecoder> Decoder_;
   std::vector<double> Values_;
   TMIVODataRecord Found_;  // LocateOnOrBefore's, kept for its buffer
 };

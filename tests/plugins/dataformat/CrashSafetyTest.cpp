@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -677,6 +678,95 @@ TEST(PriceDataPowerCut, EveryCallThatReturnedSurvivesAPowerCutAtAnyPoint) {
   std::printf("\n");
   RecordProperty("power_cuts", cuts);
   EXPECT_LE(syncs["a data update of 20 securities together"], syncs["300 records rewritten and 3 added"]);
+}
+
+// Calls one after the other on a folder kept open: after the first, each
+// syncs the disk once (its journal entry), the changes in place staying in
+// the journal. A power cut at any point keeps every call that had returned,
+// the changes of the earlier calls too, whatever the later ones were
+// writing; the close syncs the two files.
+TEST(PriceDataPowerCut, CallsOnAnOpenFolderSyncOnceAndKeepEveryReturnedCall) {
+  TVKTPriceDataRecordArray base;
+  for (int i = 0; i < 50; ++i) base.push_back(Bar(40000 + i, i));
+  struct TCall {
+    const char* symbol;  // a new security when not yet stored
+    TVKTPriceDataRecordArray records;
+  };
+  std::vector<TCall> calls;
+  for (int k = 0; k < 4; ++k) {
+    TVKTPriceDataRecordArray more;
+    for (int i = 0; i < 5; ++i) more.push_back(Bar(40050 + 5 * k + i, 100 * (k + 1) + i));
+    calls.push_back({k % 2 ? "B" : "A", more});
+  }
+  calls.push_back({"C", {Bar(40000, 7), Bar(40001, 8)}});  // a new security: a new entry in the index
+  calls.push_back({"A", {Bar(40010, 999)}});                // a record replaced in place
+  TempDir dir;
+  const std::string root = Root(dir), folder = Folder(dir);
+  TMIVOIntFormat format;
+  {
+    TVKTDataDirectoryList list;
+    ASSERT_EQ(format.AddNewSecurity(root, list, NewData("A"), base), 0);
+    ASSERT_EQ(format.AddNewSecurity(root, list, NewData("B"), base), 0);
+  }
+  std::string problem;
+  std::vector<TModel> states{ReadBack(root, problem)};
+  ASSERT_EQ(problem, "");
+  for (const TCall& c : calls) {
+    TModel next = states.back();
+    for (const auto& r : c.records) next[c.symbol][r.Date] = r.Values[3];
+    states.push_back(next);
+  }
+  std::map<std::string, std::string> files;
+  for (const char* name : {"mexdex.dat", "mexdat.dat"}) files[name] = ReadFileBytes(folder + name);
+  // A sync of this file marks where a call returned.
+  const std::string marker = (dir.Path() / "returned").string();
+  const std::vector<power::TOp> ops = power::Calls([&] {
+    const int mark = open(marker.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    TVKTDataDirectoryList list;
+    format.LoadDirectories(root, list, nullptr, nullptr);
+    for (const TCall& c : calls) {
+      if (TVKTSecurity* s = Find(list.GetItem(0), c.symbol))
+        s->AddRecords(c.records);
+      else if (format.AddNewSecurity(root, list, NewData(c.symbol), c.records) != 0)
+        _exit(3);
+      FileCalls().Sync(mark);
+    }
+  });
+  ASSERT_FALSE(ops.empty());
+  std::vector<int> syncs(1, 0);
+  std::vector<std::size_t> points;
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    if (ops[i].Kind != power::TOp::Sync) continue;
+    points.push_back(i);
+    if (ops[i].File == "returned")
+      syncs.push_back(0);
+    else if (ops[i].File != "NYSE")
+      ++syncs.back();
+  }
+  points.push_back(ops.size());
+  ASSERT_EQ(syncs.size(), calls.size() + 1);
+  // The first call takes a note of the files' sizes besides; the close syncs the files.
+  for (std::size_t k = 1; k < calls.size(); ++k) EXPECT_EQ(syncs[k], 1) << "call " << k;
+  EXPECT_EQ(syncs.back(), 2) << "the close";
+  for (std::size_t cut : points) {
+    std::size_t returned = 0;
+    for (std::size_t i = 0; i < cut; ++i) returned += ops[i].Kind == power::TOp::Sync && ops[i].File == "returned";
+    for (const char* kept : {"", "mexdat.dat", "mexdex.dat", "mexdat.jnl"}) {
+      const auto disk = power::AfterCut(files, ops, cut, kept);
+      fs::remove(folder + "mexdat.jnl");
+      for (const auto& [name, bytes] : disk)
+        if (name != "returned") WriteFileBytes(folder + name, bytes);
+      problem.clear();
+      TModel read;
+      const std::string where = "cut after " + std::to_string(cut) + " of " + std::to_string(ops.size()) +
+                                " calls, " + std::to_string(returned) + " returned, kept " + (*kept ? kept : "none");
+      ASSERT_EQ(ErrorOf([&] { read = ReadBack(root, problem); }), "no error") << where;
+      ASSERT_EQ(problem, "") << where;
+      const auto at = std::find(states.begin(), states.end(), read);
+      ASSERT_NE(at, states.end()) << where << ": no state of the calls";
+      EXPECT_GE(static_cast<std::size_t>(at - states.begin()), returned) << where << ": a returned call is lost";
+    }
+  }
 }
 
 // A security's new price folder and the missing folders above it: before

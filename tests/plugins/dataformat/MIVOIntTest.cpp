@@ -529,7 +529,8 @@ TEST_F(MIVOIntSecurity, WalksSeeEveryChangeOfTheFile) {
 }
 
 // The newest records of a security written whole take one read of the data
-// file, a whole security's series one more; a walk back over all of it a few.
+// file (none when the block an earlier walk read holds them), a whole
+// security's series one more; a walk back over all of it a few.
 TEST_F(MIVOIntSecurity, ReadsOfASecurityTakeFewReadsOfTheFile) {
   TVKTPriceDataRecordArray bars;
   for (int i = 0; i < 300; ++i) bars.push_back(Day(2000 + i, i));
@@ -547,7 +548,7 @@ TEST_F(MIVOIntSecurity, ReadsOfASecurityTakeFewReadsOfTheFile) {
     s->GetRecordsUpTo(records, 23, s->GetLastDate(), count);
     ASSERT_EQ(count, 24);
     EXPECT_EQ(records[23].Close, 299);
-    EXPECT_EQ(stream->FileReads() - before, 1u) << k;
+    EXPECT_LE(stream->FileReads() - before, 1u) << k;
     before = stream->FileReads();
     TSeriesData series;
     ASSERT_EQ(s->FillSeriesData(series), 300);
