@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <unordered_map>
 
 #include "platform/qt/DrawingUtils.h"
 #include "platform/qt/SystemColors.h"
@@ -92,6 +94,13 @@ const QImage& SignalMarker(bool Bullish) {
   };
   thread_local const QImage bullish = make(true), bearish = make(false);
   return Bullish ? bullish : bearish;
+}
+
+// Text sizes by font, resolution and text, shared by the thread's canvases:
+// a chart opened measures the labels the one before it measured.
+std::unordered_map<std::string, TSize>& MeasuredTexts() {
+  thread_local std::unordered_map<std::string, TSize> measured;
+  return measured;
 }
 
 // The picture a buffer left behind, for the next one of its size.
@@ -237,14 +246,21 @@ TSize TQtChartCanvas::MeasuredText(const std::string& Text) {
   MeasureKey_ += std::to_string(static_cast<int>(f.Style()));
   MeasureKey_ += '\x1f';
   MeasureKey_ += std::to_string(f.PixelsPerInch());
+  // The device's resolution: point sizes become pixels by it (none: the screen's).
+  const QPaintDevice* device = Canvas_.MetricsDevice();
+  MeasureKey_ += '\x1f';
+  MeasureKey_ += std::to_string(device ? device->logicalDpiX() : 0);
+  MeasureKey_ += ',';
+  MeasureKey_ += std::to_string(device ? device->logicalDpiY() : 0);
   MeasureKey_ += '\x1e';
   MeasureKey_ += Text;
-  auto it = Measured_.find(MeasureKey_);
-  if (it != Measured_.end()) return it->second;
+  auto& measured = MeasuredTexts();
+  auto it = measured.find(MeasureKey_);
+  if (it != measured.end()) return it->second;
   // Bounded: a chart of changing texts (times, prices) must not grow it for ever.
-  if (Measured_.size() >= 4096) Measured_.clear();
+  if (measured.size() >= 4096) measured.clear();
   const TSize size = Canvas_.TextExtent(Text);
-  Measured_.emplace(MeasureKey_, size);
+  measured.emplace(MeasureKey_, size);
   return size;
 }
 

@@ -99,11 +99,11 @@ private:
     std::string Name;
   };
   std::vector<TMark> Marks_;
-  // Text sizes in the current font, kept per font and text: axes measure the
-  // same few labels on every render, and shaping them again costs more than
+  // Text sizes in the current font, kept per font, resolution and text for
+  // every canvas of the thread: axes measure the same few labels on every
+  // render and in every chart, and shaping them again costs more than
   // drawing the bars.
   TSize MeasuredText(const std::string& Text);
-  std::unordered_map<std::string, TSize> Measured_;
   std::string MeasureKey_;
   bool Batching_ = false;
   std::vector<TBatch> Batches_;
