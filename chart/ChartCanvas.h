@@ -2,6 +2,7 @@
 // The drawing surface series, tools and axes paint through. The chart model
 // only knows this interface; the window layer implements it over its own
 // canvas, so painting is added without touching the model.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,8 @@ public:
   virtual void DrawBitmap(const std::string& Name, int X, int Y) = 0;
 };
 
-// The off-screen picture a chart renders into and shows. The window layer
-// implements it over an image; a chart without one only counts its renders.
+// The picture a chart renders and shows. The window layer implements it over
+// the window and an image; a chart without one only counts its renders.
 class IChartBuffer {
 public:
   virtual ~IChartBuffer() = default;
@@ -103,6 +104,20 @@ public:
   virtual IChartCanvas* Canvas() = 0;
   // Copies the picture to the window.
   virtual void Show() = 0;
+  // A buffer may keep the picture's steps instead of a canvas: it runs them
+  // where and when the picture is needed (on the window at its next paint,
+  // or into its image when that is drawn on or asked for) and answers true.
+  // False: the chart paints at once on Prepare's canvas.
+  virtual bool DeferPicture(int /*Width*/, int /*Height*/, std::function<void(IChartCanvas&)> /*Paint*/) {
+    return false;
+  }
+  // Whether a picture was rendered (painted or kept for later).
+  virtual bool HasPicture() { return Canvas() != nullptr; }
+  // Measures text as the picture's canvas does, without drawing anything.
+  virtual IChartCanvas* Measurer() { return Canvas(); }
+  // The chart whose steps were kept goes or takes another buffer: they do
+  // not run any more.
+  virtual void DropPicture() {}
 };
 
 // Text measurement outside painting (label heights of axes, copyright line).

@@ -46,7 +46,7 @@ std::string DataWindowValueText(const TPriceScale& Scale, double Value);
 
 TSeries* TCharter::HitTestSeriesLabel(int X, int Y) {
   if (!DisplaySeriesLabels_ || !Buffer_) return nullptr;
-  IChartCanvas* c = Buffer_->Canvas();
+  IChartCanvas* c = Buffer_->Measurer();
   if (!c) return nullptr;
   IChartCanvas& canvas = *c;
   canvas.SetFont(Font_);

@@ -50,25 +50,42 @@ void TCharter::SetScaleFonts(bool Value) {
 void TCharter::RenderBuffer() {
   ++RenderCount_;
   if (!PaintingEnabled || !Buffer_) return;
+  const int height = std::max(0, Height_ - (ScrollBar_.Visible ? ScrollBar_.Height : 0));
+  // A buffer that paints where the picture is shown runs its steps there;
+  // what the chart reads back from a paint (the price axes' widths, the
+  // plot's right edge) is laid out now. The steps run as they would now:
+  // rendered inside an update bracket, what they change redraws nothing.
+  const bool locked = UpdateLocked_;
+  auto paint = [this, locked](IChartCanvas& Canvas) {
+    const bool was = UpdateLocked_;
+    UpdateLocked_ = was || locked;
+    PaintPicture(Canvas);
+    UpdateLocked_ = was;
+  };
+  if (Buffer_->DeferPicture(Width_, height, paint)) {
+    if (IChartCanvas* measure = Buffer_->Measurer()) LayOutPlot(*measure);
+    return;
+  }
+  if (IChartCanvas* canvas = Buffer_->Prepare(Width_, height)) PaintPicture(*canvas);
+}
+
+void TCharter::PaintPicture(IChartCanvas& Canvas) {
   const TPoint remembered = CrosshairPoint_;
-  const int height = Height_ - (ScrollBar_.Visible ? ScrollBar_.Height : 0);
-  IChartCanvas* canvas = Buffer_->Prepare(Width_, std::max(0, height));
-  if (!canvas) return;
-  canvas->SetPenMode(cpmCopy);
-  canvas->ClearClip();
-  canvas->SetBrush(Color_, cbsSolid);
-  canvas->SetPen(Color_, 1, cpsSolid);
+  Canvas.SetPenMode(cpmCopy);
+  Canvas.ClearClip();
+  Canvas.SetBrush(Color_, cbsSolid);
+  Canvas.SetPen(Color_, 1, cpsSolid);
   // The background as one solid fill: an outlined rectangle of the same
   // colour covers the same pixels through the slower path for shapes.
-  canvas->FillRect({0, 0, Width_, Height_});
-  DrawChart(*canvas);
+  Canvas.FillRect({0, 0, Width_, Height_});
+  DrawChart(Canvas);
   if ((CrosshairVisible_ || DisplayTimePriceOfCursor) && remembered.X > 0 && remembered.Y > 0)
     DrawCrosshair(0, remembered.X, remembered.Y + 1);
 }
 
 void TCharter::ShowBuffer() {
   if (!Buffer_) return;
-  if (!Buffer_->Canvas()) RenderBuffer();
+  if (!Buffer_->HasPicture()) RenderBuffer();
   Buffer_->Show();
 }
 
@@ -98,20 +115,53 @@ void TCharter::ForEachPaintSlot(int FirstIndex, int LastIndex,
   }
 }
 
-void TCharter::DrawChart(IChartCanvas& Canvas) {
+TRect TCharter::PictureFrame() const {
   const double s = OutputScale_;
   const int ox = N(PrintLeftOffset * s), oy = N(PrintTopOffset * s);
   TRect r{ox, oy, ox + Width_, oy + Height_};
   if (ScrollBar_.Visible) r.Bottom -= ScrollBar_.Height;
+  if (DisplayBorder_) {
+    const int b = N(s);
+    r = {r.Left + b, r.Top + b, r.Right - b, r.Bottom - b};
+  }
+  return r;
+}
+
+bool TCharter::ShowsSeries() const {
+  return !(Panes_.Count() == 0 || (Panes_.Count() == 1 && Panes_.GetWindow(0)->SeriesCount() == 0));
+}
+
+void TCharter::PlacePriceAxes(IChartCanvas& Canvas, int& Left, int& Right) {
+  const double s = OutputScale_;
+  if (LeftPriceAxis_->Visible()) LeftPriceAxis_->UpdateAutoWidth(Canvas);
+  if (RightPriceAxis_->Visible()) RightPriceAxis_->UpdateAutoWidth(Canvas);
+  if (LeftPriceAxis_->Visible()) Left += N(LeftPriceAxis_->Width * s);
+  if (RightPriceAxis_->Visible()) Right -= N(RightPriceAxis_->Width * s);
+  PaintRight_ = Right;
+}
+
+void TCharter::LayOutPlot(IChartCanvas& Measure) {
+  const TRect r = PictureFrame();
+  Backdrop_ = r;
+  if (Width_ < MinimumDrawingWidth || Height_ < MinimumDrawingHeight || !ShowsSeries()) return;
+  int left = r.Left, right = r.Right;
+  PlacePriceAxes(Measure, left, right);
+  if (!BaseSeries_ || RightIndex_ < 0) return;
+  for (int p = 0; p < Panes_.Count(); ++p) {
+    TChartWindow* pane = Panes_.GetWindow(p);
+    for (int i = 0; i < pane->SeriesCount(); ++i) pane->GetSeries(i)->PrepareToDraw();
+  }
+}
+
+void TCharter::DrawChart(IChartCanvas& Canvas) {
+  const double s = OutputScale_;
+  const int ox = N(PrintLeftOffset * s), oy = N(PrintTopOffset * s);
   TChartFontPropertiesRecord font = Font_;
   font.Style = 0;
   Canvas.SetFont(font);
   Canvas.SetPen(clBlack, std::max(1, N(s)), cpsSolid);
   Canvas.SetBrush(Color_, cbsClear);
-  if (DisplayBorder_) {
-    const int b = N(s);
-    r = {r.Left + b, r.Top + b, r.Right - b, r.Bottom - b};
-  }
+  TRect r = PictureFrame();
   Backdrop_ = r;
   if (GradientFill_) {
     DrawGradient(Canvas);
@@ -130,15 +180,10 @@ void TCharter::DrawChart(IChartCanvas& Canvas) {
     Canvas.SetFont(font);
     r.Bottom -= CopyrightLineHeight_;
   }
-  const bool empty = Panes_.Count() == 0 || (Panes_.Count() == 1 && Panes_.GetWindow(0)->SeriesCount() == 0);
-  if (!empty) {
+  if (ShowsSeries()) {
     // 1-2. Price axes, then the plot's edges.
-    if (LeftPriceAxis_->Visible()) LeftPriceAxis_->UpdateAutoWidth(Canvas);
-    if (RightPriceAxis_->Visible()) RightPriceAxis_->UpdateAutoWidth(Canvas);
     int left = r.Left, right = r.Right, top = r.Top, bottom = r.Bottom;
-    if (LeftPriceAxis_->Visible()) left += N(LeftPriceAxis_->Width * s);
-    if (RightPriceAxis_->Visible()) right -= N(RightPriceAxis_->Width * s);
-    PaintRight_ = right;
+    PlacePriceAxes(Canvas, left, right);
     if (LeftPriceAxis_->Visible())
       LeftPriceAxis_->Draw(Canvas, {left - N(LeftPriceAxis_->Width * s), top, left, bottom}, left, right);
     if (RightPriceAxis_->Visible())
@@ -499,10 +544,12 @@ void TCharter::MoveCrosshairToDate(TDateTime Date) {
 }
 
 bool TCharter::HighlightCurrentBar(int X) {
-  IChartCanvas* canvas = Buffer_ ? Buffer_->Canvas() : nullptr;
   const TDateTime date = XToDate(X);
-  if (!(date > 0) || !canvas) return false;
-  if (date == HighlightDate_) return false;
+  if (!(date > 0) || date == HighlightDate_) return false;
+  // Asked for only when there is something to draw: asking paints a picture
+  // that waits for the window into the image.
+  IChartCanvas* canvas = Buffer_ ? Buffer_->Canvas() : nullptr;
+  if (!canvas) return false;
   const int x = DateToX(date);
   bool drew = false;
   canvas->SetPenMode(cpmCopy);

@@ -97,6 +97,7 @@ TCharter::TCharter() : Panes_(this), Self_(std::make_shared<TCharter*>(this)) {
 
 TCharter::~TCharter() {
   BeginUpdate();  // nothing is drawn from here on
+  SetChartBuffer(nullptr);
   while (!Tools_.empty()) DeleteDrawingTool(Tools_.back().get());
   while (!TextItems_.empty()) DeleteTextItem(TextItems_.back().get());
   while (Panes_.Count() > 0) Panes_.Items_.pop_back();

@@ -302,9 +302,12 @@ public:
   std::function<void(TSeries*)> OnSeriesDefaultsChanged;
 
   // --- painting
-  // The off-screen picture the chart renders into (not owned; the window
-  // layer installs it). Without one RenderBuffer only counts.
-  void SetChartBuffer(IChartBuffer* Buffer) { Buffer_ = Buffer; }
+  // The picture the chart renders and shows (not owned; the window layer
+  // installs it). Without one RenderBuffer only counts.
+  void SetChartBuffer(IChartBuffer* Buffer) {
+    if (Buffer_ && Buffer_ != Buffer) Buffer_->DropPicture();
+    Buffer_ = Buffer;
+  }
   IChartBuffer* ChartBuffer() const { return Buffer_; }
   // Draws the whole chart on any canvas: the buffer, a printer page, a picture.
   virtual void DrawChart(IChartCanvas& Canvas);
@@ -501,6 +504,15 @@ private:
 
   void Redraw();
   void RedrawThroughBracket();
+  // The whole picture on a canvas: background, chart and crosshair.
+  void PaintPicture(IChartCanvas& Canvas);
+  // The picture's area inside the scroll bar and the border.
+  TRect PictureFrame() const;
+  bool ShowsSeries() const;
+  // Sizes the price axes to their labels and narrows Left / Right to the plot.
+  void PlacePriceAxes(IChartCanvas& Canvas, int& Left, int& Right);
+  // What a paint would lay out before drawing, without drawing.
+  void LayOutPlot(IChartCanvas& Measure);
   double RightEdge() const;  // R of the conversions
   double LeftEdge() const;
   void AfterDisplayChange();

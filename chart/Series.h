@@ -211,6 +211,10 @@ public:
   virtual int GetYAtDate(TDateTime Date) const = 0;
   virtual bool HitTest(int X, int Y) = 0;
   virtual void DrawBarAt(int /*X*/, TDateTime /*Date*/) {}
+  // What drawing the series decides that the chart reads back (the dates and
+  // prices its scale spans), worked out when the picture is rendered: the
+  // picture itself may be painted later, where it is shown.
+  virtual void PrepareToDraw() {}
   virtual void LoadFromFiler(TCharter* Chart, const TObjectFilerObject& Object);
   virtual void CalculatePriceScale(TDateTime From, TDateTime To);
   virtual void SaveToFiler(TObjectFilerObject& Object, bool AsTemplate) const;

@@ -346,6 +346,11 @@ void TElliottWaveHiLite::DrawPercentLabels(IChartCanvas& Canvas) {
   PercentLabels_.clear();
 }
 
+void TElliottWaveHiLite::PrepareToDraw() {
+  TSeriesData* price = GetSeriesData();
+  if (DisplayProjection && price && price->RecordCount() > 0) Projection_->Decide(*this, Whole(price->GetLastDate()));
+}
+
 void TElliottWaveHiLite::AfterDraw(TCharter* /*Chart*/) {
   ResetBandLines();
   TSeriesData* price = GetSeriesData();

@@ -178,6 +178,8 @@ public:
   static std::string BitmapResourceName(int PointSize, const std::string& Base);
   // The drawing step after all bars.
   void AfterDraw(TCharter* Chart);
+  // Which parts of the projection are shown, as its drawing decides.
+  void PrepareToDraw() override;
 
   // --- published
   THiLitemode HiLiteModeKind() const { return HiLiteMode_; }

@@ -51,16 +51,17 @@ double Mid(double A, double B) { return A + (B - A) / 2; }
 double MidDate(double A, double B) { return A + std::trunc((B - A) / 2); }
 }  // namespace
 
-void TTimePriceProjection::Draw(IChartCanvas& C, THiLite& H, double LastDate) {
+TTimePriceProjection::TShown TTimePriceProjection::Decide(THiLite& H, double LastDate) {
+  TShown s;
   TChartWindow* pane = H.GetChartWindow();
-  if (!pane || !H.Chart() || !Wave) return;
+  if (!pane || !H.Chart() || !Wave) return s;
   ShowW4 = ShowW5 = false;
   const int n = Wave->PointCount();
   if (W4TimeStart > 0 && W4TimeEnd > W4TimeStart && ((n == 4 && W4TimeEnd >= LastDate) || AlwaysShowTarget)) {
     ShowW4 = true;
-    DrawWave4Band(C, H);
+    s.W4Band = true;
   }
-  if (n < 5 && !ShowW4) return;
+  if (n < 5 && !ShowW4) return s;
   if (n == 6) {
     TSeriesData* d = H.GetSeriesData();
     if (d && d->RecordCount() > 0) {
@@ -71,16 +72,47 @@ void TTimePriceProjection::Draw(IChartCanvas& C, THiLite& H, double LastDate) {
       const double p5 = Wave->Point(5)->Value, p4 = Wave->Point(4)->Value;
       const double span = std::fabs(p5 - p4);
       const double r = span > 0 ? std::fabs(p5 - x) / span * 100 : 0;
-      if (r >= 50) return;
+      if (r >= 50) return s;
     }
   }
   const bool band = W5TimeStart > 0 && W5TimeEnd > W5TimeStart;
   if ((n == 6 && W5TimeEnd > W5Date && W5TimeEnd >= LastDate) || (W5TimeEnd >= LastDate && band) ||
       (AlwaysShowTarget && band)) {
     ShowW5 = true;
-    DrawWave5Band(C, H);
+    s.W5Band = true;
   }
-  DrawProjectionLines(C, H, LastDate);
+  s.Lines = true;
+  // The projection lines' points; past its band, wave 4's line shows only
+  // when the target is always shown.
+  s.P3 = {H.BarIndexAtDate(W3Date), H.PriceToY(W3Price)};
+  if (!ShowW4) {
+    s.P4 = {H.BarIndexAtDate(W4Date), H.PriceToY(W4Price)};
+  } else if (n > 4) {
+    ShowW4 = AlwaysShowTarget;
+    s.P4 = {H.BarIndexAtDate(W4Date), H.PriceToY(W4Price)};
+  } else {
+    s.P4 = {H.BarIndexAtDate(MidDate(W4TimeStart, W4TimeEnd)), H.PriceToY(Mid(W4Level1, W4Level2))};
+  }
+  s.P5 = {H.BarIndexAtDate(MidDate(W5TimeStart, W5TimeEnd)), H.PriceToY(Mid(W5Level1, W5Level2))};
+  s.LineW4 = ShowW4;
+  s.LineW5 = ShowW5;
+  // The wave numbers: shown only where they fit inside the pane.
+  const TArea area = PriceArea(H);
+  const int h = RoundHalfEven(ProjectionFontSize / 2.0);
+  if (ShowW4) {
+    s.Label4 = {H.BarIndexAtDate(MidDate(W4TimeStart, W4TimeEnd)), H.PriceToY(Mid(W4Level1, W4Level2))};
+    if (s.P3.X < 1 || s.Label4.X < 1 || s.Label4.Y - h < area.Top || s.Label4.Y + h > area.Bottom) ShowW4 = false;
+  }
+  if (ShowW5 && (s.P4.X < 1 || s.P5.X < 1 || s.P5.Y - h < area.Top || s.P5.Y + h > area.Bottom)) ShowW5 = false;
+  return s;
+}
+
+void TTimePriceProjection::Draw(IChartCanvas& C, THiLite& H, double LastDate) {
+  const TShown s = Decide(H, LastDate);
+  if (s.W4Band) DrawWave4Band(C, H);
+  if (!s.Lines) return;
+  if (s.W5Band) DrawWave5Band(C, H);
+  DrawProjectionLines(C, H, s);
 }
 
 void TTimePriceProjection::DrawWave4Band(IChartCanvas& C, THiLite& H) {
@@ -175,45 +207,21 @@ void TTimePriceProjection::DrawWave5Band(IChartCanvas& C, THiLite& H) {
   }
 }
 
-void TTimePriceProjection::DrawProjectionLines(IChartCanvas& C, THiLite& H, double /*LastDate*/) {
+void TTimePriceProjection::DrawProjectionLines(IChartCanvas& C, THiLite& H, const TShown& S) {
   const TArea area = PriceArea(H);
-  const int n = Wave ? Wave->PointCount() : 0;
-  const TPoint p3{H.BarIndexAtDate(W3Date), H.PriceToY(W3Price)};
-  TPoint p4;
-  if (!ShowW4) {
-    p4 = {H.BarIndexAtDate(W4Date), H.PriceToY(W4Price)};
-  } else if (n > 4) {
-    ShowW4 = AlwaysShowTarget;
-    p4 = {H.BarIndexAtDate(W4Date), H.PriceToY(W4Price)};
-  } else {
-    p4 = {H.BarIndexAtDate(MidDate(W4TimeStart, W4TimeEnd)), H.PriceToY(Mid(W4Level1, W4Level2))};
-  }
-  const TPoint p5{H.BarIndexAtDate(MidDate(W5TimeStart, W5TimeEnd)), H.PriceToY(Mid(W5Level1, W5Level2))};
+  const TPoint p3 = S.P3, p4 = S.P4, p5 = S.P5;
   C.SetBrush(clWhite, cbsClear);
   C.SetPen(ProjectionLineColor, ProjectionLineWeighting, PenStyle(ProjectionLineStyle));
-  if (ShowW4 && p3.X > 0 && p4.X > 0 && area.Inside(p3.Y) && area.Inside(p4.Y)) Line(C, p3.X, p3.Y, p4.X, p4.Y);
-  if (ShowW5 && p4.X > 0 && p5.X > 0 && area.Inside(p4.Y) && area.Inside(p5.Y)) Line(C, p4.X, p4.Y, p5.X, p5.Y);
+  if (S.LineW4 && p3.X > 0 && p4.X > 0 && area.Inside(p3.Y) && area.Inside(p4.Y)) Line(C, p3.X, p3.Y, p4.X, p4.Y);
+  if (S.LineW5 && p4.X > 0 && p5.X > 0 && area.Inside(p4.Y) && area.Inside(p5.Y)) Line(C, p4.X, p4.Y, p5.X, p5.Y);
   C.SetPen(clBlack, 1, cpsSolid);
   C.SetFont(FontOf(ProjectionFontName, ProjectionFontSize, ProjectionFontColor, true));
-  const int h = RoundHalfEven(ProjectionFontSize / 2.0);
   auto centred = [&](int X, int Y, const char* Text) {
     const int tw = C.TextWidth(Text), th = C.TextHeight(Text);
     C.TextOut(X - tw / 2, Y - th / 2, Text);
   };
-  if (ShowW4) {
-    const int x = H.BarIndexAtDate(MidDate(W4TimeStart, W4TimeEnd));
-    const int y = H.PriceToY(Mid(W4Level1, W4Level2));
-    if (p3.X < 1 || x < 1 || y - h < area.Top || y + h > area.Bottom)
-      ShowW4 = false;
-    else
-      centred(x, y, "4");
-  }
-  if (ShowW5) {
-    if (p4.X < 1 || p5.X < 1 || p5.Y - h < area.Top || p5.Y + h > area.Bottom)
-      ShowW5 = false;
-    else
-      centred(p5.X, p5.Y, "5");
-  }
+  if (ShowW4) centred(S.Label4.X, S.Label4.Y, "4");
+  if (ShowW5) centred(p5.X, p5.Y, "5");
   C.SetFont(FontOf(ProjectionFontName, ProjectionFontSize, ProjectionFontColor, false));
 }
 

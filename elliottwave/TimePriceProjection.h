@@ -9,6 +9,7 @@
 #include "base/Colors.h"
 #include "core/SeriesData.h"
 #include "elliottwave/ElliottWave.h"
+#include "platform/Geometry.h"
 
 namespace mivo {
 
@@ -32,12 +33,22 @@ public:
   // Copies a count of 4, 5 or 6 points and calculates; anything else is ignored.
   void UpdateProjection(const TElliottWave& Source, const IElliottWaveOwner* HiLite);
 
+  // What a draw at LastDate shows, worked out without drawing: the bands,
+  // the lines' points and which wave numbers fit the pane. Leaves ShowW4
+  // and ShowW5 as the draw does (the chart's scale and dates read them).
+  struct TShown {
+    bool W4Band = false, W5Band = false;
+    bool Lines = false;  // the bands' lines and numbers, past wave 4's band
+    bool LineW4 = false, LineW5 = false;
+    TPoint P3, P4, P5, Label4;
+  };
+  TShown Decide(THiLite& HiLite, double LastDate);
   // Draws the bands, the time line and the projection lines on the chart
   // the highlighter is shown on; LastDate is the last date of its data.
   void Draw(IChartCanvas& Canvas, THiLite& HiLite, double LastDate);
   void DrawWave4Band(IChartCanvas& Canvas, THiLite& HiLite);
   void DrawWave5Band(IChartCanvas& Canvas, THiLite& HiLite);
-  void DrawProjectionLines(IChartCanvas& Canvas, THiLite& HiLite, double LastDate);
+  void DrawProjectionLines(IChartCanvas& Canvas, THiLite& HiLite, const TShown& Shown);
 
   // The weekday Count bars from StartDate (weekly counts 7 days a bar,
   // monthly 31); a fractional count counts one more weekday.

@@ -1,9 +1,13 @@
 #include "chart/forms/ChartCanvasQt.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
+#include <QTransform>
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <unordered_map>
 
 #include "platform/qt/DrawingUtils.h"
 #include "platform/qt/SystemColors.h"
@@ -90,6 +94,13 @@ const QImage& SignalMarker(bool Bullish) {
   };
   thread_local const QImage bullish = make(true), bearish = make(false);
   return Bullish ? bullish : bearish;
+}
+
+// Text sizes by font, resolution and text, shared by the thread's canvases:
+// a chart opened measures the labels the one before it measured.
+std::unordered_map<std::string, TSize>& MeasuredTexts() {
+  thread_local std::unordered_map<std::string, TSize> measured;
+  return measured;
 }
 
 // The picture a buffer left behind, for the next one of its size.
@@ -235,14 +246,21 @@ TSize TQtChartCanvas::MeasuredText(const std::string& Text) {
   MeasureKey_ += std::to_string(static_cast<int>(f.Style()));
   MeasureKey_ += '\x1f';
   MeasureKey_ += std::to_string(f.PixelsPerInch());
+  // The device's resolution: point sizes become pixels by it (none: the screen's).
+  const QPaintDevice* device = Canvas_.MetricsDevice();
+  MeasureKey_ += '\x1f';
+  MeasureKey_ += std::to_string(device ? device->logicalDpiX() : 0);
+  MeasureKey_ += ',';
+  MeasureKey_ += std::to_string(device ? device->logicalDpiY() : 0);
   MeasureKey_ += '\x1e';
   MeasureKey_ += Text;
-  auto it = Measured_.find(MeasureKey_);
-  if (it != Measured_.end()) return it->second;
+  auto& measured = MeasuredTexts();
+  auto it = measured.find(MeasureKey_);
+  if (it != measured.end()) return it->second;
   // Bounded: a chart of changing texts (times, prices) must not grow it for ever.
-  if (Measured_.size() >= 4096) Measured_.clear();
+  if (measured.size() >= 4096) measured.clear();
   const TSize size = Canvas_.TextExtent(Text);
-  Measured_.emplace(MeasureKey_, size);
+  measured.emplace(MeasureKey_, size);
   return size;
 }
 
@@ -426,6 +444,8 @@ void InstallChartTextMeasure() {
 }
 
 TChartImageBuffer::~TChartImageBuffer() {
+  Window_.reset();
+  Measurer_.reset();
   Canvas_.reset();
   if (!Image_.isNull() && Image_.isDetached()) SpareImage() = std::move(Image_);
 }
@@ -446,7 +466,107 @@ IChartCanvas* TChartImageBuffer::Prepare(int Width, int Height) {
     Image_.setDotsPerMeterY(kDotsPerMeter96);
     Canvas_ = std::make_unique<TQtChartCanvas>(&Image_);
   }
+  Width_ = Width;
+  Height_ = Height;
+  Waiting_ = false;
   return Canvas_.get();
+}
+
+bool TChartImageBuffer::DeferPicture(int Width, int Height, std::function<void(IChartCanvas&)> Paint) {
+  if (!PaintsOnWindow) return false;
+  Paint_ = std::move(Paint);
+  Width_ = std::max(1, Width);
+  Height_ = std::max(1, Height);
+  Waiting_ = true;
+  Ran_ = false;
+  if (DrawnOver_) {
+    DrawnOver_ = false;
+    PaintImage();
+  }
+  return true;
+}
+
+void TChartImageBuffer::PaintImage() {
+  if (!Waiting_) return;
+  Prepare(Width_, Height_);
+  if (!Paint_) return;
+  TQtChartCanvas* canvas = Canvas_.get();
+  Ran_ = true;
+  Painting_ = canvas;
+  // A copy: the chart may render again while it paints, replacing the steps.
+  const auto paint = Paint_;
+  paint(*canvas);
+  Painting_ = nullptr;
+}
+
+IChartCanvas* TChartImageBuffer::Canvas() {
+  if (Painting_) return Painting_;
+  if (!Canvas_ && !Waiting_) return nullptr;
+  PaintImage();
+  DrawnOver_ = true;
+  return Canvas_.get();
+}
+
+IChartCanvas* TChartImageBuffer::Measurer() {
+  if (Painting_) return Painting_;
+  if (!Measurer_) {
+    MeasureImage_ = QImage(1, 1, QImage::Format_RGB32);
+    MeasureImage_.setDotsPerMeterX(kDotsPerMeter96);
+    MeasureImage_.setDotsPerMeterY(kDotsPerMeter96);
+    Measurer_ = std::make_unique<TQtChartCanvas>(&MeasureImage_);
+  }
+  return Measurer_.get();
+}
+
+const QImage& TChartImageBuffer::Image() {
+  PaintImage();
+  return Image_;
+}
+
+QSize TChartImageBuffer::Size() const { return Width_ > 0 ? QSize(Width_, Height_) : QSize(); }
+
+void TChartImageBuffer::PaintOn(QPainter& Painter, const QRegion& Region) {
+  if (Waiting_ && Paint_ && PaintStraight(Painter, Region)) return;
+  Painter.drawImage(0, 0, Image());
+}
+
+bool TChartImageBuffer::PaintStraight(QPainter& Painter, const QRegion& Region) {
+  // The window's pixels as an image at one device pixel a pixel, the widget
+  // moved from its corner by whole pixels.
+  QPaintEngine* engine = Painter.paintEngine();
+  QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+  if (!target || target->devType() != QInternal::Image) return false;
+  auto* store = static_cast<QImage*>(target);
+  const QTransform move = Painter.deviceTransform();
+  if (move.type() > QTransform::TxTranslate || store->depth() != 32 || store->devicePixelRatio() != 1.0) return false;
+  const int dx = static_cast<int>(move.dx()), dy = static_cast<int>(move.dy());
+  const QRect area(dx, dy, Width_, Height_);
+  if (dx != move.dx() || dy != move.dy() || !store->rect().contains(area)) return false;
+  // Only a paint of the whole picture goes straight: drawing is not held to
+  // a smaller region (signal bands are blended in place), which a paint of
+  // part of the window, or of one partly covered, would need.
+  const QRect whole(0, 0, Width_, Height_);
+  QRegion allowed = Region & whole;
+  if (!engine->systemClip().isEmpty()) allowed &= engine->systemClip().translated(-dx, -dy);
+  if (Painter.hasClipping()) allowed &= Painter.clipRegion();
+  if (allowed != QRegion(whole)) return false;
+  // A view of the widget's pixels: drawn on as the image would be, without
+  // the image or its copy.
+  QImage view(const_cast<uchar*>(store->constBits()) + static_cast<qsizetype>(dy) * store->bytesPerLine() + dx * 4,
+              Width_, Height_, store->bytesPerLine(), store->format());
+  view.setDotsPerMeterX(kDotsPerMeter96);
+  view.setDotsPerMeterY(kDotsPerMeter96);
+  if (!Window_)
+    Window_ = std::make_unique<TQtChartCanvas>(&view);
+  else
+    Window_->Begin(&view);
+  Ran_ = true;
+  Painting_ = Window_.get();
+  const auto paint = Paint_;
+  paint(*Window_);
+  Painting_ = nullptr;
+  Window_->End();
+  return true;
 }
 
 }  // namespace mivo

@@ -7,7 +7,9 @@
 // colour.
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,6 +74,11 @@ public:
     Flush();
     Canvas_.EndPaint();
   }
+  // Paints on another device, keeping what was measured.
+  void Begin(QPaintDevice* Device) {
+    End();
+    Canvas_.BeginPaint(Device);
+  }
 
 private:
   // Lines and rectangles gathered while batching, one list per pen and brush.
@@ -92,11 +99,11 @@ private:
     std::string Name;
   };
   std::vector<TMark> Marks_;
-  // Text sizes in the current font, kept per font and text: axes measure the
-  // same few labels on every render, and shaping them again costs more than
+  // Text sizes in the current font, kept per font, resolution and text for
+  // every canvas of the thread: axes measure the same few labels on every
+  // render and in every chart, and shaping them again costs more than
   // drawing the bars.
   TSize MeasuredText(const std::string& Text);
-  std::unordered_map<std::string, TSize> Measured_;
   std::string MeasureKey_;
   bool Batching_ = false;
   std::vector<TBatch> Batches_;
@@ -118,9 +125,14 @@ public:
 // Installs the measurer above for the whole program (once).
 void InstallChartTextMeasure();
 
-// The chart's off-screen picture: a 32-bit image sized on every render. The
-// picture of the last buffer to go is kept (one, not one per chart) for the
-// next chart opened at its size, which then paints on pages it already has.
+// The chart's picture. A chart on a window keeps no copy of its own: the
+// steps of its picture run on the window's next paint, straight into the
+// pixels Qt already keeps for the window. The image (32-bit, sized on every
+// render) is painted only when something needs the picture's pixels
+// between paints: the chart drawing over it (crosshair, highlighted bar,
+// outlines being dragged), printing, copying, saving. The image of the last
+// buffer to go is kept (one, not one per chart) for the next chart opened at
+// its size, which then paints on pages it already has.
 class TChartImageBuffer : public IChartBuffer {
 public:
   TChartImageBuffer() = default;
@@ -129,18 +141,63 @@ public:
   TChartImageBuffer(const TChartImageBuffer&) = delete;
   TChartImageBuffer& operator=(const TChartImageBuffer&) = delete;
   IChartCanvas* Prepare(int Width, int Height) override;
-  IChartCanvas* Canvas() override { return Canvas_.get(); }
+  // The canvas being painted on; outside a paint, the image's, with the
+  // picture on it.
+  IChartCanvas* Canvas() override;
   void Show() override {
     if (OnShow) OnShow();
   }
-  const QImage& Image() const { return Image_; }
+  bool DeferPicture(int Width, int Height, std::function<void(IChartCanvas&)> Paint) override;
+  bool HasPicture() override { return Paint_ || Canvas_; }
+  IChartCanvas* Measurer() override;
+  void DropPicture() override { Paint_ = nullptr; }
+  // The picture as an image, painted first if it was kept for a paint.
+  const QImage& Image();
   // A copy that later painting leaves alone.
-  QImage Snapshot() const { return Image_.copy(); }
+  QImage Snapshot() { return Image().copy(); }
+  // Runs steps that have run nowhere yet into the image: the chart's paint
+  // also records where it drew labels, waves and tools, which input over
+  // the window is tested against.
+  void Settle() {
+    if (Waiting_ && !Ran_) PaintImage();
+  }
+  // Whether the picture's steps wait to run (the image does not hold them).
+  bool PictureWaiting() const { return Waiting_; }
+  // The picture's size; empty before the first render.
+  QSize Size() const;
+  // Paints the picture inside Region (the widget's coordinates) with a
+  // widget's painter: kept steps straight into the window's pixels when the
+  // painter's target is an image at one device pixel a pixel, the image
+  // copied otherwise.
+  void PaintOn(QPainter& Painter, const QRegion& Region);
+  // Steps are kept for a window's paint only: a buffer shown on no window
+  // paints at once.
+  bool PaintsOnWindow = false;
   std::function<void()> OnShow;
 
 private:
+  // Runs kept steps into the image.
+  void PaintImage();
+  bool PaintStraight(QPainter& Painter, const QRegion& Region);
   QImage Image_;
   std::unique_ptr<TQtChartCanvas> Canvas_;
+  // The picture's steps and size; Waiting_ while the image does not hold them.
+  std::function<void(IChartCanvas&)> Paint_;
+  int Width_ = 0, Height_ = 0;
+  bool Waiting_ = false;
+  // The steps ran (on the window or into the image) since they were kept.
+  bool Ran_ = false;
+  // The image's canvas was asked for since the last render: the chart draws
+  // over its picture (the pointer is over it), so the next one goes into the
+  // image at once instead of being painted twice.
+  bool DrawnOver_ = false;
+  // The canvas of the paint under way, if any.
+  TQtChartCanvas* Painting_ = nullptr;
+  // The canvas of paints on the window, kept for its measured texts.
+  std::unique_ptr<TQtChartCanvas> Window_;
+  // Text measured at the picture's resolution, on a pixel of its own.
+  QImage MeasureImage_;
+  std::unique_ptr<TQtChartCanvas> Measurer_;
 };
 
 }  // namespace mivo

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QWheelEvent>
 #include <QPainter>
 #include <QRegion>
@@ -123,6 +124,7 @@ TChartControl::TChartControl(QWidget* Parent) : QWidget(Parent), Chart_(std::mak
   ScrollBar_ = new QScrollBar(Qt::Horizontal, this);
   ScrollBar_->setObjectName("ScrollBar");
   Chart_->SetScrollBarHeight(ScrollBar_->sizeHint().height());
+  Buffer_.PaintsOnWindow = true;
   Chart_->SetChartBuffer(&Buffer_);
   Buffer_.OnShow = [this] {
     SyncScrollBar();
@@ -191,14 +193,13 @@ void TChartControl::SyncScrollBar() {
   Syncing_ = false;
 }
 
-void TChartControl::paintEvent(QPaintEvent*) {
-  if (Buffer_.Image().isNull()) Chart_->RenderBuffer();
+void TChartControl::paintEvent(QPaintEvent* Event) {
+  if (!Buffer_.HasPicture()) Chart_->RenderBuffer();
   QPainter p(this);
-  const QImage& picture = Buffer_.Image();
-  p.drawImage(0, 0, picture);
+  Buffer_.PaintOn(p, Event->region());
   // Nothing is erased for this control: the scroll bar's row beside a
   // shortened bar would keep whatever stood there before (a larger chart's axis).
-  const QRegion rest = QRegion(rect()) - QRect(QPoint(0, 0), picture.deviceIndependentSize().toSize());
+  const QRegion rest = QRegion(rect()) - QRect(QPoint(0, 0), Buffer_.Size());
   for (const QRect& r : rest) p.fillRect(r, palette().window());
 }
 
@@ -209,6 +210,7 @@ void TChartControl::resizeEvent(QResizeEvent*) {
 }
 
 void TChartControl::mouseMoveEvent(QMouseEvent* Event) {
+  Buffer_.Settle();
   const QPoint at = Event->position().toPoint();
   const bool crosshair = Chart_->CrosshairVisible() || Chart_->DisplayTimePriceOfCursor;
   // The highlight redraws bars; the inverted lines come off first and go back on top.
@@ -397,6 +399,7 @@ QCursor TChartControl::OptionScannerCursor(const QString& Text) const {
 }
 
 void TChartControl::mousePressEvent(QMouseEvent* Event) {
+  Buffer_.Settle();
   const QPoint at = Event->position().toPoint();
   Chart_->MouseDown(ButtonOf(Event->button()), ShiftOf(Event->modifiers()), at.x(), at.y());
   if (Chart_->FocusWanted && !hasFocus() && isEnabled() && !TextEditor_) setFocus();
@@ -405,6 +408,7 @@ void TChartControl::mousePressEvent(QMouseEvent* Event) {
 }
 
 void TChartControl::mouseDoubleClickEvent(QMouseEvent* Event) {
+  Buffer_.Settle();
   const QPoint at = Event->position().toPoint();
   Chart_->MouseDown(ButtonOf(Event->button()), ShiftOf(Event->modifiers()), at.x(), at.y(),
                     Event->button() == Qt::LeftButton);
@@ -412,6 +416,7 @@ void TChartControl::mouseDoubleClickEvent(QMouseEvent* Event) {
 }
 
 void TChartControl::mouseReleaseEvent(QMouseEvent* Event) {
+  Buffer_.Settle();
   const QPoint at = Event->position().toPoint();
   Chart_->MouseUp(ButtonOf(Event->button()), ShiftOf(Event->modifiers()), at.x(), at.y());
   ApplyCursor();
@@ -419,12 +424,14 @@ void TChartControl::mouseReleaseEvent(QMouseEvent* Event) {
 }
 
 void TChartControl::wheelEvent(QWheelEvent* Event) {
+  Buffer_.Settle();
   const bool handled = Event->angleDelta().y() < 0 ? Chart_->DoMouseWheelDown() : Chart_->DoMouseWheelUp();
   Event->setAccepted(handled);
   update();
 }
 
 void TChartControl::keyPressEvent(QKeyEvent* Event) {
+  Buffer_.Settle();
   static const std::pair<int, int> keys[] = {
       {Qt::Key_Escape, TCharter::ckEscape}, {Qt::Key_End, TCharter::ckEnd},     {Qt::Key_Home, TCharter::ckHome},
       {Qt::Key_Left, TCharter::ckLeft},     {Qt::Key_Right, TCharter::ckRight}, {Qt::Key_Up, TCharter::ckUp},

@@ -1,7 +1,7 @@
 #pragma once
-// The chart widget: hosts a TCharter, renders it into the off-screen buffer,
-// copies the buffer to the screen, passes size changes, the scroll bar and
-// mouse movement (crosshair, bar highlight) on to it.
+// The chart widget: hosts a TCharter, paints its picture on the window (or
+// its image, when the chart has drawn over it), passes size changes, the
+// scroll bar and mouse movement (crosshair, bar highlight) on to it.
 #include <QCursor>
 #include <QLineEdit>
 #include <QMenu>

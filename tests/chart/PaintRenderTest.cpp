@@ -255,6 +255,36 @@ TEST(ChartControl, HostsTheChartPaintsItAndPassesSizeOn) {
   EXPECT_GT(coloured, 50);
 }
 
+// The window's paint draws the picture straight into the window's pixels,
+// leaving the image alone; the image, painted when asked for, holds the same
+// pixels (inverted crosshair lines and selection marks among them).
+TEST(ChartControl, PaintsTheWindowAsItsPictureWithoutTheImage) {
+  auto data = FixtureSeries(90);
+  TChartControl control;
+  control.resize(520, 320);
+  TCharter& chart = control.Chart();
+  TCandleSeries* s = MakeChart<TCandleSeries>(chart, data.get(), 520, 320, 5);
+  s->Selected = true;
+  control.show();
+  QApplication::processEvents();
+  chart.SetCrosshairVisible(true);
+  chart.DrawCrosshair(0, chart.DateToX(chart.DateArray()[60]), 120);
+  // Drawn over: the next picture goes into the image at once; the one after
+  // that, not drawn over, waits for the window.
+  chart.RenderBuffer();
+  EXPECT_FALSE(control.Buffer().PictureWaiting());
+  chart.RenderBuffer();
+  ASSERT_TRUE(control.Buffer().PictureWaiting());
+  const QImage shot = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(control.Buffer().PictureWaiting());
+  const QImage picture = control.Buffer().Snapshot();
+  EXPECT_FALSE(control.Buffer().PictureWaiting());
+  ASSERT_EQ(picture.size(), control.Buffer().Size());
+  EXPECT_EQ(shot.copy(QRect(QPoint(0, 0), picture.size())), picture);
+  // The crosshair's inverted lines are on both.
+  EXPECT_EQ(shot.pixelColor(10, 119), QColor(0, 0, 0));
+}
+
 TEST(ChartControl, MouseMovesTheCrosshairAndTheHighlightOnTheBuffer) {
   auto data = FixtureSeries(60);
   TChartControl control;
