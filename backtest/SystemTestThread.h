@@ -98,11 +98,13 @@ public:
 
 private:
   void Execute();
-  // False once the run is to end; waits here while paused.
-  bool CheckPoint();
+  // False once the run is to end; waits here while paused, letting go of
+  // Held first.
+  bool CheckPoint(std::unique_lock<std::mutex>* Held = nullptr);
   // Reports reach the test at every day, and the window, when there is one,
-  // at every day and otherwise at a pace (see the definition).
-  void ReportProgress(const TSymbolRec* Security, bool Day = false);
+  // at every day and otherwise at a pace (see the definition). Held (the
+  // test's lock, when the caller has it) is let go before a report goes out.
+  void ReportProgress(const TSymbolRec* Security, bool Day = false, std::unique_lock<std::mutex>* Held = nullptr);
   // The progress into the test; with ToWindow also the running balance of
   // the open trades, and the window's update.
   void Publish(bool ToWindow);
