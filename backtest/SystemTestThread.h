@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -178,7 +179,10 @@ private:
   std::vector<TPointInfo> pointInfo_;  // by position in securities_, read with the list
   std::vector<int> same_;  // by position: the first position of an equal security
   std::map<std::string, int> positions_;  // by security key: its first position
-  std::unordered_map<const TSystemTrade*, int> tradePositions_;  // the trades this run made
+  // The trades this run made; their entries' memory is kept for the next
+  // ones, as a run makes and realises trades all the time.
+  std::pmr::unsynchronized_pool_resource tradeEntries_;
+  std::pmr::unordered_map<const TSystemTrade*, int> tradePositions_{&tradeEntries_};
   std::map<std::string, int> openElsewhere_;  // open trades of securities not in the list, by key
   TMIVOPriceDataRecordArray raw_;
   std::vector<TMIVOPriceDataRecordArray> prefetched_;
