@@ -440,7 +440,10 @@ int TWalkBackwardsList::IndexOfDate(double Date) const {
 
 int TWalkBackwardsList::AddSnapshot(const TElliottWave& Wave, double Date) {
   const int at = IndexOfDate(Date);
-  if (at >= 0) return at;
+  return at >= 0 ? at : AppendSnapshot(Wave, Date);
+}
+
+int TWalkBackwardsList::AppendSnapshot(const TElliottWave& Wave, double Date) {
   if (Count() > 0) {
     const std::shared_ptr<TElliottWave>& last = GetItem(Count() - 1)->Wave;
     if (last && SameSnapshot(*last, Wave)) return Add(std::make_unique<TWalkBackwardsWave>(last, Date));
@@ -458,8 +461,11 @@ int TWalkBackwardsList::Add(std::unique_ptr<TWalkBackwardsWave> Item) {
 
 void TWalkBackwardsList::UpdateSnapshot(const TElliottWave& Wave, double Date) {
   const int at = IndexOfDate(Date);
-  if (at < 0) return;
-  TWalkBackwardsWave* s = GetItem(at);
+  if (at >= 0) UpdateSnapshotAt(at, Wave);
+}
+
+void TWalkBackwardsList::UpdateSnapshotAt(int Index, const TElliottWave& Wave) {
+  TWalkBackwardsWave* s = GetItem(Index);
   if (!s->Wave) return;
   if (s->Wave.use_count() > 1)
     s->Wave = Wave.Snapshot();

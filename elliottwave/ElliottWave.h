@@ -268,7 +268,11 @@ public:
   int IndexOfDate(double Date) const;
   // The entry of the date, else a new snapshot of the wave appended.
   int AddSnapshot(const TElliottWave& Wave, double Date);
+  // As AddSnapshot for a date known to have no entry.
+  int AppendSnapshot(const TElliottWave& Wave, double Date);
   void UpdateSnapshot(const TElliottWave& Wave, double Date);
+  // As UpdateSnapshot for the entry at Index.
+  void UpdateSnapshotAt(int Index, const TElliottWave& Wave);
   // Deletes the entry of the date and every later one.
   void DeleteFrom(double Date);
   // From the entry of the date down, the first settled one with six points.
