@@ -446,17 +446,19 @@ int TWalkBackwardsList::AddSnapshot(const TElliottWave& Wave, double Date) {
 int TWalkBackwardsList::AppendSnapshot(const TElliottWave& Wave, double Date) {
   if (Count() > 0) {
     const std::shared_ptr<TElliottWave>& last = GetItem(Count() - 1)->Wave;
-    if (last && SameSnapshot(*last, Wave)) return Add(std::make_unique<TWalkBackwardsWave>(last, Date));
+    if (last && SameSnapshot(*last, Wave)) return Append(TWalkBackwardsWave(last, Date));
   }
-  return Add(std::make_unique<TWalkBackwardsWave>(Wave, Date));
+  return Append(TWalkBackwardsWave(Wave, Date));
 }
 
-int TWalkBackwardsList::Add(std::unique_ptr<TWalkBackwardsWave> Item) {
-  const double date = Item->Date;
+int TWalkBackwardsList::Add(std::unique_ptr<TWalkBackwardsWave> Item) { return Append(std::move(*Item)); }
+
+int TWalkBackwardsList::Append(TWalkBackwardsWave&& Item) {
+  const double date = Item.Date;
   if (!Dates_.empty() && !(Dates_.back() <= date)) InOrder_ = false;
-  const int at = TOwnedList::Add(std::move(Item));
+  Items_.push_back(std::move(Item));
   Dates_.push_back(date);
-  return at;
+  return Count() - 1;
 }
 
 void TWalkBackwardsList::UpdateSnapshot(const TElliottWave& Wave, double Date) {

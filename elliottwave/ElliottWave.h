@@ -262,8 +262,21 @@ public:
 };
 
 // Snapshots by increasing date: only appended, and deleted from the end.
-class TWalkBackwardsList : public TOwnedList<TWalkBackwardsWave> {
+// They are held side by side, not one allocation each: a count in an
+// evaluation mode adds one for nearly every bar. An entry's address holds
+// until the next one is added.
+class TWalkBackwardsList {
 public:
+  int Count() const { return static_cast<int>(Items_.size()); }
+  // Raises EListError for a bad position.
+  TWalkBackwardsWave* GetItem(int Index) {
+    CheckListIndex(Index, Count());
+    return &Items_[static_cast<std::size_t>(Index)];
+  }
+  const TWalkBackwardsWave* GetItem(int Index) const {
+    CheckListIndex(Index, Count());
+    return &Items_[static_cast<std::size_t>(Index)];
+  }
   // The highest index of the date, -1 when none.
   int IndexOfDate(double Date) const;
   // The entry of the date, else a new snapshot of the wave appended.
@@ -279,11 +292,12 @@ public:
   int LastSettledComplete(double Date) const;
   int Add(std::unique_ptr<TWalkBackwardsWave> Item);
   void Delete(int Index) {
-    TOwnedList::Delete(Index);
+    CheckListIndex(Index, Count());
+    Items_.erase(Items_.begin() + Index);
     Dates_.erase(Dates_.begin() + Index);
   }
   void Clear() {
-    TOwnedList::Clear();
+    Items_.clear();
     Dates_.clear();
     InOrder_ = true;
   }
@@ -296,6 +310,8 @@ private:
   // records its snapshot on the last day), so the newest entry ends the
   // halving's search.
   bool InOrder_ = true;
+  int Append(TWalkBackwardsWave&& Item);
+  std::vector<TWalkBackwardsWave> Items_;
   // The entries' dates side by side, for the halving.
   std::vector<double> Dates_;
 };
