@@ -124,8 +124,9 @@ void TSystemTestThread::Wait() {
   if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
 }
 
-bool TSystemTestThread::CheckPoint() {
+bool TSystemTestThread::CheckPoint(std::unique_lock<std::mutex>* Held) {
   if (paused_) {
+    if (Held && Held->owns_lock()) Held->unlock();
     // A paused window shows where the run stands.
     if (windowBehind_ && !stopped_) Publish(true);
     std::unique_lock<std::mutex> g(stateLock_);
@@ -151,7 +152,7 @@ double TSystemTestThread::OpenTradesBalance() const {
 
 void TSystemTestThread::UpdateRunningBalance() { Test.RunningBalance = OpenTradesBalance(); }
 
-void TSystemTestThread::ReportProgress(const TSymbolRec* Security, bool Day) {
+void TSystemTestThread::ReportProgress(const TSymbolRec* Security, bool Day, std::unique_lock<std::mutex>* Held) {
   if (Security) lastSecurity_ = Security;
   // Reports come at every day, security and trade. The test takes them at
   // every day and every 64th other one, and the window, which repaints for
@@ -161,6 +162,7 @@ void TSystemTestThread::ReportProgress(const TSymbolRec* Security, bool Day) {
     windowBehind_ = true;
     return;
   }
+  if (Held && Held->owns_lock()) Held->unlock();
   // A run nothing watches (the scanner's) skips the round trip altogether.
   const auto now = std::chrono::steady_clock::now();
   Publish(window_ && now - lastWindowUpdate_ >= std::chrono::milliseconds(50));
@@ -468,8 +470,13 @@ void TSystemTestThread::OpenTradePass(TDateTime Day) {
     counts_.push_back(tradeCounts_[at]);
   }
   Prefetch(reads_, counts_);
-  for (int i = OpenTrades.Count() - 1; i >= 0 && CheckPoint(); --i) {
-    ReportProgress(nullptr);
+  // One lock a trade: the one taken for a trade's outcome is kept into the
+  // next trade's stops, and let go only where the run would wait or the
+  // criteria run.
+  std::unique_lock<std::mutex> held(testLock_, std::defer_lock);
+  auto report = [&] { ReportProgress(nullptr, false, &held); };
+  for (int i = OpenTrades.Count() - 1; i >= 0 && CheckPoint(&held); --i) {
+    report();
     TSystemTrade& trade = *OpenTrades.GetItem(i);
     const TSystemActionItem& entry = EntryAction(trade.Long);
     const TSystemActionItem& exit = ExitAction(trade.Long);
@@ -479,37 +486,36 @@ void TSystemTestThread::OpenTradePass(TDateTime Day) {
                                        : LoadPrefetched(slots_[at], tradeCounts_[at]);
     if (!loaded) continue;
     const double brokerage = CurrencyToDouble(Test.Rules.Brokerage);
-    bool closed = false, stopped = false;
-    {
-      std::lock_guard<std::mutex> g(testLock_);
-      stopped = CheckStops(trade);
-      if (stopped) {
-        trade.CloseTrade(bars_.back(), ExitReason, trade.ExitPrice == 0, exit, brokerage, Day);
-        closed = true;
-      }
+    bool closed = false;
+    if (!held.owns_lock()) held.lock();
+    const bool stopped = CheckStops(trade);
+    if (stopped) {
+      trade.CloseTrade(bars_.back(), ExitReason, trade.ExitPrice == 0, exit, brokerage, Day);
+      closed = true;
     }
     // The criteria read no state of the test: they run outside the lock.
-    const bool exitHolds =
-        !stopped && Holds(trade.Long ? System.LongExitCriteria.ScanItems : System.ShortExitCriteria.ScanItems,
-                          trade.Security, &ExitReason);
-    {
-      std::lock_guard<std::mutex> g(testLock_);
-      if (exitHolds && exit.MinDaysToWait != 0) {
-        trade.ExitTriggered = true;
-        trade.ExitType = ExitReason;
-        auto trigger = std::make_unique<TActiveTrigger>(trade.Security, trade.TradeNumber, Day);
-        trigger->SetBar(bars_.back());
-        Test.PendingExits.Add(std::move(trigger));
-      } else if (exitHolds) {
-        trade.CloseTrade(bars_.back(), ExitReason, true, exit, brokerage, Day);
-        closed = true;
-      }
-      trade.UpdateExcursion(bars_.back(), entry.PriceField, exit.PriceField);
-      if (closed) RealiseTrade(trade);
+    bool exitHolds = false;
+    if (!stopped) {
+      held.unlock();
+      exitHolds = Holds(trade.Long ? System.LongExitCriteria.ScanItems : System.ShortExitCriteria.ScanItems,
+                        trade.Security, &ExitReason);
+      held.lock();
     }
-    if (closed) ReportProgress(nullptr);
+    if (exitHolds && exit.MinDaysToWait != 0) {
+      trade.ExitTriggered = true;
+      trade.ExitType = ExitReason;
+      auto trigger = std::make_unique<TActiveTrigger>(trade.Security, trade.TradeNumber, Day);
+      trigger->SetBar(bars_.back());
+      Test.PendingExits.Add(std::move(trigger));
+    } else if (exitHolds) {
+      trade.CloseTrade(bars_.back(), ExitReason, true, exit, brokerage, Day);
+      closed = true;
+    }
+    trade.UpdateExcursion(bars_.back(), entry.PriceField, exit.PriceField);
+    if (closed) RealiseTrade(trade);
+    if (closed) report();
     bars_.clear();
-    ReportProgress(nullptr);
+    report();
   }
 }
 

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -98,11 +99,13 @@ public:
 
 private:
   void Execute();
-  // False once the run is to end; waits here while paused.
-  bool CheckPoint();
+  // False once the run is to end; waits here while paused, letting go of
+  // Held first.
+  bool CheckPoint(std::unique_lock<std::mutex>* Held = nullptr);
   // Reports reach the test at every day, and the window, when there is one,
-  // at every day and otherwise at a pace (see the definition).
-  void ReportProgress(const TSymbolRec* Security, bool Day = false);
+  // at every day and otherwise at a pace (see the definition). Held (the
+  // test's lock, when the caller has it) is let go before a report goes out.
+  void ReportProgress(const TSymbolRec* Security, bool Day = false, std::unique_lock<std::mutex>* Held = nullptr);
   // The progress into the test; with ToWindow also the running balance of
   // the open trades, and the window's update.
   void Publish(bool ToWindow);
@@ -176,7 +179,10 @@ private:
   std::vector<TPointInfo> pointInfo_;  // by position in securities_, read with the list
   std::vector<int> same_;  // by position: the first position of an equal security
   std::map<std::string, int> positions_;  // by security key: its first position
-  std::unordered_map<const TSystemTrade*, int> tradePositions_;  // the trades this run made
+  // The trades this run made; their entries' memory is kept for the next
+  // ones, as a run makes and realises trades all the time.
+  std::pmr::unsynchronized_pool_resource tradeEntries_;
+  std::pmr::unordered_map<const TSystemTrade*, int> tradePositions_{&tradeEntries_};
   std::map<std::string, int> openElsewhere_;  // open trades of securities not in the list, by key
   TMIVOPriceDataRecordArray raw_;
   std::vector<TMIVOPriceDataRecordArray> prefetched_;

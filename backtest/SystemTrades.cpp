@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <new>
 
 #include "backtest/TradingSystems.h"
 #include "core/GeneralUtils.h"
@@ -40,7 +43,95 @@ const TObjectFilerObject& ChildOrEmpty(const TObjectFilerObject& parent, const c
   return child ? *child : empty;
 }
 
+// Under the address sanitizer every trade is its own allocation, so that a
+// use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define MIVO_TRADE_SLOTS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIVO_TRADE_SLOTS 0
+#endif
+#endif
+#ifndef MIVO_TRADE_SLOTS
+#define MIVO_TRADE_SLOTS 1
+#endif
+
+#if MIVO_TRADE_SLOTS
+// Slots for trades in blocks small enough to stay in the heap (not mapped
+// one by one); a free slot holds the next free one. Trades are made on a
+// run's worker and freed wherever the test goes, hence the lock.
+class TTradeSlots {
+public:
+  void* Take() {
+    std::lock_guard<std::mutex> g(lock_);
+    if (!free_) Grow();
+    TFree* slot = free_;
+    free_ = slot->Next;
+    ++live_;
+    return slot;
+  }
+  void Give(void* Slot) {
+    std::lock_guard<std::mutex> g(lock_);
+    auto* slot = static_cast<TFree*>(Slot);
+    slot->Next = free_;
+    free_ = slot;
+    // The last trade gone: the blocks go back in one go.
+    if (--live_ == 0) {
+      for (void* block : blocks_) std::free(block);
+      blocks_.clear();
+      free_ = nullptr;
+    }
+  }
+
+private:
+  struct TFree {
+    TFree* Next;
+  };
+  static constexpr std::size_t kSlot =
+      (sizeof(TSystemTrade) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+  static constexpr std::size_t kPerBlock = std::max<std::size_t>(1, 96 * 1024 / kSlot);
+  void Grow() {
+    char* block = static_cast<char*>(std::malloc(kSlot * kPerBlock));
+    if (!block) throw std::bad_alloc();
+    blocks_.push_back(block);
+    for (std::size_t i = kPerBlock; i-- > 0;) {
+      auto* slot = reinterpret_cast<TFree*>(block + i * kSlot);
+      slot->Next = free_;
+      free_ = slot;
+    }
+  }
+  std::mutex lock_;
+  std::vector<void*> blocks_;
+  TFree* free_ = nullptr;
+  std::size_t live_ = 0;
+};
+
+// Never destroyed: a trade may still be freed while the program exits.
+TTradeSlots& TradeSlots() {
+  static TTradeSlots* slots = new TTradeSlots;
+  return *slots;
+}
+#endif
+
 }  // namespace
+
+void* TSystemTrade::operator new(std::size_t Size) {
+#if MIVO_TRADE_SLOTS
+  if (Size == sizeof(TSystemTrade)) return TradeSlots().Take();
+#endif
+  return ::operator new(Size);
+}
+
+void TSystemTrade::operator delete(void* Trade, std::size_t Size) noexcept {
+  if (!Trade) return;
+#if MIVO_TRADE_SLOTS
+  if (Size == sizeof(TSystemTrade)) {
+    TradeSlots().Give(Trade);
+    return;
+  }
+#endif
+  ::operator delete(Trade, Size);
+}
 
 double OffsetPrice(double price, const TSystemActionItem& action, double pointSize) {
   if (action.Points == 0) return price;

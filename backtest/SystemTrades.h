@@ -52,6 +52,11 @@ public:
   TSystemTrade() = default;
   TSystemTrade(const TSystemTrade&) = delete;
   TSystemTrade& operator=(const TSystemTrade&) = delete;
+  // A run makes and frees a trade for every entry, a hundred thousand and
+  // more: trades come from blocks of slots, which go back all together once
+  // the last trade in them is freed.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Trade, std::size_t Size) noexcept;
 
   // SharesBought x EntryPrice; with costs plus two brokerages once an exit
   // price is set, else one.

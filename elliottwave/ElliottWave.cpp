@@ -440,26 +440,34 @@ int TWalkBackwardsList::IndexOfDate(double Date) const {
 
 int TWalkBackwardsList::AddSnapshot(const TElliottWave& Wave, double Date) {
   const int at = IndexOfDate(Date);
-  if (at >= 0) return at;
-  if (Count() > 0) {
-    const std::shared_ptr<TElliottWave>& last = GetItem(Count() - 1)->Wave;
-    if (last && SameSnapshot(*last, Wave)) return Add(std::make_unique<TWalkBackwardsWave>(last, Date));
-  }
-  return Add(std::make_unique<TWalkBackwardsWave>(Wave, Date));
+  return at >= 0 ? at : AppendSnapshot(Wave, Date);
 }
 
-int TWalkBackwardsList::Add(std::unique_ptr<TWalkBackwardsWave> Item) {
-  const double date = Item->Date;
+int TWalkBackwardsList::AppendSnapshot(const TElliottWave& Wave, double Date) {
+  if (Count() > 0) {
+    const std::shared_ptr<TElliottWave>& last = GetItem(Count() - 1)->Wave;
+    if (last && SameSnapshot(*last, Wave)) return Append(TWalkBackwardsWave(last, Date));
+  }
+  return Append(TWalkBackwardsWave(Wave, Date));
+}
+
+int TWalkBackwardsList::Add(std::unique_ptr<TWalkBackwardsWave> Item) { return Append(std::move(*Item)); }
+
+int TWalkBackwardsList::Append(TWalkBackwardsWave&& Item) {
+  const double date = Item.Date;
   if (!Dates_.empty() && !(Dates_.back() <= date)) InOrder_ = false;
-  const int at = TOwnedList::Add(std::move(Item));
+  Items_.push_back(std::move(Item));
   Dates_.push_back(date);
-  return at;
+  return Count() - 1;
 }
 
 void TWalkBackwardsList::UpdateSnapshot(const TElliottWave& Wave, double Date) {
   const int at = IndexOfDate(Date);
-  if (at < 0) return;
-  TWalkBackwardsWave* s = GetItem(at);
+  if (at >= 0) UpdateSnapshotAt(at, Wave);
+}
+
+void TWalkBackwardsList::UpdateSnapshotAt(int Index, const TElliottWave& Wave) {
+  TWalkBackwardsWave* s = GetItem(Index);
   if (!s->Wave) return;
   if (s->Wave.use_count() > 1)
     s->Wave = Wave.Snapshot();

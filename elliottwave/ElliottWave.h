@@ -262,24 +262,42 @@ public:
 };
 
 // Snapshots by increasing date: only appended, and deleted from the end.
-class TWalkBackwardsList : public TOwnedList<TWalkBackwardsWave> {
+// They are held side by side, not one allocation each: a count in an
+// evaluation mode adds one for nearly every bar. An entry's address holds
+// until the next one is added.
+class TWalkBackwardsList {
 public:
+  int Count() const { return static_cast<int>(Items_.size()); }
+  // Raises EListError for a bad position.
+  TWalkBackwardsWave* GetItem(int Index) {
+    CheckListIndex(Index, Count());
+    return &Items_[static_cast<std::size_t>(Index)];
+  }
+  const TWalkBackwardsWave* GetItem(int Index) const {
+    CheckListIndex(Index, Count());
+    return &Items_[static_cast<std::size_t>(Index)];
+  }
   // The highest index of the date, -1 when none.
   int IndexOfDate(double Date) const;
   // The entry of the date, else a new snapshot of the wave appended.
   int AddSnapshot(const TElliottWave& Wave, double Date);
+  // As AddSnapshot for a date known to have no entry.
+  int AppendSnapshot(const TElliottWave& Wave, double Date);
   void UpdateSnapshot(const TElliottWave& Wave, double Date);
+  // As UpdateSnapshot for the entry at Index.
+  void UpdateSnapshotAt(int Index, const TElliottWave& Wave);
   // Deletes the entry of the date and every later one.
   void DeleteFrom(double Date);
   // From the entry of the date down, the first settled one with six points.
   int LastSettledComplete(double Date) const;
   int Add(std::unique_ptr<TWalkBackwardsWave> Item);
   void Delete(int Index) {
-    TOwnedList::Delete(Index);
+    CheckListIndex(Index, Count());
+    Items_.erase(Items_.begin() + Index);
     Dates_.erase(Dates_.begin() + Index);
   }
   void Clear() {
-    TOwnedList::Clear();
+    Items_.clear();
     Dates_.clear();
     InOrder_ = true;
   }
@@ -292,6 +310,8 @@ private:
   // records its snapshot on the last day), so the newest entry ends the
   // halving's search.
   bool InOrder_ = true;
+  int Append(TWalkBackwardsWave&& Item);
+  std::vector<TWalkBackwardsWave> Items_;
   // The entries' dates side by side, for the halving.
   std::vector<double> Dates_;
 };

@@ -349,11 +349,11 @@ void TElliottWaveHiLite::RestartAtMajorPoint(double M) {
 void TElliottWaveHiLite::RecordSnapshot() {
   const int i = WalkBackwardsList_.IndexOfDate(ScanDate);
   if (i < 0) {
-    const int k = WalkBackwardsList_.AddSnapshot(*WorkWave_, ScanDate);
+    const int k = WalkBackwardsList_.AppendSnapshot(*WorkWave_, ScanDate);
     Corrective_.ScanDate = ScanDate;
     Corrective_.CollectAbcPoints(WorkWave_->Points, WalkBackwardsList_.GetItem(k)->PointDescs);
   } else if (!WalkBackwardsList_.GetItem(i)->Settled) {
-    WalkBackwardsList_.UpdateSnapshot(*WorkWave_, ScanDate);
+    WalkBackwardsList_.UpdateSnapshotAt(i, *WorkWave_);
   }
 }
 
