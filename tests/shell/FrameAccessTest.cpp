@@ -88,6 +88,8 @@ protected:
     TSymbolsDatabaseCB::FreeExchanges();
     AddSymbolRow("BHP", "ASX", "BHP Group");
     frame = ShowFrame(dir.Path().string() + "/");
+    // The menus as the start-up leaves them (New > Trade Scanner shown again).
+    TApplicationInitialisation::SetupMainToolbars();
   }
   void TearDown() override {
     CloseFrameAndStores();
