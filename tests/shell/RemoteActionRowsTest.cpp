@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 
 #include <chrono>
+#include <filesystem>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -24,6 +25,7 @@
 #include "tests/support/DemandServer.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/NewsTestServer.h"
+#include "tests/support/TestSupport.h"
 
 namespace mivo::test {
 namespace {
@@ -169,6 +171,13 @@ TEST_F(RemoteActionRows, AWindowsRowsAreListedWhileItIsOpenAndGoWhenItCloses) {
         << " running";
     EXPECT_EQ(static_cast<int>(frame->OpenWindows.size()), step.windows);
     EXPECT_EQ(frame->AccessBar()->RemoteActionPicture()->Running(), step.running != 0);
+    if (step.windows == 2) {
+      // The access bar's rows, for a person to look at.
+      const std::filesystem::path file = dir.Path() / "remote-action-rows.png";
+      QWidget* rows = frame->AccessBar()->Tree();
+      ASSERT_TRUE(rows->grab().save(QString::fromStdString(file.string()))) << rows->width() << "x" << rows->height();
+      KeepPicture(file, "remote-action-rows.png");
+    }
   }
 }
 
