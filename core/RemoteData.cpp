@@ -6,6 +6,8 @@ namespace mivo {
 
 namespace {
 std::unique_ptr<TRemoteData> gRemoteData;
+// The kind that takes an entry out of the log.
+constexpr std::int32_t kWithdrawn = 4;
 TRemoteDataFactory gFactory;
 }  // namespace
 
@@ -46,11 +48,13 @@ void TRequestLogList::Add(std::int32_t Kind, std::int32_t Id, const std::string&
         return;
       }
     // The same request asked again takes the place of its finished
-    // forerunner, so that the log names each request once.
+    // forerunner, so that the log names each request once. The end may have
+    // put its message in the description: a start without one matches any.
     Items_.erase(std::remove_if(Items_.begin(), Items_.end(),
                                 [&](const TRequestLog& e) {
                                   return !e.InProgress() && e.Name == entry.Name && e.Source == entry.Source &&
-                                         e.Description == entry.Description && e.Category == entry.Category;
+                                         (entry.Description.empty() || e.Description == entry.Description) &&
+                                         e.Category == entry.Category;
                                 }),
                  Items_.end());
     Items_.push_back(std::move(entry));
@@ -66,6 +70,10 @@ void TRequestLogList::Add(std::int32_t Kind, std::int32_t Id, const std::string&
     if (!Detail.empty()) it->Detail = Detail;
     // A finish stamp of 0 would read as still running.
     it->Finished = At > 0 ? At : 1e-9;
+  } else if (Kind == kWithdrawn) {  // its asker has gone
+    auto it = std::find_if(Items_.begin(), Items_.end(), [&](const TRequestLog& e) { return e.Id == Id; });
+    if (it == Items_.end()) return;
+    Items_.erase(it);
   } else {
     return;
   }

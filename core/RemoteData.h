@@ -122,8 +122,8 @@ public:
   ~TRequestLogList() override { Notify(kNotifyRequestLogFreed, {}); }
   // Kind 2 starts an entry (an id already listed is started afresh; a
   // finished entry of the same texts goes, as the request is asked again); kind 3
-  // ends the entry of that id with the state and the texts it brings, and
-  // is ignored for an unknown id.
+  // ends the entry of that id with the state and the texts it brings (ignored
+  // for an unknown id); kind 4 takes the entry out, as its asker has gone.
   void Add(std::int32_t Kind, std::int32_t Id, const std::string& Name, const std::string& Source,
            const std::string& Description, const std::string& Detail, std::uint8_t State, TDateTime At = Now(),
            const std::string& Category = "Data");

@@ -1,5 +1,6 @@
 #include "online/MivoThread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -91,11 +92,35 @@ void LogRemoteAction(const TRemoteActionEntry& entry) {
   }
   // The main window's log, through the link it installs while it exists.
   auto& link = TBrokerIntegrationClientLink::Instance();
-  if (entry.Kind == 2) {
+  if (entry.Kind == 4) {
+    link.RequestWithdrawn(entry.RequestId);
+  } else if (entry.Kind == 2) {
     link.RequestStarted(nullptr, entry.RequestId, {entry.Caption1, entry.Caption2, "", ""}, 2, nullptr);
   } else {
     link.RequestFinished(nullptr, entry.RequestId, {"", "", entry.ErrorMessage, std::to_string(entry.ErrorCode)},
                          entry.Failed ? 1 : 0, nullptr);
+  }
+}
+
+void TRemoteActionRows::Log(const TRemoteActionEntry& entry) {
+  if (entry.Kind == 2 && std::find(ids_.begin(), ids_.end(), entry.RequestId) == ids_.end())
+    ids_.push_back(entry.RequestId);
+  LogRemoteAction(entry);
+}
+
+void TRemoteActionRows::Take(TRemoteActionRows& From, std::int32_t RequestId) {
+  From.ids_.erase(std::remove(From.ids_.begin(), From.ids_.end(), RequestId), From.ids_.end());
+  if (std::find(ids_.begin(), ids_.end(), RequestId) == ids_.end()) ids_.push_back(RequestId);
+}
+
+void TRemoteActionRows::Withdraw() {
+  std::vector<std::int32_t> ids;
+  ids.swap(ids_);
+  for (std::int32_t id : ids) {
+    TRemoteActionEntry gone;
+    gone.Kind = 4;
+    gone.RequestId = id;
+    LogRemoteAction(gone);
   }
 }
 

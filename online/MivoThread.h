@@ -27,7 +27,8 @@
 
 namespace mivo {
 
-// The entries of the remote-action log (kind 2 start, 3 finish). They reach
+// The entries of the remote-action log (kind 2 start, 3 finish, 4 withdrawn:
+// the entry leaves the log). They reach
 // the main window's AddRemoteAction (the link it installs while it exists:
 // captions as name and source, the error as description and detail), or the
 // log set here in its place. Called on the main thread.
@@ -41,6 +42,26 @@ struct TRemoteActionEntry {
 };
 void SetRemoteActionLog(std::function<void(const TRemoteActionEntry&)> log);
 void LogRemoteAction(const TRemoteActionEntry& entry);
+
+// The remote-action entries one asker (a window, or what a window owns)
+// started: they leave the log when it goes, answered or not, so that the
+// log lists the requests of the windows that are open. Main thread.
+class TRemoteActionRows {
+public:
+  TRemoteActionRows() = default;
+  ~TRemoteActionRows() { Withdraw(); }
+  TRemoteActionRows(const TRemoteActionRows&) = delete;
+  TRemoteActionRows& operator=(const TRemoteActionRows&) = delete;
+  // LogRemoteAction; a start entry becomes one of these.
+  void Log(const TRemoteActionEntry& entry);
+  // An entry started elsewhere becomes one of these (and no other's).
+  void Take(TRemoteActionRows& From, std::int32_t RequestId);
+  // Every entry leaves the log now.
+  void Withdraw();
+
+private:
+  std::vector<std::int32_t> ids_;
+};
 
 // The ProductVersion and FileVersion texts of the program file (empty when
 // it carries none); read once.

@@ -118,7 +118,7 @@ void TMivoDownloadList::Download() {
   t->UniqueID = platform::GetSystemDriveSerial();
   t->OnScanDone = [this](TMivoScanThread* done) { DownloadFinished(done); };
   LogId_ = t->RequestId;
-  LogRemoteAction({2, LogId_, true, "Precomputed", "Scan", "", 0});
+  rows_.Log({2, LogId_, true, "Precomputed", "Scan", "", 0});
   Worker = t;
   t->Resume();
 }
@@ -281,7 +281,7 @@ bool TCountryGroupList::Load(TDateTime D, int RequestKind, bool Fetch, std::func
     }
     t->SetFromDate(Date);
     t->OnTerminate = [this](TMivoThread* done) { PrecomputedFinished(done); };
-    LogRemoteAction({2, t->RequestId, true, "Precomputed Scans", "Scan", "", 0});
+    rows_.Log({2, t->RequestId, true, "Precomputed Scans", "Scan", "", 0});
     Worker = t;
     t->Resume();
   }

@@ -79,6 +79,7 @@ public:
 private:
   void DownloadFinished(TMivoScanThread* Thread);
   std::int32_t LogId_ = 0;
+  TRemoteActionRows rows_;  // its download's entry goes with it
 };
 
 struct TDownloadListSubGroup {
@@ -168,6 +169,7 @@ public:
 private:
   void PrecomputedFinished(TMivoThread* Thread);
   std::string FolderPath() const;
+  TRemoteActionRows rows_;  // its requests' entries go with it
 };
 
 }  // namespace mivo

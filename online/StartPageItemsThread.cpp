@@ -29,7 +29,7 @@ void TStartPageItemsThread::Execute() {
     start.Failed = true;  // status 2: running
     start.Caption1 = "StartPage";
     start.Caption2 = "Mivo";
-    dispatcher.Post([start] { LogRemoteAction(start); });
+    dispatcher.Post([start, log = OnRemoteAction] { log ? log(start) : LogRemoteAction(start); });
   }
   URL = ServiceURL(ServerAddress, "MivoDODWebSrvP", "StartPageItems");
   std::string replyText;
@@ -68,7 +68,7 @@ void TStartPageItemsThread::Execute() {
   finish.Failed = Failed;
   finish.ErrorMessage = ErrorMessage;
   finish.ErrorCode = ErrorCode;
-  dispatcher.Post([finish] { LogRemoteAction(finish); });
+  dispatcher.Post([finish, log = OnRemoteAction] { log ? log(finish) : LogRemoteAction(finish); });
   if (!Failed && OnItemsLoaded) dispatcher.Synchronize([this] { OnItemsLoaded(this); });
 }
 

@@ -30,6 +30,9 @@ public:
   TStartPageData* Data = nullptr;  // the caller's
   // On the main thread, once a reply was read to its end.
   std::function<void(TStartPageItemsThread*)> OnItemsLoaded;
+  // On the main thread: the request's remote-action entries (LogRemoteAction
+  // unless set). Set before Resume.
+  std::function<void(const TRemoteActionEntry&)> OnRemoteAction;
 
 protected:
   // Only "AccountName=", "ProductNumber=" and "ProductVersion=" go out; the

@@ -331,7 +331,7 @@ void TVireldoDownloadList::Download() {
   t->RequestId = GlobalProperties()->NextSequenceNumber();
   t->OnTerminate = [this](TMivoThread* done) { DownloadDone(static_cast<TDownloadListThread*>(done)); };
   LogId = t->RequestId;
-  LogRemoteAction({2, LogId, true, "Precomputed", "Scan", "", 0});
+  RemoteActions.Log({2, LogId, true, "Precomputed", "Scan", "", 0});
   DownloadWorker = t;
   t->Resume();
 }
@@ -346,7 +346,7 @@ void TVireldoDownloadList::Upload(const std::string& NewName, const std::string&
   t->RequestId = GlobalProperties()->NextSequenceNumber();
   t->OnTerminate = [this](TMivoThread* done) { UploadDone(static_cast<TUploadListThread*>(done)); };
   LogId = t->RequestId;
-  LogRemoteAction({2, LogId, true, "Precomputed", "Scan", "", 0});
+  RemoteActions.Log({2, LogId, true, "Precomputed", "Scan", "", 0});
   UploadWorker = t;
   t->Resume();
 }

@@ -112,6 +112,7 @@ public:
   TDownloadListThread* DownloadWorker = nullptr;
   TUploadListThread* UploadWorker = nullptr;
   std::int32_t LogId = 0;
+  TRemoteActionRows RemoteActions;  // its requests' entries go with it
 
 private:
   void DownloadDone(TDownloadListThread* Worker);

@@ -173,7 +173,7 @@ void TResearchSource::Start(std::unique_ptr<TMivoDailyResearchThread> Thread, co
   start.Failed = true;
   start.Caption1 = Description;
   start.Caption2 = "Commentary";
-  LogRemoteAction(start);
+  rows_.Log(start);
   Requests_.push_back(r);
   t->Resume();
 }

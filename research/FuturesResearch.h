@@ -148,6 +148,8 @@ private:
   };
   std::vector<TRequest> Requests_;
   std::string CacheFolder_;
+  // Its requests' remote-action entries; they leave the log with it.
+  TRemoteActionRows rows_;
 };
 
 // One attribute set of a start or empty element.

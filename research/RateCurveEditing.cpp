@@ -111,7 +111,7 @@ bool TRateDownload::Start(bool Logged, std::function<void()> Done) {
   done_ = std::move(Done);
   if (Logged) {
     requestId_ = GlobalProperties()->NextSequenceNumber();
-    LogRemoteAction({2, requestId_, false, "Interest Rates", "Rates", "", 0});
+    rows_.Log({2, requestId_, false, "Interest Rates", "Rates", "", 0});
   }
   thread_ = thread;
   thread->Resume();

@@ -9,6 +9,7 @@
 
 #include "base/Formatting.h"
 #include "core/BondRates.h"
+#include "online/MivoThread.h"
 
 namespace mivo {
 
@@ -65,6 +66,8 @@ private:
   bool logged_ = false;
   std::int32_t requestId_ = 0;
   std::function<void()> done_;
+  // The download's remote-action entry; it goes with its dialog.
+  TRemoteActionRows rows_;
 };
 
 // The end of a rate dialog: refused (false) while its download runs, since

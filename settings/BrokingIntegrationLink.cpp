@@ -39,6 +39,10 @@ void TBrokerIntegrationClientLink::RequestFinished(void*, std::int32_t Id, const
   if (gAddRemoteAction) gAddRemoteAction(3, Id, Texts, State, Glyph);
 }
 
+void TBrokerIntegrationClientLink::RequestWithdrawn(std::int32_t Id) {
+  if (gAddRemoteAction) gAddRemoteAction(4, Id, {}, 0, nullptr);
+}
+
 void SetMainFormRemoteAction(TAddRemoteAction Action) { gAddRemoteAction = std::move(Action); }
 
 void SetBrokerIntegrationProgramFolder(std::string Folder) { gProgramFolder = std::move(Folder); }

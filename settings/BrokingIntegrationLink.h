@@ -21,6 +21,9 @@ public:
                       const void* Glyph);
   void RequestFinished(void* Sender, std::int32_t Id, const TRemoteActionTexts& Texts, std::uint8_t State,
                        const void* Glyph);
+  // AddRemoteAction with kind 4: the request's entry leaves the log, as the
+  // window that asked has gone.
+  void RequestWithdrawn(std::int32_t Id);
 };
 
 // The main form's AddRemoteAction, installed by the main form while it exists.

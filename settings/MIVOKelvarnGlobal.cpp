@@ -89,9 +89,9 @@ TMIVODatabase::TMIVODatabase() = default;
 
 TMIVODatabase::~TMIVODatabase() { FreeDirectories(); }
 
-std::uint8_t TGlobalFunctions::GetCloseSaveMode() { return GlobalProperties()->CloseSaveMode; }
+TCloseSaveMode TGlobalFunctions::GetCloseSaveMode() { return GlobalProperties()->CloseSaveMode; }
 
-void TGlobalFunctions::SetCloseSaveMode(std::uint8_t Mode) { GlobalProperties()->CloseSaveMode = Mode; }
+void TGlobalFunctions::SetCloseSaveMode(TCloseSaveMode Mode) { GlobalProperties()->CloseSaveMode = Mode; }
 
 bool TGlobalFunctions::HasDefaultDatabase() { return gDefaultDatabase != nullptr; }
 

@@ -76,7 +76,7 @@ public:
   TColor ButtonPanelColour;
   TColor ButtonFontColour;
   std::vector<std::string> StatusMessages;
-  std::uint8_t CloseSaveMode = csmAsk;  // a TCloseSaveMode
+  TCloseSaveMode CloseSaveMode = csmAsk;
 
 private:
   std::int32_t SequenceCounter = 0;
@@ -151,8 +151,8 @@ TScanPresenter SetScanPresenter(TScanPresenter Presenter);
 class TGlobalFunctions {
 public:
   static TGlobalProperties* GlobalProperties() { return mivo::GlobalProperties(); }
-  static std::uint8_t GetCloseSaveMode();
-  static void SetCloseSaveMode(std::uint8_t Mode);
+  static TCloseSaveMode GetCloseSaveMode();
+  static void SetCloseSaveMode(TCloseSaveMode Mode);
   static std::int32_t GetProductNumber() { return 34; }
 
   // The default price database as it stands, without making one.

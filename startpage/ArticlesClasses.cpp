@@ -234,8 +234,8 @@ TArticleWorkers::~TArticleWorkers() {
   TMivoThread::FreeWorkers({workers.begin(), workers.end()});
 }
 
-void TArticleWorkers::Start(TArticleThread* Worker, std::function<void(TArticleThread*)> Done,
-                            std::function<void(TArticleThread*)> Failed) {
+std::int32_t TArticleWorkers::Start(TArticleThread* Worker, std::function<void(TArticleThread*)> Done,
+                                    std::function<void(TArticleThread*)> Failed) {
   workers_.insert(Worker);
   Worker->Sequence = GlobalProperties()->NextSequenceNumber();
   TRemoteActionEntry start;
@@ -244,7 +244,7 @@ void TArticleWorkers::Start(TArticleThread* Worker, std::function<void(TArticleT
   start.Failed = true;
   start.Caption1 = Worker->Title;
   start.Caption2 = Worker->Title;
-  LogRemoteAction(start);
+  rows_.Log(start);
   Worker->OnTerminate = [this, Done = std::move(Done), Failed = std::move(Failed)](TMivoThread* t) {
     workers_.erase(t);
     auto* w = static_cast<TArticleThread*>(t);
@@ -263,6 +263,7 @@ void TArticleWorkers::Start(TArticleThread* Worker, std::function<void(TArticleT
     }
   };
   Worker->Resume();
+  return start.RequestId;
 }
 
 // ---- The static items
@@ -274,17 +275,18 @@ TArticleStaticItems& TArticleStaticItems::Instance() {
   return *items;
 }
 
-void TArticleStaticItems::Load() {
+void TArticleStaticItems::Load(TRemoteActionRows* Asker) {
   Authors.Items.clear();
   Categories.Items.clear();
   loading_ = true;
-  workers_.Start(new TArticleStaticDataThread(), [this](TArticleThread* t) {
+  const std::int32_t request = workers_.Start(new TArticleStaticDataThread(), [this](TArticleThread* t) {
     auto* s = static_cast<TArticleStaticDataThread*>(t);
     Authors = std::move(s->Authors);
     Categories = std::move(s->Categories);
     loading_ = false;
     if (OnLoaded) OnLoaded();
   });
+  if (Asker) Asker->Take(workers_.Rows(), request);
 }
 
 std::string TArticleStaticItems::AuthorName(std::int32_t AuthorId) const {

@@ -107,16 +107,20 @@ protected:
   void Parse(const std::string& Text) override;
 };
 
-// Runs workers and frees the ones still running when it goes.
+// Runs workers and frees the ones still running when it goes; their
+// remote-action entries leave the log with it.
 class TArticleWorkers {
 public:
   ~TArticleWorkers();
-  // Done after a reply was read; Failed (when given) after the request failed.
-  void Start(TArticleThread* Worker, std::function<void(TArticleThread*)> Done,
-             std::function<void(TArticleThread*)> Failed = nullptr);
+  // Done after a reply was read; Failed (when given) after the request
+  // failed. Answers the request's sequence number.
+  std::int32_t Start(TArticleThread* Worker, std::function<void(TArticleThread*)> Done,
+                     std::function<void(TArticleThread*)> Failed = nullptr);
   bool Busy() const { return !workers_.empty(); }
+  TRemoteActionRows& Rows() { return rows_; }
 
 private:
+  TRemoteActionRows rows_;  // first: withdrawn once the workers are freed
   std::set<TMivoThread*> workers_;
 };
 
@@ -127,8 +131,9 @@ public:
   TArticleAuthorList Authors;
   TArticleCategoryList Categories;
   std::function<void()> OnLoaded;
-  // Empties both lists and asks for them again.
-  void Load();
+  // Empties both lists and asks for them again; the request's entry in the
+  // remote-action log belongs to Asker when given (it goes with its window).
+  void Load(TRemoteActionRows* Asker = nullptr);
   bool Loading() const { return loading_; }
   std::string AuthorName(std::int32_t AuthorId) const;
   const QImage* AuthorPicture(std::int32_t AuthorId) const;
@@ -157,6 +162,8 @@ public:
   void LoadContent(std::int32_t ArticleId);
   // A request of this list is running.
   bool Busy() const { return workers_.Busy(); }
+  // The remote-action entries of its requests; they go with the list.
+  TRemoteActionRows& Rows() { return workers_.Rows(); }
 
 private:
   TArticleWorkers workers_;  // last: they stop before the items go

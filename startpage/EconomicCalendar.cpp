@@ -174,7 +174,7 @@ void TCalendarEntriesDataSource::LoadDay(bool Force, TDateTime Date) {
   start.Failed = true;
   start.Caption1 = "Calendar Entries";
   start.Caption2 = "Commentary";
-  LogRemoteAction(start);
+  rows_.Log(start);
   t->Resume();
 }
 

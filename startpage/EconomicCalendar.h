@@ -75,6 +75,8 @@ private:
   void ConvertTimes();
   void Reply(TMivoDailyCalendarEntriesThread& Thread);
   void RequestEnded(TMivoThread* Thread);
+  // Its requests' remote-action entries; they leave the log with it.
+  TRemoteActionRows rows_;
 };
 
 }  // namespace mivo

@@ -16,14 +16,14 @@ constexpr const char* kSplit = "|#|";
 
 std::string DateParam(TDateTime d) { return FormatDateTime("yyyymmdd", d); }
 
-void LogStart(std::int32_t sequence, const std::string& title, const std::string& group) {
+void LogStart(TRemoteActionRows& rows, std::int32_t sequence, const std::string& title, const std::string& group) {
   TRemoteActionEntry e;
   e.Kind = 2;
   e.RequestId = sequence;
   e.Failed = true;
   e.Caption1 = title;
   e.Caption2 = group;
-  LogRemoteAction(e);
+  rows.Log(e);
 }
 
 void LogFinish(const TMivoThread& t, std::int32_t sequence) {
@@ -348,7 +348,7 @@ void TNewsCollection::RequestNews(const std::string& Symbol, const std::string& 
   CurrentRequest = t->RequestId;
   t->BuildURL();
   t->Sequence = GlobalProperties()->NextSequenceNumber();
-  LogStart(t->Sequence, "News Items", "News");
+  LogStart(rows_, t->Sequence, "News Items", "News");
   Start(t);
 }
 
@@ -370,7 +370,7 @@ void TNewsCollection::LoadBody(int Index, const std::string& Market, bool Featur
   (Featured ? currentFeatured_ : currentBody_) = t->RequestId;
   t->BuildURL();
   t->Sequence = GlobalProperties()->NextSequenceNumber();
-  LogStart(t->Sequence, Featured ? "Featured News" : "News Content", "News");
+  LogStart(rows_, t->Sequence, Featured ? "Featured News" : "News Content", "News");
   Start(t);
 }
 

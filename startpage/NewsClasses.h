@@ -154,6 +154,9 @@ public:
 private:
   void Start(TMivoThread* Worker);
   void Finished(TMivoThread* Worker);
+  // The remote-action entries of its requests, withdrawn once the workers
+  // are freed.
+  TRemoteActionRows rows_;
   std::vector<TNewsItem> items_;
   std::set<TMivoThread*> workers_;
   std::int32_t nextRequest_ = 0;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/forms/SubjectForms.h"
+#include "online/MivoThread.h"
 #include "optionquotes/OptionScanRequest.h"
 #include "options/OptionChain.h"
 #include "options/OptionsClasses.h"
@@ -287,6 +288,8 @@ public:
   void ScanNextSymbolOffline(const TSymbolRec& Symbol);
   // The running online request's number in the remote-action log.
   std::int32_t RequestId = 0;
+  // Its requests' entries in that log; they go with the window.
+  TRemoteActionRows RemoteActions;
   // The continuation symbol of a scan the service stopped at its time limit.
   std::string StartSymbol;
   // The user chose to go on with a scan the service stopped for time.

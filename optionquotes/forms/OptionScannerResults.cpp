@@ -287,7 +287,7 @@ void TfrmOptionScanner::StartOnlineScan(const std::string& document) {
   }
   btnStart->setEnabled(false);
   RequestId = GlobalProperties()->NextSequenceNumber();
-  LogRemoteAction({2, RequestId, false, GetDescription(), "Scan", "", 0});
+  RemoteActions.Log({2, RequestId, false, GetDescription(), "Scan", "", 0});
   gifScanningAction->setVisible(true);
   worker->Resume();
 }

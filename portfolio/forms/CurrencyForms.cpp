@@ -550,7 +550,7 @@ void TfrmEditCrossRates::UpdateFromServer(bool showProgress) {
   showProgress_ = showProgress;
   if (showProgress) {
     requestId_ = GlobalProperties()->NextSequenceNumber();
-    LogRemoteAction({2, requestId_, false, "Cross Rates", "Rates", "", 0});
+    rows_.Log({2, requestId_, false, "Cross Rates", "Rates", "", 0});
   }
   thread_ = thread;
   thread->Resume();

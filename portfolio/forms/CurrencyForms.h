@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "online/MivoThread.h"
 
 class QComboBox;
 class QDateEdit;
@@ -174,6 +175,8 @@ private:
   TMivoCrossRatesThread* thread_ = nullptr;
   bool showProgress_ = false;
   std::int32_t requestId_ = 0;
+  // The download's remote-action entry; it goes with the dialog.
+  TRemoteActionRows rows_;
 };
 
 class TfrmEditCrossRate : public QDialog {

@@ -405,13 +405,6 @@ TAccountListingMetrics AccountListingMetrics() {
 // ---------------------------------------------------------------------------
 // The window
 
-int TConsolidatedPortfolioAccount::OpenTrades() const {
-  if (Kind == 1) return BrokerPortfolio->OpenTrades;
-  int n = 0;
-  for (int i = 0; i < Portfolio->Positions.Count(); ++i) n += Portfolio->Positions.GetPosition(i)->Trades.Count();
-  return n;
-}
-
 TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), accounts_(true) {
   setObjectName("frmPortfolioList");
   setWindowTitle("Portfolios");
@@ -569,7 +562,7 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
     const bool any = row >= 0 && row < static_cast<int>(entries_.size());
     actOpen_->setEnabled(any);
     actEdit_->setEnabled(any);
-    actDelete_->setEnabled(any && entries_[row].Kind == 0);
+    actDelete_->setEnabled(any && entries_[row].Kind == ckOwnPortfolio);
   });
   connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
     if (column != kIncludeCol) OpenPortfolio();
@@ -610,7 +603,7 @@ TfrmPortfolioList::TfrmPortfolioList(QWidget* owner) : TSubjectForm(owner), acco
 void TfrmPortfolioList::Refresh() {
   RequestPositionData();
   for (const TConsolidatedPortfolioAccount& e : entries_)
-    if (e.Kind == 1 && e.Include && e.BrokerPortfolio->Account) {
+    if (e.Kind == ckBrokerAccount && e.Include && e.BrokerPortfolio->Account) {
       TBrokerTradingAccount* account = e.BrokerPortfolio->Account;
       account->GetPositions({});
       account->GetBalances({});
@@ -1020,7 +1013,7 @@ void TfrmPortfolioList::AssignColours() {
   int index = 0, number = 0;
   for (TConsolidatedPortfolioAccount& e : entries_) {
     e.PositionColours.clear();
-    if (e.Kind == 0) {
+    if (e.Kind == ckOwnPortfolio) {
       for (int i = 0; i < e.Portfolio->Positions.Count(); ++i, ++index)
         e.PositionColours.push_back(index < last ? palette[index] : clDefault);
       continue;
@@ -1039,7 +1032,7 @@ void TfrmPortfolioList::RebuildPies() {
   for (const TConsolidatedPortfolioAccount& e : entries_) {
     if (!e.Include) continue;
     portfoliosPie_->Add(e.TotalValue() * PortfolioRate(e.Currency(), currency_), e.Name(), e.Colour);
-    if (e.Kind == 1) {
+    if (e.Kind == ckBrokerAccount) {
       for (const TBrokerAccountPortfolioOpenPosition& p : e.BrokerPortfolio->Positions)
         symbolsPie_->Add(p.MarketValue * PortfolioRate(p.Currency, currency_), p.Symbol.Symbol, p.Colour);
       continue;
@@ -1115,7 +1108,7 @@ void TfrmPortfolioList::Rebuild() {
       account->RebuildPortfolio();
       for (TBrokerAccountPortfolio& record : account->Portfolios) {
         TConsolidatedPortfolioAccount e;
-        e.Kind = 1;
+        e.Kind = ckBrokerAccount;
         e.BrokerPortfolio = &record;
         record.Account = account;
         e.Colour = colourAt(entries_.size());
@@ -1140,7 +1133,7 @@ void TfrmPortfolioList::RefreshView() {
     include->setCheckState(e.Include ? Qt::Checked : Qt::Unchecked);
     grid_->setItem(r, kIncludeCol, include);
     auto* image = new QTableWidgetItem;
-    image->setIcon(e.Kind == 0 ? own : style()->standardIcon(QStyle::SP_DriveNetIcon));
+    image->setIcon(e.Kind == ckOwnPortfolio ? own : style()->standardIcon(QStyle::SP_DriveNetIcon));
     grid_->setItem(r, kImageCol, image);
     const std::string texts[] = {e.Name(), e.Description(), std::to_string(e.OpenTrades()),
                                  CurrencyText(e.CashBalance()), CurrencyText(e.SecurityBalance()),
@@ -1158,7 +1151,7 @@ void TfrmPortfolioList::RefreshView() {
   const TConsolidatedPortfolioAccount* focused = Focused();
   actOpen_->setEnabled(focused != nullptr);
   actEdit_->setEnabled(focused != nullptr);
-  actDelete_->setEnabled(focused && focused->Kind == 0);
+  actDelete_->setEnabled(focused && focused->Kind == ckOwnPortfolio);
   UpdateFooter();
   RebuildPies();
   RefreshQuoteList(false);
@@ -1188,7 +1181,7 @@ TConsolidatedPortfolioAccount* TfrmPortfolioList::Focused() {
 void TfrmPortfolioList::OpenPortfolio() {
   TConsolidatedPortfolioAccount* e = Focused();
   if (!e) return;
-  if (e->Kind == 0) return TPortfolioInterface::Instance().ShowPortfolioDetail(*e->Portfolio);
+  if (e->Kind == ckOwnPortfolio) return TPortfolioInterface::Instance().ShowPortfolioDetail(*e->Portfolio);
   if (TBrokerTradingAccount* account = e->BrokerPortfolio->Account)
     TGlobalForms::OpenBrokerAccount(account->Key, bcUS);
 }
@@ -1198,7 +1191,7 @@ void TfrmPortfolioList::NewPortfolio() { ShowPortfolioCreate(this); }
 void TfrmPortfolioList::EditPortfolio() {
   TConsolidatedPortfolioAccount* e = Focused();
   if (!e) return void(MessageDlg("Please select a Portfolio to Edit.", mtInformation, {mbOK}));
-  if (e->Kind == 1) {
+  if (e->Kind == ckBrokerAccount) {
     TBrokerTradingAccount* account = e->BrokerPortfolio->Account;
     if (account && account->Broker) account->Broker->EditAccountSettings(*account);
     return;
@@ -1209,7 +1202,7 @@ void TfrmPortfolioList::EditPortfolio() {
 void TfrmPortfolioList::DeletePortfolio() {
   TConsolidatedPortfolioAccount* e = Focused();
   if (!e) return void(MessageDlg("Please select a Portfolio to Delete.", mtInformation, {mbOK}));
-  if (e->Kind == 1)
+  if (e->Kind == ckBrokerAccount)
     return void(MessageDlg("Please delete the Broker Account Definition via File | Settings", mtInformation, {mbOK}));
   if (!TPortfolioInterface::Instance().DeletePortfolio(*e->Portfolio)) return;
   // The window may already have reloaded on the deletion's broadcast.
@@ -1241,7 +1234,7 @@ void TfrmPortfolioList::RefreshQuoteList(bool reload) {
     node->setData(0, Qt::UserRole, -1);
     for (int i = 0; i < entry.PositionCount(); ++i) {
       TSymbolRec symbol;
-      if (entry.Kind == 0) {
+      if (entry.Kind == ckOwnPortfolio) {
         symbol = entry.Portfolio->Positions.GetPosition(i)->Symbol;
       } else {
         // A broker position names its symbol without an exchange at times:
@@ -1258,7 +1251,7 @@ void TfrmPortfolioList::RefreshQuoteList(bool reload) {
         } catch (const std::exception&) {
         }
       }
-      if (entry.Kind == 1) {
+      if (entry.Kind == ckBrokerAccount) {
         try {
           if (SymbolsDatabase) SymbolsDatabase->CompleteSymbolRec(symbol);
         } catch (const std::exception&) {
@@ -1268,10 +1261,10 @@ void TfrmPortfolioList::RefreshQuoteList(bool reload) {
       }
       auto quote = std::make_unique<TWatchListQuote>(symbol);
       quote->SetGroup(entry.Number());
-      if (entry.Kind == 0 || local) quote->Refresh();
+      if (entry.Kind == ckOwnPortfolio || local) quote->Refresh();
       TWatchListQuote* kept = quote.get();
       groups_.AddQuote(std::move(quote));
-      quoteRows_.push_back({e, i, kept, local, entry.Kind == 1});
+      quoteRows_.push_back({e, i, kept, local, entry.Kind == ckBrokerAccount});
       auto* item = new QTreeWidgetItem(node);
       item->setData(0, Qt::UserRole, static_cast<int>(quoteRows_.size()) - 1);
       WriteQuoteRow(item, quoteRows_.back());

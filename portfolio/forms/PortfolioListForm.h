@@ -13,6 +13,7 @@
 #include "base/Colors.h"
 #include "core/forms/SubjectForms.h"
 #include "portfolio/PortfolioClasses.h"
+#include "portfolio/forms/ConsolidatedPortfolioAccount.h"
 #include "portfolio/forms/AllocationPie.h"
 #include "settings/NeighbourServices.h"
 #include "watchlists/WatchListUnit.h"
@@ -28,30 +29,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace mivo {
-
-// One row of the list: an own portfolio (kind 0) or a broker trading
-// account shown as a portfolio (kind 1), and its values.
-struct TConsolidatedPortfolioAccount {
-  TPortfolio* Portfolio = nullptr;                 // kind 0; not owned
-  TBrokerAccountPortfolio* BrokerPortfolio = nullptr;  // kind 1; not owned
-  std::uint8_t Kind = 0;
-  bool Include = true;              // in the totals, the pies
-  TColor Colour = clDefault;        // its slice in the portfolios pie
-  std::vector<TColor> PositionColours;  // by own open position, in the symbols pie
-  std::string Currency() const { return Kind == 0 ? Portfolio->DefaultCurrency : std::string(); }
-  std::string Name() const { return Kind == 0 ? Portfolio->Name : BrokerPortfolio->Name; }
-  std::string Description() const { return Kind == 0 ? Portfolio->Description : BrokerPortfolio->Description; }
-  int OpenTrades() const;
-  double CashBalance() const { return Kind == 0 ? Portfolio->GetCash() : BrokerPortfolio->CashValue; }
-  double SecurityBalance() const { return Kind == 0 ? Portfolio->GetMarketValue() : BrokerPortfolio->SecuritiesValue; }
-  double TotalValue() const { return Kind == 0 ? CashBalance() + SecurityBalance() : BrokerPortfolio->TotalValue; }
-  // The quote group's number: the portfolio's, or the synthetic one.
-  std::int32_t Number() const { return Kind == 0 ? Portfolio->ID : BrokerPortfolio->SyntheticPortfolioNumber; }
-  // Open positions: own ones, or the broker portfolio's.
-  int PositionCount() const {
-    return Kind == 0 ? Portfolio->Positions.Count() : static_cast<int>(BrokerPortfolio->Positions.size());
-  }
-};
 
 // Pages of the printed listing: whole pages of rows, at least one.
 int AccountListingPageCount(int rows, int rowsPerPage);

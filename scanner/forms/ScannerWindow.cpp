@@ -1137,7 +1137,7 @@ void TfrmScannerServerSide::StartServerScan() {
   thread->CriteriaCount = Criteria->ScanItems.Count();
   thread->Result = Result.get();
   RemoteActionId = thread->RequestId;
-  LogRemoteAction({2, RemoteActionId, false, "Scan", GetDescription(), "", 0});
+  RemoteActions.Log({2, RemoteActionId, false, "Scan", GetDescription(), "", 0});
   thread->OnScanDone = [this](TMivoScanThread* t) { ServerScanDone(t); };
   ScanThread = thread;
   thread->Resume();

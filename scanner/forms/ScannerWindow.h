@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/forms/SubjectForms.h"
+#include "online/MivoThread.h"
 #include "scanner/MarketScannerLocal.h"
 #include "scanner/ScannerCriteria.h"
 #include "scanner/ScannerResults.h"
@@ -104,6 +105,8 @@ public:
                      bool IsLong)>
       OnRuleChanged;
   std::int32_t RemoteActionId = 0;
+  // Its server scans' entries in that log; they go with the window.
+  TRemoteActionRows RemoteActions;
   // True while the local scan runs.
   bool Scanning() const { return Scanning_; }
 

@@ -511,7 +511,7 @@ void TfrmMaintainSymbolsWizard::StartUpdate(bool recordActivity) {
     start.Kind = 2;
     start.RequestId = activity_;
     start.Caption1 = start.Caption2 = "Symbols";
-    LogRemoteAction(start);
+    remoteActions_.Log(start);
   }
   worker->FreeOnTerminate = true;
   std::shared_ptr<TSymbolUpdateResults> keep = results_;

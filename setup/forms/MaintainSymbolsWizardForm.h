@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "online/MivoThread.h"
 #include "setup/SymbolUpdate.h"
 
 class QCheckBox;
@@ -151,6 +152,7 @@ private:
   bool saved_ = false;
   bool filling_ = false;
   std::int32_t activity_ = 0;
+  TRemoteActionRows remoteActions_;  // the download's entry goes with the wizard
   TSymbolUpdateOptions options_;
   TMivoSymbolSearchThread* worker_ = nullptr;
   // Shared with the worker, which may outlive a cancelled wizard.

@@ -59,7 +59,7 @@ TArticlesListingFrame::TArticlesListingFrame(QWidget* Parent)
   TArticleStaticItems& statics = TArticleStaticItems::Instance();
   statics.OnLoaded = [this] { StaticDataLoaded(); };  // the newest frame hears it
   if (statics.Authors.Count() > 0 && statics.Categories.Count() > 0) StaticDataLoaded();
-  else if (!statics.Loading()) statics.Load();
+  else if (!statics.Loading()) statics.Load(&articles_->Rows());
   FillGrid();
 }
 

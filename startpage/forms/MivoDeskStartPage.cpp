@@ -488,6 +488,9 @@ void TfrmMivoDeskStartPage::StartItemsWorker() {
   worker->OnTerminate = [link](TMivoThread*) {
     if (link->Page) link->Page->itemsWorker_ = nullptr;
   };
+  worker->OnRemoteAction = [rows = std::weak_ptr<TRemoteActionRows>(remoteActions_)](const TRemoteActionEntry& e) {
+    if (auto r = rows.lock()) r->Log(e);
+  };
   itemsWorker_ = worker;
   worker->Resume();
 }

@@ -141,6 +141,9 @@ private:
   // What the worker's events reach the page through; cut when the page lets go.
   struct TItemsLink;
   std::shared_ptr<TItemsLink> itemsLink_;
+  // The items requests' remote-action entries; they go with the page (a
+  // worker that outlives it logs no more).
+  std::shared_ptr<TRemoteActionRows> remoteActions_ = std::make_shared<TRemoteActionRows>();
   bool shown_ = false, closed_ = false, attached_ = false;
 };
 

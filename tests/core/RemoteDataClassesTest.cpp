@@ -176,6 +176,34 @@ TEST(RequestLog, ARequestAskedAgainReplacesItsFinishedForerunner) {
   log.Add(2, 13, "Article", "Article", {}, {}, rsPending, 115);
   EXPECT_EQ(names(), (std::vector<std::string>{"Calendar Entries", "Articles running", "Article running"}));
   EXPECT_EQ(log.Items().front().Id, 6);
+  // The end brings its message in the description's place, as the main
+  // window's link sends it; the request asked again still replaces it.
+  log.Add(2, 20, "News Items", "News", {}, {}, rsPending, 120);
+  log.Add(3, 20, {}, {}, "HTTP status 503", "0", rsEndedWithout, 121);
+  log.Add(2, 21, "News Items", "News", {}, {}, rsPending, 122);
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{"Calendar Entries", "Articles running", "Article running", "News Items running"}));
+}
+
+// A withdrawn entry leaves the log, running or ended (its asker has gone);
+// an unknown id changes nothing.
+TEST(RequestLog, AWithdrawnEntryLeavesTheLog) {
+  constexpr std::int32_t kWithdrawn = 4;
+  TRequestLogList log;
+  log.Add(2, 1, "News Items", "News", {}, {}, rsPending, 100);
+  log.Add(2, 2, "Articles", "Articles", {}, {}, rsPending, 101);
+  log.Add(3, 2, {}, {}, {}, {}, rsEndedWithData, 102);
+  log.Add(2, 3, "Calendar Entries", "Commentary", {}, {}, rsPending, 103);
+  ASSERT_EQ(log.InProgressCount(), 2);
+  log.Add(kWithdrawn, 1, {}, {}, {}, {}, 0);
+  log.Add(kWithdrawn, 2, {}, {}, {}, {}, 0);
+  log.Add(kWithdrawn, 99, {}, {}, {}, {}, 0);
+  ASSERT_EQ(log.Count(), 1);
+  EXPECT_EQ(log.Items()[0].Id, 3);
+  EXPECT_EQ(log.InProgressCount(), 1);
+  // Its end, coming after, finds nothing to end.
+  log.Add(3, 1, {}, {}, {}, {}, rsEndedWithData, 104);
+  EXPECT_EQ(log.Count(), 1);
 }
 
 }  // namespace

@@ -546,3 +546,26 @@ TEST_F(MivoThreadTest, TheRemoteActionLogReachesTheMainWindowsLink) {
   SetMainFormRemoteAction({});
   EXPECT_EQ(seen, (std::vector<std::string>{"2 StartPage/Mivo// 2", "3 //Later/3 1"}));
 }
+
+// An asker's entries leave the main window's log when the asker goes,
+// answered or not, each once; an entry it hands on goes with the new asker.
+TEST_F(MivoThreadTest, AnAskersEntriesLeaveTheLogWithIt) {
+  std::vector<std::string> seen;
+  SetMainFormRemoteAction([&](std::int32_t kind, std::int32_t id, const TRemoteActionTexts&, std::uint8_t,
+                              const void*) { seen.push_back(std::to_string(kind) + " " + std::to_string(id)); });
+  {
+    TRemoteActionRows window;
+    {
+      TRemoteActionRows part;
+      part.Log({2, 71, true, "Articles", "Articles", "", 0});
+      part.Log({2, 72, true, "Articles", "Articles", "", 0});
+      part.Log({3, 71, false, "", "", "", 0});
+      part.Log({2, 72, true, "Articles", "Articles", "", 0});  // started afresh
+      window.Take(part, 72);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"2 71", "2 72", "3 71", "2 72", "4 71"}));
+    seen.clear();
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"4 72"}));
+  SetMainFormRemoteAction({});
+}

@@ -254,8 +254,11 @@ TEST_F(VireldoService, ListFreedWhileItsDownloadRunsHearsNothing) {
   // The worker ends and frees itself; its completion must find no list.
   ServeFor(std::chrono::seconds(1), kDispatcher);
   SetRemoteActionLog(nullptr);
-  ASSERT_EQ(log.size(), 1u);  // the start entry only
+  // The start entry, and the entry leaving the log with the list; no end.
+  ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].Kind, 2);
+  EXPECT_EQ(log[1].Kind, 4);
+  EXPECT_EQ(log[1].RequestId, log[0].RequestId);
 
   // A list that lives: loaded, logged, a second download replacing the rows.
   auto kept = std::make_unique<TVireldoDownloadList>();

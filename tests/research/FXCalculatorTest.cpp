@@ -501,9 +501,11 @@ TEST_F(FXCalculatorTest, UpdateFetchesTheRatesReloadsAndRecomputes) {
   });
   SetRemoteActionLog(nullptr);
   EXPECT_EQ(server.RequestCount(), 1u);
-  ASSERT_EQ(actions.size(), 2u);
+  // Started, ended, and gone from the log with the calculator.
+  ASSERT_EQ(actions.size(), 3u);
   EXPECT_EQ(actions[0].Caption1, "Cross Rates");
   EXPECT_FALSE(actions[1].Failed);
+  EXPECT_EQ(actions[2].Kind, 4);
 }
 
 TEST_F(FXCalculatorTest, PicturesOfTheFiveTabs) {

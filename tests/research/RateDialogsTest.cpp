@@ -394,13 +394,16 @@ TEST_F(RateDialogsTest, UpdateFetchesTheMakersCurvesMergesSavesAndLogs) {
   for (const char* field : {"AccountName=acct7", "PWD=s3cret", "RequestXML=DataDate=0"})
     EXPECT_NE(body.find(field), std::string::npos) << field;
   EXPECT_NE(body.find("UniqueID="), std::string::npos);
-  ASSERT_EQ(actions.size(), 2u);
+  // Started, ended, and gone from the log with the dialog.
+  ASSERT_EQ(actions.size(), 3u);
   EXPECT_EQ(actions[0].Kind, 2);
   EXPECT_EQ(actions[0].Caption1, "Interest Rates");
   EXPECT_EQ(actions[0].Caption2, "Rates");
   EXPECT_EQ(actions[1].Kind, 3);
   EXPECT_EQ(actions[1].RequestId, actions[0].RequestId);
   EXPECT_FALSE(actions[1].Failed);
+  EXPECT_EQ(actions[2].Kind, 4);
+  EXPECT_EQ(actions[2].RequestId, actions[0].RequestId);
   for (const auto& a : actions)
     for (const std::string& text : {a.Caption1, a.Caption2, a.ErrorMessage}) {
       EXPECT_EQ(text.find("s3cret"), std::string::npos);
@@ -664,8 +667,9 @@ TEST_F(RateDialogsTest, YieldCurveUpdateRedrawsFromTheDownload) {
     EXPECT_EQ(d.windowTitle(), Q("Yield Curve for: " + DateToStr(EncodeDate(2024, 1, 12))));
   });
   SetRemoteActionLog(nullptr);
-  ASSERT_EQ(actions.size(), 2u);
+  ASSERT_EQ(actions.size(), 3u);  // started, ended, gone with the dialog
   EXPECT_EQ(actions[0].Caption1, "Interest Rates");
+  EXPECT_EQ(actions[2].Kind, 4);
   TBondRateListList fresh;
   EXPECT_DOUBLE_EQ(Rate(Stored(fresh, "Australia", "MIVO"), "M3"), 3.0);
 }

@@ -392,8 +392,11 @@ TEST_F(ScannerWindowServerScan, ClosingDuringAServerScanLetsGoOfTheResult) {
   // The worker ends on its own without a window to tell.
   QTest::qWait(200);
   TMainThreadDispatcher::Instance().ProcessPending();
-  ASSERT_FALSE(actions.empty());
-  EXPECT_EQ(actions.back().Kind, 3);
+  // The entry ended with the window, then left the log with it.
+  ASSERT_GE(actions.size(), 2u);
+  EXPECT_EQ(actions[actions.size() - 2].Kind, 3);
+  EXPECT_EQ(actions.back().Kind, 4);
+  EXPECT_EQ(actions.back().RequestId, actions[actions.size() - 2].RequestId);
 }
 
 }  // namespace

@@ -650,9 +650,12 @@ TEST_F(SymbolWizardTest, CancelWhileRunningWritesNothing) {
   // The worker ends after the window went; its results are never written.
   ServeFor(std::chrono::milliseconds(1500));
   EXPECT_TRUE(db.Calls.empty());
-  ASSERT_EQ(actions.size(), 2u);
+  // Ended with the wizard, then gone from the log with it.
+  ASSERT_EQ(actions.size(), 3u);
   EXPECT_EQ(actions[1].Kind, 3);
   EXPECT_TRUE(actions[1].Failed);
+  EXPECT_EQ(actions[2].Kind, 4);
+  EXPECT_EQ(actions[2].RequestId, actions[0].RequestId);
 }
 
 TEST_F(SymbolWizardTest, TheLastPagesCloseBoxClosesWithOK) {

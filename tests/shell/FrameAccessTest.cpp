@@ -88,7 +88,7 @@ protected:
     TSymbolsDatabaseCB::FreeExchanges();
     AddSymbolRow("BHP", "ASX", "BHP Group");
     frame = ShowFrame(dir.Path().string() + "/");
-    // The start-up's bar set-up shows the items the frame hides at its creation.
+    // The menus as the start-up leaves them (New > Trade Scanner shown again).
     TApplicationInitialisation::SetupMainToolbars();
   }
   void TearDown() override {

@@ -41,7 +41,7 @@ protected:
     InstallProgram();
     OpenStores();
     frame = ShowFrame(dir.Path().string() + "/");
-    // The start-up's bar set-up shows the items the frame hides at its creation.
+    // The menus as the start-up leaves them (View > Accounts shown again).
     TApplicationInitialisation::SetupMainToolbars();
     if (!frame->PageMonitorVisible) frame->SetPageMonitorVisible(true);
     Drain();

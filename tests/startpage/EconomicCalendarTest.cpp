@@ -162,10 +162,13 @@ TEST_F(Calendar, ASourceFreedDuringItsRequestClosesItsRemoteAction) {
   ASSERT_TRUE(Until([&] { return server.Requests("calendarentries").size() == 1; }));
   source.reset();
   Serve(500);
-  ASSERT_EQ(actions.size(), 2u);
+  // Ended, then gone from the log with its source.
+  ASSERT_EQ(actions.size(), 3u);
   EXPECT_EQ(actions[1].Kind, 3);
   EXPECT_FALSE(actions[1].Failed);
   EXPECT_EQ(actions[1].RequestId, actions[0].RequestId);
+  EXPECT_EQ(actions[2].Kind, 4);
+  EXPECT_EQ(actions[2].RequestId, actions[0].RequestId);
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "CalendarEvents"));
 }
 

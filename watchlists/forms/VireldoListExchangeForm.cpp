@@ -143,7 +143,7 @@ bool TfrmVireldoListExchange::Start() {
   logId_ = t->RequestId;
   aniWaiting_->resize(vdtVireldo_->size());
   aniWaiting_->show();
-  LogRemoteAction({2, logId_, true, "Precomputed Lists", "Lists", "", 0});
+  remoteActions_.Log({2, logId_, true, "Precomputed Lists", "Lists", "", 0});
   QApplication::processEvents();
   t->Resume();
   return true;

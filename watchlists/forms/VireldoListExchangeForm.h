@@ -64,6 +64,7 @@ private:
   std::unique_ptr<TCountryGroupList> catalogue_;
   TAvailableListsThread* worker_ = nullptr;
   std::int32_t logId_ = 0;
+  TRemoteActionRows remoteActions_;  // its request's entry goes with the window
   std::set<std::string> expanded_;
   TVireldoDownloadList* selected_ = nullptr;
   std::string ownGroup_, ownFile_, ownPath_;

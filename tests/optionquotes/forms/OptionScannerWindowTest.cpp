@@ -1964,11 +1964,16 @@ TEST_F(OptionScannerWindow, TheRemoteActionLogShowsEachOnlineScanStartingAndEndi
   TMainThreadDispatcher::Instance().ProcessPending();
   QApplication::processEvents();
   SetRemoteActionLog(nullptr);
-  ASSERT_EQ(log.size(), 6u);
+  // Then the three scans' entries leave the log with the window.
+  ASSERT_EQ(log.size(), 9u);
   EXPECT_EQ(log[5].Kind, 3);
   EXPECT_EQ(log[5].RequestId, log[4].RequestId);
   EXPECT_TRUE(log[5].Failed);
   EXPECT_EQ(log[5].ErrorCode, 1);
+  for (std::size_t i = 6; i < 9; ++i) {
+    EXPECT_EQ(log[i].Kind, 4);
+    EXPECT_EQ(log[i].RequestId, log[2 * (i - 6)].RequestId);
+  }
 }
 
 }  // namespace mivo::test

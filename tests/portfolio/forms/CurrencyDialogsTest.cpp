@@ -362,14 +362,17 @@ TEST_F(CurrencyDialogsTest, UpdateFetchesTheRatesAndDropsUnsavedEdits) {
   for (const char* line : {"AccountName=acct\r\n", "PWD=secret\r\n", "RequestXML=DataDate=0\r\n"})
     EXPECT_NE(requests[0].Body.find(line), std::string::npos) << line;
   EXPECT_NE(requests[0].Body.find("UniqueID=" + platform::GetSystemDriveSerial() + "\r\n"), std::string::npos);
-  // The start and the end in the remote-action log, under one number.
-  ASSERT_EQ(actions.size(), 2u);
+  // The start and the end in the remote-action log, under one number; the
+  // entry leaves the log with the dialog.
+  ASSERT_EQ(actions.size(), 3u);
   EXPECT_EQ(actions[0].Kind, 2);
   EXPECT_EQ(actions[0].Caption1, "Cross Rates");
   EXPECT_EQ(actions[0].Caption2, "Rates");
   EXPECT_EQ(actions[1].Kind, 3);
   EXPECT_EQ(actions[1].RequestId, actions[0].RequestId);
   EXPECT_FALSE(actions[1].Failed);
+  EXPECT_EQ(actions[2].Kind, 4);
+  EXPECT_EQ(actions[2].RequestId, actions[0].RequestId);
   EXPECT_EQ(Rates(), (std::vector<TRateRow>{{"AUD", "GBP", 0.5231, EncodeDate(2024, 1, 12)},
                                             {"AUD", "USD", 0.6702, EncodeDate(2024, 1, 12)},
                                             {"USD", "GBP", 0.91, EncodeDate(2024, 1, 2)}}));
@@ -383,12 +386,14 @@ TEST_F(CurrencyDialogsTest, OtherWindowsDownloadThroughAHiddenDialog) {
   ASSERT_TRUE(Until([&] { return hidden->UpdateFinished(); }));
   hidden.reset();
   EXPECT_EQ(Rates().size(), 3u);
-  ASSERT_EQ(actions.size(), 2u);
+  ASSERT_EQ(actions.size(), 3u);  // started, ended, gone with the dialog
+  EXPECT_EQ(actions[2].Kind, 4);
   // Without progress nothing is logged.
   hidden = std::make_unique<TfrmEditCrossRates>();
   hidden->UpdateFromServer(false);
   ASSERT_TRUE(Until([&] { return hidden->UpdateFinished(); }));
-  EXPECT_EQ(actions.size(), 2u);
+  hidden.reset();
+  EXPECT_EQ(actions.size(), 3u);
   EXPECT_EQ(server.RequestCount(), 2u);
 }
 
@@ -409,9 +414,10 @@ TEST_F(CurrencyDialogsTest, AFailedDownloadIsReportedAndTheListReloaded) {
     EXPECT_EQ(Column(d.lvwCrossRates, 0), (std::vector<std::string>{"AUD/USD", "USD/GBP"}));
     EXPECT_TRUE(d.btnUpdate->isEnabled());
   });
-  ASSERT_EQ(actions.size(), 2u);
+  ASSERT_EQ(actions.size(), 3u);
   EXPECT_TRUE(actions[1].Failed);
   EXPECT_EQ(actions[1].ErrorMessage, "Try later");
+  EXPECT_EQ(actions[2].Kind, 4);
   EXPECT_EQ(boxes.shown.size(), 1u);  // nothing but the delete question
 }
 
