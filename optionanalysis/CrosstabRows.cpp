@@ -26,18 +26,28 @@ constexpr TMivoDisplayField kSummaryFields[kCrosstabSummaryColumns] = {
     mdfTotal,      mdfVolatility, mdfEntryVolatility, mdfVolume, mdfOpenInterest, mdfDays};
 constexpr std::uint8_t kSummaryEdit[kCrosstabSummaryColumns] = {0, 0, 2, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0};
 
-// The Asset row: captions, fields and the underlying's value kinds (-1 the
-// underlying's own text, -2 change, -3 change per cent, -4 from the leg).
+// Where an Asset cell's value comes from: the underlying's own text, its
+// change, its change per cent, the first leg of the underlying, else the
+// underlying's quote slot (qvBid ...).
+enum : int { kFromText = -1, kFromChange = -2, kFromChangePercent = -3, kFromLeg = -4 };
 struct TAssetColumn {
   const char* Caption;
   TMivoDisplayField Field;
-  int Kind;
+  int Source;
 };
 constexpr TAssetColumn kAssetColumns[kCrosstabAssetColumns] = {
-    {"Last Traded (E)", mdfDataDate1, -1}, {"Bid", mdfBid, 5},       {"Ask", mdfAsk, 6},
-    {"Last", mdfLast, 4},                  {"Chg Close", mdfChange, -2}, {"% Close", mdfChangePercent, -3},
-    {"Vol", mdfVolume, 8},                 {"HV", mdfHistVol, -1},   {"Date", mdfFillDate, -4},
-    {"Action", mdfType, -4},               {"Type", mdfInstrument, -4}, {"Qty", mdfFillQuantity, -4}};
+    {"Last Traded (E)", mdfDataDate1, kFromText},
+    {"Bid", mdfBid, qvBid},
+    {"Ask", mdfAsk, qvAsk},
+    {"Last", mdfLast, qvLast},
+    {"Chg Close", mdfChange, kFromChange},
+    {"% Close", mdfChangePercent, kFromChangePercent},
+    {"Vol", mdfVolume, qvCumVolume},
+    {"HV", mdfHistVol, kFromText},
+    {"Date", mdfFillDate, kFromLeg},
+    {"Action", mdfType, kFromLeg},
+    {"Type", mdfInstrument, kFromLeg},
+    {"Qty", mdfFillQuantity, kFromLeg}};
 
 std::string Format(TMivoDisplayField field, double value) { return FormatFloat(DisplayFieldFormat(field), value); }
 
@@ -177,11 +187,11 @@ TCrosstabAssetRow CrosstabAssetRow(const TOptionTradeDetail* detail, TUnderlying
   for (int c = 0; c < kCrosstabAssetColumns; ++c) {
     const TAssetColumn& col = kAssetColumns[c];
     std::string& text = row.Texts[static_cast<std::size_t>(c)];
-    switch (col.Kind) {
-      case -1: underlying->GetDisplayText(col.Field, text); break;
-      case -2: text = Format(col.Field, underlying->GetUnderlyingChange()); break;
-      case -3: text = Format(col.Field, underlying->GetUnderlyingChangePercent() * 100); break;
-      case -4:
+    switch (col.Source) {
+      case kFromText: underlying->GetDisplayText(col.Field, text); break;
+      case kFromChange: text = Format(col.Field, underlying->GetUnderlyingChange()); break;
+      case kFromChangePercent: text = Format(col.Field, underlying->GetUnderlyingChangePercent() * 100); break;
+      case kFromLeg:
         if (!first)
           text = "-";
         else if (col.Field == mdfFillQuantity)
@@ -189,7 +199,7 @@ TCrosstabAssetRow CrosstabAssetRow(const TOptionTradeDetail* detail, TUnderlying
         else
           first->GetColumnText(col.Field, text, 1);
         break;
-      default: text = Format(col.Field, underlying->GetUnderlyingValue(col.Kind)); break;
+      default: text = Format(col.Field, underlying->GetUnderlyingValue(col.Source)); break;
     }
   }
   return row;
@@ -204,11 +214,11 @@ TCrosstabTradeRow CrosstabTradeRow(TOptionTradeDetail* detail, const TUnderlying
     row.Texts = TradeGridTexts(*detail, underlying, ivChange, exchange && exchange->TradeRowNaturalIV(), percent);
     return row;
   }
-  static const TImpliedAverageType kAverages[4] = {iaIvagAll, iaCallAll, iaPutAll, iaPutCallRatio};
+  static const TImpliedAverageType kAverages[kTradeRowAverages] = {iaIvagAll, iaCallAll, iaPutAll, iaPutCallRatio};
   for (int c = 0; c < kCrosstabTradeColumns; ++c) {
     std::string& text = row.Texts[static_cast<std::size_t>(c)];
-    text = c == 14 ? "n/a" : "-";
-    if (c < 4 && underlying) underlying->FormatImpliedAverage(kAverages[c], text);
+    text = c == tcPercentToDouble ? "n/a" : "-";
+    if (c < kTradeRowAverages && underlying) underlying->FormatImpliedAverage(kAverages[c], text);
   }
   return row;
 }

@@ -13,6 +13,7 @@
 #include "base/Colors.h"
 #include "core/MivoConstants.h"
 #include "database/MainDatabaseUnit.h"
+#include "optionanalysis/TradeFrameGridRows.h"
 
 namespace mivo {
 
@@ -80,9 +81,23 @@ TCrosstabCellPaint CrosstabOptionCell(const TCrosstabCellSource& source, const T
 // futures cells); legs count units.
 TCrosstabCellPaint CrosstabFutureCell(const TCrosstabCellSource& source, const TUnderlying* contract);
 
-// The "Asset" row: 12 columns, the underlying's quote then the first leg of
-// the underlying.
-inline constexpr int kCrosstabAssetColumns = 12;
+// The "Asset" row: the underlying's quote, then the first leg of the
+// underlying from caDate on.
+enum TCrosstabAssetColumn : int {
+  caLastTraded,
+  caBid,
+  caAsk,
+  caLast,
+  caChange,
+  caChangePercent,
+  caVolume,
+  caHistVol,
+  caDate,
+  caAction,
+  caType,
+  caQuantity,
+};
+inline constexpr int kCrosstabAssetColumns = caQuantity + 1;
 const char* CrosstabAssetCaption(int column);
 struct TCrosstabAssetRow {
   std::array<std::string, kCrosstabAssetColumns> Texts;
@@ -96,7 +111,7 @@ TCrosstabAssetRow CrosstabAssetRow(const TOptionTradeDetail* detail, TUnderlying
 // The "Trade" row: the implied averages, then the strategy's figures at the
 // evaluation, worked out and formatted as the trade frame's own Trade row
 // (TradeGridTexts), so that both show one figure.
-inline constexpr int kCrosstabTradeColumns = 17;
+inline constexpr int kCrosstabTradeColumns = kTradeGridColumns;
 struct TCrosstabTradeRow {
   std::array<std::string, kCrosstabTradeColumns> Texts;
   bool HasLegs = false;

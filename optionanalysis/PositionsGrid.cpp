@@ -15,30 +15,35 @@ struct TFieldName {
   const char* Key;
   const char* Caption;
 };
-// The fields of one side, by call id (the put's is 33 more).
+// The fields of one side.
 const TFieldName kFields[] = {
-    {1, "SymbolCode", "Symbol code"}, {2, "Description", "Description"},
-    {3, "AbbreviatedDesc", "Abbreviated Desc."}, {4, "ShortDesc", "Short Desc."},
-    {5, "Multiplier", "Multiplier"}, {6, "Expire", "Expire"},
-    {7, "Strike", "Strike"}, {8, "Bid", "Bid"},
-    {9, "Ask", "Ask"}, {10, "High", "High"},
-    {11, "Low", "Low"}, {12, "Open", "Open"},
-    {13, "Last", "Last"}, {14, "PrevClose", "Prev Close"},
-    {15, "Volume", "Volume"}, {16, "OpenInterest", "Open Interest"},
-    {17, "Theo", "Theo"}, {18, "Pos", "Pos"},
-    {19, "LastTradedDate", "Last Traded Date"}, {20, "LastTradedTime", "Last Traded Time"},
-    {22, "Volatility", "Volatility"}, {23, "IVType", "IV Type"},
-    {24, "LastIV", "Last IV"}, {25, "MidIV", "Mid IV"},
-    {26, "BidIV", "Bid IV"}, {27, "AskIV", "Ask IV"},
-    {28, "Delta", "Delta"}, {29, "Gamma", "Gamma"},
-    {30, "Theta", "Theta"}, {31, "Vega", "Vega"},
-    {32, "DoublePercent", "% to D"}};
+    {pfSymbolCode, "SymbolCode", "Symbol code"}, {pfDescription, "Description", "Description"},
+    {pfAbbreviatedDesc, "AbbreviatedDesc", "Abbreviated Desc."}, {pfShortDesc, "ShortDesc", "Short Desc."},
+    {pfMultiplier, "Multiplier", "Multiplier"}, {pfExpire, "Expire", "Expire"},
+    {pfStrike, "Strike", "Strike"}, {pfBid, "Bid", "Bid"},
+    {pfAsk, "Ask", "Ask"}, {pfHigh, "High", "High"},
+    {pfLow, "Low", "Low"}, {pfOpen, "Open", "Open"},
+    {pfLast, "Last", "Last"}, {pfPrevClose, "PrevClose", "Prev Close"},
+    {pfVolume, "Volume", "Volume"}, {pfOpenInterest, "OpenInterest", "Open Interest"},
+    {pfTheo, "Theo", "Theo"}, {pfPosition, "Pos", "Pos"},
+    {pfLastTradedDate, "LastTradedDate", "Last Traded Date"}, {pfLastTradedTime, "LastTradedTime", "Last Traded Time"},
+    {pfVolatility, "Volatility", "Volatility"}, {pfIVType, "IVType", "IV Type"},
+    {pfLastIV, "LastIV", "Last IV"}, {pfMidIV, "MidIV", "Mid IV"},
+    {pfBidIV, "BidIV", "Bid IV"}, {pfAskIV, "AskIV", "Ask IV"},
+    {pfDelta, "Delta", "Delta"}, {pfGamma, "Gamma", "Gamma"},
+    {pfTheta, "Theta", "Theta"}, {pfVega, "Vega", "Vega"},
+    {pfDoublePercent, "DoublePercent", "% to D"}};
 
 const TFieldName* FieldOf(int field) {
   for (const TFieldName& f : kFields)
     if (f.Field == field) return &f;
   return nullptr;
 }
+
+bool IsPutColumn(int id) { return id > kPositionsVolatilityColumn; }
+
+// The field a call or put column shows.
+int FieldOfColumn(int id) { return IsPutColumn(id) ? id - kPositionsPutOffset : id; }
 
 const char* const kUnderlyingColumns[kUnderlyingPositionsColumns][2] = {
     {"ColStockPos", "Stock Pos"}, {"ColBid", "Bid"},     {"ColAsk", "Ask"},     {"ColChange", "Change"},
@@ -82,14 +87,22 @@ TPositionsEntry Refused(const std::string& message) {
 
 const std::vector<int>& OptionColumnIds() {
   static const std::vector<int> ids = [] {
-    std::vector<int> v;
-    for (int i = 0; i <= 20; ++i) v.push_back(i);
-    for (int i = 22; i <= 38; ++i) v.push_back(i);
-    for (int i = 40; i <= 51; ++i) v.push_back(i);
-    v.push_back(39);
-    v.push_back(52);
-    v.push_back(53);
-    for (int i = 55; i <= 65; ++i) v.push_back(i);
+    std::vector<int> v{kPositionsPairColumn};
+    const auto calls = [&v](int from, int to) {
+      for (int f = from; f <= to; ++f) v.push_back(f);
+    };
+    const auto puts = [&v](int from, int to) {
+      for (int f = from; f <= to; ++f) v.push_back(PositionsPutColumn(static_cast<TPositionsField>(f)));
+    };
+    calls(pfSymbolCode, pfLastTradedTime);
+    calls(pfVolatility, pfDoublePercent);
+    v.push_back(kPositionsVolatilityColumn);
+    // The put's expiry follows its position.
+    puts(pfSymbolCode, pfMultiplier);
+    puts(pfStrike, pfPosition);
+    puts(pfExpire, pfExpire);
+    puts(pfLastTradedDate, pfLastTradedTime);
+    puts(pfVolatility, pfDoublePercent);
     return v;
   }();
   return ids;
@@ -98,30 +111,37 @@ const std::vector<int>& OptionColumnIds() {
 std::string PositionsColumnName(int id) {
   if (id == kPositionsPairColumn) return "ColOptionType";
   if (id == kPositionsVolatilityColumn) return "ColCpVol";
-  const bool put = id > kPositionsVolatilityColumn;
-  const TFieldName* f = FieldOf(put ? id - 33 : id);
-  return std::string(put ? "ColPut" : "ColCall") + (f ? f->Key : "");
+  const TFieldName* f = FieldOf(FieldOfColumn(id));
+  return std::string(IsPutColumn(id) ? "ColPut" : "ColCall") + (f ? f->Key : "");
 }
 
 std::string PositionsColumnCaption(int id) {
   if (id == kPositionsPairColumn) return "Option Type";
   if (id == kPositionsVolatilityColumn) return "Call/Put Volatility";
-  const bool put = id > kPositionsVolatilityColumn;
-  const TFieldName* f = FieldOf(put ? id - 33 : id);
+  const bool put = IsPutColumn(id);
+  const TFieldName* f = FieldOf(FieldOfColumn(id));
   if (!f) return std::string();
-  if (f->Field == 32) return put ? "Put % to D" : "Call % to D";
+  if (f->Field == pfDoublePercent) return put ? "Put % to D" : "Call % to D";
   return std::string(put ? "Put " : "Call ") + f->Caption;
 }
 
 bool PositionsColumnShownAtFirst(int id) {
-  for (int v : {0, 8, 9, 17, 18, 31, 33, 41, 42, 50, 51, 64})
-    if (v == id) return true;
-  return false;
+  if (id == kPositionsPairColumn || id == kPositionsVolatilityColumn) return true;
+  switch (FieldOfColumn(id)) {
+    case pfBid:
+    case pfAsk:
+    case pfTheo:
+    case pfPosition:
+    case pfVega: return true;
+    default: return false;
+  }
 }
 
 int PositionsColumnDecimals(int id) {
-  const bool two = (id >= 8 && id <= 15) || id == 17 || id == 22 || (id >= 24 && id <= 33) || (id >= 41 && id <= 48) ||
-                   id == 50 || id == 55 || (id >= 57 && id <= 65);
+  if (id == kPositionsVolatilityColumn) return 2;
+  const int f = id == kPositionsPairColumn ? 0 : FieldOfColumn(id);
+  const bool two = (f >= pfBid && f <= pfVolume) || f == pfTheo || f == pfVolatility ||
+                   (f >= pfLastIV && f <= pfDoublePercent);
   return two ? 2 : 0;
 }
 
@@ -145,48 +165,47 @@ std::string PairCellText(const TOptionPairItem& p, int id, const std::string& fo
     const double shown = PairShownVolatility(p);
     return shown == -1 ? std::string() : FormatFloat(format, shown);
   }
-  const bool put = id > kPositionsVolatilityColumn;
+  const bool put = IsPutColumn(id);
   const TOptionBase* o = put ? p.PutOption : p.CallOption;
   if (!o) return std::string();
-  const int f = put ? id - 33 : id;
   auto num = [&](double v) { return FormatFloat(format, v); };
-  switch (f) {
-    case 1: return o->Symbol;
-    case 2: return o->Description;
-    case 3: return o->AbbDesc;
-    case 4: return o->ShortDesc;
-    case 5: return std::to_string(o->Multiplier);
-    case 6: return FormatDateTime("mmm yy", o->GetExpiryDate());
-    case 7: return FormatFloat("0.###", o->Strike);
-    case 8: return num(o->Bid);
-    case 9: return num(o->Ask);
-    case 10: return num(o->High);
-    case 11: return num(o->Low);
-    case 12: return num(o->First);
-    case 13: return num(o->Last);
-    case 14: return num(o->PrevClose);
-    case 15: return num(static_cast<double>(o->Volume));
-    case 16: return std::to_string(o->OpenInterest);
-    case 17: return num(o->GetModelValue());
-    case 18: {
+  switch (FieldOfColumn(id)) {
+    case pfSymbolCode: return o->Symbol;
+    case pfDescription: return o->Description;
+    case pfAbbreviatedDesc: return o->AbbDesc;
+    case pfShortDesc: return o->ShortDesc;
+    case pfMultiplier: return std::to_string(o->Multiplier);
+    case pfExpire: return FormatDateTime("mmm yy", o->GetExpiryDate());
+    case pfStrike: return FormatFloat("0.###", o->Strike);
+    case pfBid: return num(o->Bid);
+    case pfAsk: return num(o->Ask);
+    case pfHigh: return num(o->High);
+    case pfLow: return num(o->Low);
+    case pfOpen: return num(o->First);
+    case pfLast: return num(o->Last);
+    case pfPrevClose: return num(o->PrevClose);
+    case pfVolume: return num(static_cast<double>(o->Volume));
+    case pfOpenInterest: return std::to_string(o->OpenInterest);
+    case pfTheo: return num(o->GetModelValue());
+    case pfPosition: {
       const bool has = put ? p.HasPutPosition : p.HasCallPosition;
       const std::int32_t net = put ? p.PutNetQuantity : p.CallNetQuantity;
       const std::int32_t m = o->Multiplier > 0 ? o->Multiplier : 1;
       return has ? std::to_string(net / m) : std::string();
     }
-    case 19: return o->LastTradedDate == 0 ? "-" : DateText(o->LastTradedDate);
-    case 20: return o->LastTradedTime == 0 ? "-" : FormatDateTime("t", o->LastTradedTime);
-    case 22: return num(o->Volatility);
-    case 23: return VolatilityTypeNames[o->VolatilityTypeUsed];
-    case 24: return num(o->ImpliedVolatilities[ivLast] * 100);
-    case 25: return num(o->ImpliedVolatilities[ivBidAsk] * 100);
-    case 26: return num(o->ImpliedVolatilities[ivBid] * 100);
-    case 27: return num(o->ImpliedVolatilities[ivAsk] * 100);
-    case 28: return num(o->GetGreek(0));
-    case 29: return num(o->GetGreek(2));
-    case 30: return num(o->GetGreek(4));
-    case 31: return num(o->GetGreek(1));
-    case 32: return num(o->GetPercentToDouble());
+    case pfLastTradedDate: return o->LastTradedDate == 0 ? "-" : DateText(o->LastTradedDate);
+    case pfLastTradedTime: return o->LastTradedTime == 0 ? "-" : FormatDateTime("t", o->LastTradedTime);
+    case pfVolatility: return num(o->Volatility);
+    case pfIVType: return VolatilityTypeNames[o->VolatilityTypeUsed];
+    case pfLastIV: return num(o->ImpliedVolatilities[ivLast] * 100);
+    case pfMidIV: return num(o->ImpliedVolatilities[ivBidAsk] * 100);
+    case pfBidIV: return num(o->ImpliedVolatilities[ivBid] * 100);
+    case pfAskIV: return num(o->ImpliedVolatilities[ivAsk] * 100);
+    case pfDelta: return num(o->GetGreek(0));
+    case pfGamma: return num(o->GetGreek(2));
+    case pfTheta: return num(o->GetGreek(4));
+    case pfVega: return num(o->GetGreek(1));
+    case pfDoublePercent: return num(o->GetPercentToDouble());
     default: return std::string();
   }
 }
@@ -217,26 +236,27 @@ std::string Value(double v) { return v == 0 ? std::string() : Format("%f", v).su
 
 std::string UnderlyingRowText(const TUnderlyingSymRow& r, int column) {
   switch (column) {
-    case 0: return r.StockEntryCount != 0 ? std::to_string(r.StockNetQuantity) : std::string();
-    case 1: return Value(r.Bid);
-    case 2: return Value(r.Ask);
-    case 3: return Value(r.Change);
-    case 4: return Value(r.CustomLast != -1 ? r.CustomLast : r.Last);
-    case 5: return DateText(r.AnalysisDate != 0 ? r.AnalysisDate : DayNumber(Today()));
-    case 6: return Value(r.Delta);
-    case 7: return Value(r.Gamma);
-    case 8: return Value(r.Theta);
-    case 9: return Value(r.Vega);
-    case 10: return Value(r.Rho);
+    case upStockPos: return r.StockEntryCount != 0 ? std::to_string(r.StockNetQuantity) : std::string();
+    case upBid: return Value(r.Bid);
+    case upAsk: return Value(r.Ask);
+    case upChange: return Value(r.Change);
+    case upLast: return Value(r.CustomLast != -1 ? r.CustomLast : r.Last);
+    case upAnalysisDate: return DateText(r.AnalysisDate != 0 ? r.AnalysisDate : DayNumber(Today()));
+    case upDelta: return Value(r.Delta);
+    case upGamma: return Value(r.Gamma);
+    case upTheta: return Value(r.Theta);
+    case upVega: return Value(r.Vega);
+    case upRho: return Value(r.Rho);
     default: return std::string();
   }
 }
 
 bool UnderlyingRowBold(const TUnderlyingSymRow& r, int column) {
-  return column == 0 || (column == 4 && r.CustomLast != -1) || (column == 5 && r.AnalysisDate != 0);
+  return column == upStockPos || (column == upLast && r.CustomLast != -1) ||
+         (column == upAnalysisDate && r.AnalysisDate != 0);
 }
 
-bool UnderlyingColumnEditable(int column) { return column == 0 || column == 4 || column == 5; }
+bool UnderlyingColumnEditable(int column) { return column == upStockPos || column == upLast || column == upAnalysisDate; }
 
 // ---------------------------------------------------------------------------
 // Entries
@@ -301,7 +321,7 @@ TPositionsEntry EnterUnderlyingCell(TOptionPositionsDocument& doc, int column, c
   const std::string text = Trim(entered);
   TUnderlyingSymRow& r = doc.Row;
   switch (column) {
-    case 0: {
+    case upStockPos: {
       std::int32_t amount = 0;
       double price = 0;
       TPositionsEntry entry;
@@ -314,7 +334,7 @@ TPositionsEntry EnterUnderlyingCell(TOptionPositionsDocument& doc, int column, c
       doc.RebuildPositions();
       return Accepted();
     }
-    case 4: {
+    case upLast: {
       if (text.empty()) {
         r.CustomLast = -1;
       } else {
@@ -325,7 +345,7 @@ TPositionsEntry EnterUnderlyingCell(TOptionPositionsDocument& doc, int column, c
       doc.RefreshSummary();
       return Accepted();
     }
-    case 5: {
+    case upAnalysisDate: {
       TDateTime d = 0;
       if (!text.empty() && !TryStrToDate(text, d)) return Refused("Entered date is invalid!");
       r.AnalysisDate = text.empty() || DayNumber(d) == DayNumber(Today()) ? 0 : DayNumber(d);

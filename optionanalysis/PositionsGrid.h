@@ -11,10 +11,48 @@
 
 namespace mivo {
 
-// Options-grid column ids: 0 the pair, 1 to 32 the call's fields, 33 the
-// pair's volatility, 34 to 65 the put's (the call's id plus 33).
-inline constexpr int kPositionsPairColumn = 0, kPositionsVolatilityColumn = 33, kPositionsCallColumn = 18,
-                     kPositionsPutColumn = 51;
+// The fields of one option of a pair; a field's value is its column id on
+// the call's side. 21 is no field.
+enum TPositionsField : int {
+  pfSymbolCode = 1,
+  pfDescription,
+  pfAbbreviatedDesc,
+  pfShortDesc,
+  pfMultiplier,
+  pfExpire,
+  pfStrike,
+  pfBid,
+  pfAsk,
+  pfHigh,
+  pfLow,
+  pfOpen,
+  pfLast,
+  pfPrevClose,
+  pfVolume,
+  pfOpenInterest,
+  pfTheo,
+  pfPosition,
+  pfLastTradedDate,
+  pfLastTradedTime,
+  pfVolatility = 22,
+  pfIVType,
+  pfLastIV,
+  pfMidIV,
+  pfBidIV,
+  pfAskIV,
+  pfDelta,
+  pfGamma,
+  pfTheta,
+  pfVega,
+  pfDoublePercent,
+};
+
+// Options-grid column ids: the pair, the call's fields, the pair's
+// volatility, then the put's fields (the field plus kPositionsPutOffset).
+inline constexpr int kPositionsPairColumn = 0, kPositionsVolatilityColumn = 33;
+inline constexpr int kPositionsPutOffset = kPositionsVolatilityColumn;
+constexpr int PositionsPutColumn(TPositionsField Field) { return Field + kPositionsPutOffset; }
+inline constexpr int kPositionsCallColumn = pfPosition, kPositionsPutColumn = PositionsPutColumn(pfPosition);
 // The ids in the order the grid shows them.
 const std::vector<int>& OptionColumnIds();
 // The column's name as the layout stores it ("ColCallBid"), its caption
@@ -35,8 +73,21 @@ std::string PairCellText(const TOptionPairItem& pair, int id, const std::string&
 // Bold: the positions, an entered pair volatility, the key of a pair at the money.
 bool PairCellBold(const TOptionPairItem& pair, int id);
 
-// The underlying row: 11 columns, the stock position first.
-inline constexpr int kUnderlyingPositionsColumns = 11;
+// The underlying row's columns, the stock position first.
+enum TUnderlyingPositionsColumn : int {
+  upStockPos,
+  upBid,
+  upAsk,
+  upChange,
+  upLast,
+  upAnalysisDate,
+  upDelta,
+  upGamma,
+  upTheta,
+  upVega,
+  upRho,
+};
+inline constexpr int kUnderlyingPositionsColumns = upRho + 1;
 const char* UnderlyingPositionsColumnName(int column);
 const char* UnderlyingPositionsColumnCaption(int column);
 std::string UnderlyingRowText(const TUnderlyingSymRow& row, int column);

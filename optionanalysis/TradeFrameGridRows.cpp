@@ -25,8 +25,8 @@ constexpr int kGreekSelectors[5] = {-1, 0, 2, 4, 1};
 std::array<std::string, kTradeGridColumns> TradeGridTexts(TOptionTradeDetail& d, const TUnderlyingAssetBase* underlying,
                                                           double ivChange, bool naturalIV, double percentToDouble) {
   std::array<std::string, kTradeGridColumns> texts;
-  static const TImpliedAverageType kAverages[4] = {iaIvagAll, iaCallAll, iaPutAll, iaPutCallRatio};
-  for (int c = 0; c < 4; ++c) {
+  static const TImpliedAverageType kAverages[kTradeRowAverages] = {iaIvagAll, iaCallAll, iaPutAll, iaPutCallRatio};
+  for (int c = 0; c < kTradeRowAverages; ++c) {
     texts[static_cast<std::size_t>(c)] = "-";
     if (underlying) underlying->FormatImpliedAverage(kAverages[c], texts[static_cast<std::size_t>(c)]);
   }
@@ -45,21 +45,28 @@ std::array<std::string, kTradeGridColumns> TradeGridTexts(TOptionTradeDetail& d,
   d.VolatilityOffset = ivChange;
   d.RefreshLegs(naturalIV ? 19 : 3);
   const auto stat = [&](TMivoDisplayField f, double scale) { return d.StatisticText(DisplayFieldFormat(f), f, scale); };
-  texts[4] = DateToStrDef(d.ValuationDate);
-  texts[5] = stat(mdfDays, 0);
-  texts[6] = stat(mdfStockPrice, 0);
-  texts[7] = FormatFloat("0.0%", ivChange * 100);
-  texts[8] = stat(mdfForecastValue, 1.0);
-  texts[9] = d.StatisticText("0.00", mdfForecastProfit, 1.0);
-  texts[10] = stat(mdfDelta, 0);
-  texts[11] = stat(mdfGamma, 0);
-  texts[12] = stat(mdfTheta, 0);
-  texts[13] = stat(mdfVega, 0);
+  texts[tcDate] = DateToStrDef(d.ValuationDate);
+  texts[tcDays] = stat(mdfDays, 0);
+  texts[tcPrice] = stat(mdfStockPrice, 0);
+  texts[tcIVChange] = FormatFloat("0.0%", ivChange * 100);
+  texts[tcForecast] = stat(mdfForecastValue, 1.0);
+  texts[tcProfitLoss] = d.StatisticText("0.00", mdfForecastProfit, 1.0);
+  texts[tcDelta] = stat(mdfDelta, 0);
+  texts[tcGamma] = stat(mdfGamma, 0);
+  texts[tcTheta] = stat(mdfTheta, 0);
+  texts[tcVega] = stat(mdfVega, 0);
   // -1 marks a strategy without legs, 0 a line without a doubling price.
-  texts[14] = percentToDouble == 0 || percentToDouble == -1 ? "n/a" : FormatFloat("0.00%", percentToDouble);
-  texts[15] = stat(mdfMaxProfit1, 1.0);
-  texts[16] = stat(mdfMaxRisk, 1.0);
+  texts[tcPercentToDouble] = percentToDouble == 0 || percentToDouble == -1 ? "n/a" : FormatFloat("0.00%", percentToDouble);
+  texts[tcMaxProfit] = stat(mdfMaxProfit1, 1.0);
+  texts[tcMaxRisk] = stat(mdfMaxRisk, 1.0);
   return texts;
+}
+
+const char* TradeRowCaption(int column) {
+  static const char* const kCaptions[kTradeGridColumns] = {
+      "Avg IV", "Call IV", "Put IV", "P/C Ratio", "Date",  "Days",  "Price", "IV Chg",     "Forecast",
+      "Profit/Loss", "Delta", "Gamma", "Theta", "Vega", "% to D", "Max Profit", "Max Risk"};
+  return column >= 0 && column < kTradeGridColumns ? kCaptions[column] : "";
 }
 
 const std::array<std::int32_t, kLegGridColumns>& LegGridIds() { return kLegIds; }

@@ -21,7 +21,29 @@ class TUnderlyingAssetBase;
 // implied-volatility change applied (natural volatilities when asked);
 // PercentToDouble of the selected line, "n/a" for 0 or -1. The strategy's
 // legs are valued without the change again afterwards.
-inline constexpr int kTradeGridColumns = 17;
+enum TTradeRowColumn : int {
+  tcAverageIV,  // the implied averages: all, calls, puts, and puts over calls
+  tcCallIV,
+  tcPutIV,
+  tcPutCallRatio,
+  tcDate,
+  tcDays,
+  tcPrice,
+  tcIVChange,
+  tcForecast,
+  tcProfitLoss,
+  tcDelta,
+  tcGamma,
+  tcTheta,
+  tcVega,
+  tcPercentToDouble,
+  tcMaxProfit,
+  tcMaxRisk,
+};
+inline constexpr int kTradeGridColumns = tcMaxRisk + 1;
+inline constexpr int kTradeRowAverages = tcPutCallRatio + 1;
+// The column's heading ("Avg IV").
+const char* TradeRowCaption(int column);
 std::array<std::string, kTradeGridColumns> TradeGridTexts(TOptionTradeDetail& strategy,
                                                           const TUnderlyingAssetBase* underlying, double ivChange,
                                                           bool naturalIV, double percentToDouble);

@@ -1,6 +1,9 @@
 #include "broking/forms/BrokerListForms.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollBar>
@@ -30,6 +33,7 @@ std::string IdOf(TBroker* broker) {
 }
 
 constexpr int kFeatureWidth = 64;
+constexpr int kConfigureWidth = 180;
 
 // The tick of a supported feature.
 QPixmap FeatureTick() {
@@ -78,7 +82,7 @@ TfraBrokerListEntry::TfraBrokerListEntry(QWidget* parent) : QFrame(parent) {
   pnlConfigureBrokerBtn->SetShadowColor(0x8E7B6A);
   pnlConfigureBrokerBtn->SetAlignment(taCenter);
   pnlConfigureBrokerBtn->SetCaption("Configure [Broker]...");
-  pnlConfigureBrokerBtn->setFixedSize(180, 24);
+  pnlConfigureBrokerBtn->setFixedSize(kConfigureWidth, 24);
   left->addWidget(imgLogo);
   left->addWidget(pnlConfigureBrokerBtn);
   l->addLayout(left);
@@ -107,7 +111,11 @@ TfraBrokerListEntry::TfraBrokerListEntry(QWidget* parent) : QFrame(parent) {
 
 void TfraBrokerListEntry::SetBroker(TBroker* broker) {
   broker_ = broker;
-  pnlConfigureBrokerBtn->SetCaption(Format("Configure %s...", NameOf(broker).c_str()));
+  const std::string caption = Format("Configure %s...", NameOf(broker).c_str());
+  pnlConfigureBrokerBtn->SetCaption(caption);
+  // A long broker name widens the button rather than losing both ends of its caption.
+  const int needed = QFontMetrics(pnlConfigureBrokerBtn->Font().ToQFont()).horizontalAdvance(Q(caption)) + 16;
+  pnlConfigureBrokerBtn->setFixedWidth(std::max(kConfigureWidth, needed));
   const std::vector<std::uint8_t> logo = broker ? broker->Bitmap(101) : std::vector<std::uint8_t>();
   QPixmap p;
   if (!logo.empty() && p.loadFromData(logo.data(), static_cast<uint>(logo.size()))) imgLogo->setPixmap(p);
@@ -212,6 +220,13 @@ void TfrmBrokersList::SetBrokers() {
     entries_.push_back(entry);
     connect(entry, &TfraBrokerListEntry::configure, this, [this](TfraBrokerListEntry* e) { Configure(e); });
   }
+  // The list is as wide as its widest entry with a scroll bar beside it, so
+  // that the ticks stay under their headings.
+  int widest = 0;
+  for (TfraBrokerListEntry* e : entries_) widest = std::max(widest, e->minimumSizeHint().width());
+  if (widest > 0)
+    sbBrokers->setMinimumWidth(widest + 2 * sbBrokers->frameWidth() +
+                               QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
 }
 
 void TfrmBrokersList::SetHomeCountries(TBCountrySet countries) {

@@ -51,10 +51,6 @@ constexpr std::uint64_t kFlashMilliseconds = 2000;
 constexpr int kColQty = kSummaryColQty, kColAction = kSummaryColAction, kColEntryPrice = kSummaryColEntryPrice,
               kColTotal = kSummaryColTotal, kColVolatility = kSummaryColVolatility;
 
-constexpr const char* kTradeCaptions[17] = {"Avg IV",   "Call IV",     "Put IV", "P/C Ratio", "Date",  "Days",
-                                            "Price",    "IV Chg",      "Forecast", "Profit/Loss", "Delta", "Gamma",
-                                            "Theta",    "Vega",        "% to D", "Max Profit", "Max Risk"};
-
 QColor Q(TColor c) { return platform::ToQColor(c); }
 
 int TextHeight(const QFont& font) { return QFontMetrics(font).boundingRect(QStringLiteral("0")).height(); }
@@ -339,11 +335,11 @@ TFrameOptionCrosstab::TFrameOptionCrosstab(QWidget* owner) : QFrame(owner) {
   trade_ = NewGrid(body, "vdtTrade");
   (new QVBoxLayout(body))->addWidget(trade_);
   body->layout()->setContentsMargins(0, 0, 0, 0);
-  trade_->setColumnCount(17);
+  trade_->setColumnCount(kCrosstabTradeColumns);
   trade_->setRowCount(1);
-  for (int c = 0; c < 17; ++c) {
-    trade_->setHorizontalHeaderItem(c, new QTableWidgetItem(kTradeCaptions[c]));
-    trade_->setColumnWidth(c, (c >= 11 && c <= 13) ? 0 : 50);
+  for (int c = 0; c < kCrosstabTradeColumns; ++c) {
+    trade_->setHorizontalHeaderItem(c, new QTableWidgetItem(TradeRowCaption(c)));
+    trade_->setColumnWidth(c, (c >= tcGamma && c <= tcVega) ? 0 : 50);
   }
   trade_->setItemDelegate(new TRowDelegate(false, trade_));
   layout->addWidget(tradePanel_);
@@ -950,9 +946,9 @@ void TFrameOptionCrosstab::RefreshUnderlyingRow() {
   for (int c = 0; c < kCrosstabAssetColumns; ++c) {
     QTableWidgetItem* item = CellItem(asset_, 0, c);
     item->setText(QString::fromStdString(row.Texts[static_cast<std::size_t>(c)]));
-    item->setBackground(Q(c < 8 ? kLightYellow : row.HasLeg ? kAqua : kLightGrey));
-    item->setTextAlignment(c < 8 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
-    if (c == 11) {
+    item->setBackground(Q(c < caDate ? kLightYellow : row.HasLeg ? kAqua : kLightGrey));
+    item->setTextAlignment(c < caDate ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
+    if (c == caQuantity) {
       QFont f = asset_->font();
       f.setBold(true);
       item->setFont(f);
@@ -969,7 +965,7 @@ void TFrameOptionCrosstab::RefreshTradeRow() {
   for (int c = 0; c < kCrosstabTradeColumns; ++c) {
     QTableWidgetItem* item = CellItem(trade_, 0, c);
     item->setText(QString::fromStdString(row.Texts[static_cast<std::size_t>(c)]));
-    item->setBackground(Q(c < 4 ? kWhite : row.HasLegs ? kAqua : kLightGrey));
+    item->setBackground(Q(c < kTradeRowAverages ? kWhite : row.HasLegs ? kAqua : kLightGrey));
   }
   trade_->setUpdatesEnabled(true);
 }

@@ -207,7 +207,8 @@ public:
     if (index.row() != 0 || index.column() < 0 || index.column() >= kUnderlyingColumnCount) return {};
     const TUnderlyingSymRow& r = w_.Document().Row;
     if (role == Qt::DisplayRole) return QString::fromStdString(Text(index.column()));
-    if (role == Qt::EditRole) return index.column() == 5 ? QString::fromStdString(Text(5)) : QString();
+    if (role == Qt::EditRole)
+      return index.column() == upAnalysisDate ? QString::fromStdString(Text(upAnalysisDate)) : QString();
     if (role == Qt::FontRole) {
       QFont f;
       f.setBold(UnderlyingRowBold(r, index.column()));
@@ -644,7 +645,7 @@ void TfrmVerdanoOption::UpdateActions() {
   actBuySell_->setEnabled(positionsPage && optionFocused);
   for (QAction* a : optionCommands_) a->setEnabled(positionsPage && optionFocused);
   for (QAction* a : underlyingCommands_) a->setEnabled(positionsPage);
-  actClear_->setEnabled(positionsPage && id > 0);
+  actClear_->setEnabled(positionsPage && id > kIdOptionType);
   actAdjustUnderlying_->setEnabled(positionsPage);
   actClearUnderlying_->setEnabled(positionsPage);
   actRevertModel_->setEnabled(doc_->Asset && !doc_->Asset->ManualVolatilities.empty());
@@ -857,7 +858,7 @@ void TfrmVerdanoOption::CustomizeColumn(int Column) {
 void TfrmVerdanoOption::Clear() {
   int id = -1;
   TOptionPairItem* p = FocusedPair(&id);
-  if (!p || id <= 0 || pages_->currentIndex() != 0) return;
+  if (!p || id <= kIdOptionType || pages_->currentIndex() != 0) return;
   BeginHourglass();
   doc_->Modified = true;
   if (id == kIdCpVol) {

@@ -46,9 +46,6 @@ namespace {
 constexpr const char* kFormName = "TradeFrame";
 constexpr TColor kLightGrey = 0xEEEAE3;
 const std::array<std::int32_t, kLegGridColumns>& kLegIds = LegGridIds();
-constexpr const char* kTradeCaptions[17] = {"Avg IV", "Call IV", "Put IV",  "P/C Ratio", "Date",       "Days",
-                                            "Price",  "IV Chg",  "Forecast", "Profit/Loss", "Delta",    "Gamma",
-                                            "Theta",  "Vega",    "% to D",  "Max Profit", "Max Risk"};
 constexpr const char* kGreekRows[5] = {"P/L", "Delta", "Gamma", "Theta", "Vega"};
 
 QColor Q(TColor c) { return ToQColor(c); }
@@ -218,13 +215,13 @@ void TFrameTrade::BuildGrids() {
   layout->addWidget(pnlTransactions_);
 
   pnlTrade_ = panel("pnlTrade", "Trade");
-  vdtTrade_ = new QTableWidget(1, 17, body);
+  vdtTrade_ = new QTableWidget(1, kTradeGridColumns, body);
   vdtTrade_->setObjectName("vdtTrade");
   vdtTrade_->verticalHeader()->hide();
   vdtTrade_->verticalHeader()->setDefaultSectionSize(QFontMetrics(vdtTrade_->font()).height() + 4);
   vdtTrade_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   vdtTrade_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  for (int c = 0; c < 17; ++c) vdtTrade_->setHorizontalHeaderItem(c, new QTableWidgetItem(kTradeCaptions[c]));
+  for (int c = 0; c < kTradeGridColumns; ++c) vdtTrade_->setHorizontalHeaderItem(c, new QTableWidgetItem(TradeRowCaption(c)));
   vdtTrade_->setItemDelegate(new TGridDelegate(
       [this](const QModelIndex& index) {
         TGridDelegate::TCellPaint c;
@@ -371,7 +368,7 @@ void TFrameTrade::RefreshTradeGrid() {
   if (!d || !vdtTrade_) return;
   const std::array<std::string, kTradeGridColumns> texts =
       TradeGridTexts(*d, underlying_, ivChange_, settings_.NaturalIV, TradeRowPercentToDouble(selectedStrategy_));
-  for (int c = 0; c < 17; ++c) CellText(vdtTrade_, 0, c, texts[static_cast<std::size_t>(c)]);
+  for (int c = 0; c < kTradeGridColumns; ++c) CellText(vdtTrade_, 0, c, texts[static_cast<std::size_t>(c)]);
   vdtTrade_->viewport()->update();
 }
 
@@ -472,22 +469,24 @@ void TFrameTrade::LayoutGraphsPage() {
       vdtForecastLine_->setColumnWidth(c, (vdtForecastLine_->viewport()->width() - 120) / labels);
   // Trade columns fit their texts, the rest of the width shared out.
   const int tw = vdtTrade_->viewport()->width();
-  std::array<int, 17> widths{};
+  std::array<int, kTradeGridColumns> widths{};
   int sum = 0;
-  for (int c = 0; c < 17; ++c) {
+  for (int c = 0; c < kTradeGridColumns; ++c) {
     const QTableWidgetItem* item = vdtTrade_->item(0, c);
     const int text = item ? TextWidth(vdtTrade_, item->text().toStdString()) + 8 : 0;
-    widths[static_cast<std::size_t>(c)] = std::max({40, text, TextWidth(vdtTrade_, kTradeCaptions[c]) + 8});
+    widths[static_cast<std::size_t>(c)] = std::max({40, text, TextWidth(vdtTrade_, TradeRowCaption(c)) + 8});
     sum += widths[static_cast<std::size_t>(c)];
   }
-  for (int c = 0; c < 17; ++c) vdtTrade_->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+  for (int c = 0; c < kTradeGridColumns; ++c) vdtTrade_->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
   // The header's own margins on top of the text, before the rest of the
   // width is shared out: shared first, they pushed "Max Risk" past the edge.
   platform::FitColumnsToHeaderAndContents(vdtTrade_);
   sum = 0;
-  for (int c = 0; c < 17; ++c) sum += vdtTrade_->columnWidth(c);
+  for (int c = 0; c < kTradeGridColumns; ++c) sum += vdtTrade_->columnWidth(c);
   const int extra = std::max(0, tw - sum);
-  for (int c = 0; c < 17; ++c) vdtTrade_->setColumnWidth(c, vdtTrade_->columnWidth(c) + extra / 17 + (c == 16 ? extra % 17 : 0));
+  for (int c = 0; c < kTradeGridColumns; ++c)
+    vdtTrade_->setColumnWidth(c, vdtTrade_->columnWidth(c) + extra / kTradeGridColumns +
+                                     (c == kTradeGridColumns - 1 ? extra % kTradeGridColumns : 0));
   // Narrower than the texts: the row scrolls rather than cutting its last columns.
   const bool scrolls = sum > tw;
   vdtTrade_->setHorizontalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);

@@ -36,6 +36,7 @@
 #include "optionquotes/forms/OptionChainFrame.h"
 #include "optionquotes/forms/OptionFiltersForm.h"
 #include "optionquotes/forms/OptionModelForm.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "portfolio/PortfolioInterface.h"
 #include "portfolio/forms/FrameTransactions.h"
 #include "settings/BrokerTrading.h"
@@ -144,6 +145,7 @@ TfrmOptionQuotes::TfrmOptionQuotes(QWidget* Owner) : TSubjectForm(Owner) {
   ApplyView(KelvarnSettings()->GetStringTreeSetting(kQuoteFormName, kDefaultViewName));
   resize(960, 560);
   ArrangeLists();
+  ShowEmptyNotes();
   // Opened by a command without a symbol: the most recently used one.
   QTimer::singleShot(0, this, [this] {
     if (current_.Symbol.empty() && !closed_) ShowSymbol(TSymbolRec());
@@ -184,6 +186,7 @@ void TfrmOptionQuotes::BuildToolbar() {
     Redisplay(true);
     Redisplay(false);
     setUpdatesEnabled(true);
+    ShowEmptyNotes();
   };
   barTool_->addWidget(filters_);
   btnStream_ = AddToolButton(barTool_, "btnStream", "Stream", [this] { SetStreaming(btnStream_->isChecked()); }, true);
@@ -489,6 +492,24 @@ void TfrmOptionQuotes::SetUnderlying(const TSymbolRec& Symbol) {
   setUpdatesEnabled(true);
   ArrangeLists();
   RefreshStrategyPanel();
+  ShowEmptyNotes();
+}
+
+// Empty lists say why: nothing chosen, the chain still awaited, a security
+// without options (of that side), or a filter that passes none. Read from the
+// lists held: HasNoOptions would ask about a download again.
+void TfrmOptionQuotes::ShowEmptyNotes() {
+  const QString code = QString::fromStdString(current_.Symbol);
+  const bool none = !underlying_ || (underlying_->Calls.Count() == 0 && underlying_->Puts.Count() == 0);
+  const auto note = [&](bool Calls) -> QString {
+    if (!IsValidSymbolRec(current_)) return "<Choose a stock, index or futures root to see its options>";
+    if (none) return chainPending_ ? "Waiting for the options of " + code + "..." : "There are no options for " + code + ".";
+    if ((Calls ? underlying_->Calls : underlying_->Puts).Count() == 0)
+      return QString("There are no %1 options for %2.").arg(Calls ? "call" : "put", code);
+    return "No option of " + code + " passes the filter \"" + QString::fromStdString(filters_->FilterName()) + "\".";
+  };
+  platform::SetEmptyNote(calls_, note(true));
+  platform::SetEmptyNote(puts_, note(false));
 }
 
 void TfrmOptionQuotes::ShowDataBar() { ShowUnderlyingBar(*databar_, underlying_, current_); }
@@ -547,8 +568,10 @@ void TfrmOptionQuotes::Refresh() {
 void TfrmOptionQuotes::RequestRefresh() {
   chainPending_ = true;
   quotePending_ = true;
-  underlying_->RequestOptionData(this, -1);
+  // A request no data service took (offline, none active) is awaited by nothing.
+  if (!underlying_->RequestOptionData(this, -1)) chainPending_ = quotePending_ = false;
   ShowRefreshDown();
+  ShowEmptyNotes();
 }
 
 void TfrmOptionQuotes::ShowRefreshDown() { btnDataOnDemand_->setChecked(chainPending_ || quotePending_); }
@@ -763,6 +786,7 @@ void TfrmOptionQuotes::Update(std::int32_t Code, const std::string& Data) {
     default: return;
   }
   ShowRefreshDown();
+  ShowEmptyNotes();
 }
 
 // --- settings and closing -----------------------------------------------------

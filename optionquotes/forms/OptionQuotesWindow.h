@@ -136,6 +136,7 @@ private:
   void ShowDataBar();
   bool Passes(const TOptionBase& Option) const;
   void FilterOptions();
+  void ShowEmptyNotes();
   void Redisplay(bool Calls);
   TOptionListRow RowOf(TOptionBase* Option, int Index) const;
   void ApplyStreamedQuote(const std::string& Data);

@@ -55,6 +55,7 @@
 #include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "database/ClientExchangeUnit.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "platform/qt/ItemViewLooks.h"
 #include "research/forms/InterEconomyForm.h"
 #include "research/forms/InterMarketForm.h"
 #include "scanner/forms/ScannerWindow.h"
@@ -433,6 +434,47 @@ TEST_F(FirstScreen, TheOptionChainTypedInShowsTheChangeFromThePreviousClose) {
   ASSERT_NE(bar, nullptr);
   EXPECT_DOUBLE_EQ(bar->Last, last);
   EXPECT_NEAR(bar->Change, last - previous, 1e-9);
+}
+
+// Quotes > Option Chain says what its empty lists wait for: a choice, then,
+// for a sample stock without options typed in, that it has none, and waits
+// for no download that was never sent.
+TEST_F(FirstScreen, TheOptionChainOfAStockWithoutOptionsSaysSo) {
+  ChooseFrameItem(*frame, "mitmNewOptionChain");
+  Drain();
+  ASSERT_NE(frame->CurrentWindow, nullptr);
+  auto* calls = frame->CurrentWindow->findChild<QTreeView*>("Calls");
+  auto* puts = frame->CurrentWindow->findChild<QTreeView*>("Puts");
+  auto* refresh = WindowControl<QToolButton>(frame->CurrentWindow, "btnDataOnDemand");
+  ASSERT_TRUE(calls && puts && refresh);
+  struct TStep {
+    const char* typed;  // nothing: as the window opens
+    const char* note;
+    const char* picture = nullptr;
+  };
+  const TStep steps[] = {
+      {nullptr, "<Choose a stock, index or futures root to see its options>"},
+      {"CSCO", "There are no options for CSCO.", "texts-option-chain-no-options"},
+      {"MSFT", ""},  // the sample's chain: rows, no note
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.typed ? step.typed : "opened");
+    if (step.typed) {
+      auto* box = WindowControl<QWidget>(frame->CurrentWindow, "FrameSymbolLookup1")->findChild<QLineEdit*>("edSymbol");
+      box->setFocus();
+      box->selectAll();
+      QTest::keyClicks(box, step.typed);
+      QTest::keyClick(box, Qt::Key_Return);
+      Drain();
+    }
+    for (QTreeView* list : {calls, puts}) {
+      EXPECT_EQ(platform::ShownEmptyNote(list).toStdString(), step.note) << list->objectName().toStdString();
+      EXPECT_EQ(list->model()->rowCount() > 0, !*step.note);
+    }
+    // Offline no data service takes the download a missing chain asks for: nothing is awaited.
+    EXPECT_FALSE(refresh->isChecked());
+    if (step.picture) Picture(frame.get(), step.picture);
+  }
 }
 
 // A new symbol tree display chosen in File > Settings drops the tree's cached

@@ -17,7 +17,7 @@ mivo_test(test_broking_windows
   LIBS mivo_broking_forms mivo_shell_forms Qt6::Widgets Qt6::Test OpenSSL::SSL OpenSSL::Crypto
   QT
   TIMEOUT 180)
-add_dependencies(test_broking_windows FakeBroker mivo_shell_browser)
+add_dependencies(test_broking_windows FakeBroker FakeBrokerTwo mivo_shell_browser)
 target_compile_definitions(test_broking_windows PRIVATE FAKE_BROKER_DIR="${CMAKE_BINARY_DIR}/tests/broker-plugins")
 
 # MivoDesk itself with the fake broker beside it.

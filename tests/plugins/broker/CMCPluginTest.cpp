@@ -145,7 +145,7 @@ protected:
   void Picture(QWidget* w, const std::string& name) {
     const auto file = record.Path() / (name + ".png");
     w->grab().save(QString::fromStdString(file.string()));
-    mivo::test::KeepPicture(file, name);
+    mivo::test::KeepPicture(file, name + ".png");
   }
   std::unique_ptr<TBrokerCompositeOrder> Order(TBroker* broker, TBOrderAction action, const char* symbol) {
     auto c = std::make_unique<TBrokerCompositeOrder>();

@@ -4,11 +4,15 @@
 // allocation sized by a damaged field.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Exception.h"
 #include "core/SeriesData.h"
@@ -341,12 +345,15 @@ TEST(DamagedFiles, AChainLinkedToItselfIsReportedByEveryReadAndRefusedByEveryWri
          current->GetItem(0)->Rebuild(scratch.Path().string(), nullptr, 0, 0, nullptr, nullptr);
        }},
   };
+  // For each call, the cases it reported or refused and those that left both files as they were.
+  std::vector<std::pair<int, int>> answered(calls.size());
   for (const Case& c : cases) {
     std::string damaged = dat;
     PutInt32(damaged, kDataHeader + static_cast<std::size_t>(c.slot) * kDataSlot + static_cast<std::size_t>(c.link), c.to);
     WriteFileBytes(folder + "mexdex.dat", dex);
     WriteFileBytes(folder + "mexdat.dat", damaged);
-    for (const auto& [name, call] : calls) {
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+      const auto& [name, call] = calls[k];
       // Each call on objects opened afresh: none learns of the damage from another.
       TMIVOIntFormat format;
       TVKTDataDirectoryList list;
@@ -361,6 +368,7 @@ TEST(DamagedFiles, AChainLinkedToItselfIsReportedByEveryReadAndRefusedByEveryWri
         error = e.Message();
       }
       EXPECT_EQ(error.rfind(loop, 0), 0u) << c.what << ": " << name << ": " << error;
+      answered[k].first += error.rfind(loop, 0) == 0;
       if (std::string(name) != "Rebuild") {
         EXPECT_EQ(aa->GetRecordCount(), 50) << c.what << ": " << name;
         // The sound security beside it reads whole.
@@ -369,10 +377,17 @@ TEST(DamagedFiles, AChainLinkedToItselfIsReportedByEveryReadAndRefusedByEveryWri
         EXPECT_EQ(bb->GetRecords(r), 50) << c.what << ": " << name;
       }
       list.Clear();
-      EXPECT_TRUE(ReadFileBytes(folder + "mexdat.dat") == damaged) << c.what << ": " << name;
-      EXPECT_TRUE(ReadFileBytes(folder + "mexdex.dat") == dex) << c.what << ": " << name;
+      const bool datKept = ReadFileBytes(folder + "mexdat.dat") == damaged;
+      const bool dexKept = ReadFileBytes(folder + "mexdex.dat") == dex;
+      EXPECT_TRUE(datKept) << c.what << ": " << name;
+      EXPECT_TRUE(dexKept) << c.what << ": " << name;
+      answered[k].second += datKept && dexKept;
     }
   }
+  std::printf("%-44s %21s %21s\n", "call", "loop reported", "files unchanged");
+  for (std::size_t k = 0; k < calls.size(); ++k)
+    std::printf("%-44s %15d of %2zu %15d of %2zu\n", calls[k].first, answered[k].first, std::size(cases),
+                answered[k].second, std::size(cases));
 }
 
 TEST(DamagedFiles, ChainsIntoFreeOrMissingSlotsGiveErrors) {
