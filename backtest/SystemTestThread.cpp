@@ -314,7 +314,9 @@ void TSystemTestThread::ReadAhead(int Index) const {
     return;
   const TMIVOPriceDataRecordArray& b = block_[static_cast<std::size_t>(Index)];
   const std::size_t at = blockEnd_[static_cast<std::size_t>(Index)];
+  // The day's record, and the date of the one after it, which tells where the day ends.
   if (at < b.size()) __builtin_prefetch(b.data() + at);
+  if (at + 1 < b.size()) __builtin_prefetch(&b[at + 1].Date);
 }
 
 bool TSystemTestThread::BlockCovers(int Index, int Count) {
@@ -331,20 +333,23 @@ bool TSystemTestThread::BlockCovers(int Index, int Count) {
 }
 
 bool TSystemTestThread::LoadFromBlock(int Index, int Count, bool Convert) {
+  // The window is cut from the block straight into the records the rules
+  // read: no copy in between, and no swap of arrays just written.
   const std::size_t at = static_cast<std::size_t>(Index);
-  slice_.clear();
-  if (!blockFound_[at]) return TakeBars(slice_, false, Count, Convert);
+  raw_.clear();
+  bars_.clear();
+  if (!blockFound_[at]) return false;
   const TMIVOPriceDataRecordArray& b = block_[at];
   const TDateTime day = std::trunc(CurrentDate);
   const std::size_t end = BlockEnd(at, day);
   // As a read of the day: for one record the day's own, else zeroed.
   if (Count <= 1) {
-    slice_.push_back(end > 0 && std::trunc(b[end - 1].Date) == day ? b[end - 1] : TMIVOPriceDataRecord{});
+    raw_.push_back(end > 0 && std::trunc(b[end - 1].Date) == day ? b[end - 1] : TMIVOPriceDataRecord{});
   } else {
     const std::size_t n = std::min(end, static_cast<std::size_t>(Count));
-    slice_.assign(b.begin() + static_cast<std::ptrdiff_t>(end - n), b.begin() + static_cast<std::ptrdiff_t>(end));
+    raw_.insert(raw_.end(), b.begin() + static_cast<std::ptrdiff_t>(end - n), b.begin() + static_cast<std::ptrdiff_t>(end));
   }
-  return TakeBars(slice_, true, Count, Convert);
+  return SettleBars(Count, Convert);
 }
 
 bool TSystemTestThread::LoadWindow(const TSymbolRec& Security, int Index, int Count, bool Convert) {
@@ -372,6 +377,10 @@ bool TSystemTestThread::TakeBars(TMIVOPriceDataRecordArray& Records, bool Found,
   bars_.clear();
   if (!Found) return false;
   raw_.swap(Records);
+  return SettleBars(Count, Convert);
+}
+
+bool TSystemTestThread::SettleBars(int Count, bool Convert) {
   if (raw_.empty()) return false;
   if (Convert && !ConvertBars()) return false;
   const TDateTime last = raw_.back().Date;
@@ -380,16 +389,19 @@ bool TSystemTestThread::TakeBars(TMIVOPriceDataRecordArray& Records, bool Found,
 }
 
 bool TSystemTestThread::ConvertBars() {
-  bars_.clear();
-  bars_.reserve(raw_.size());
-  for (const auto& r : raw_) {
+  const std::size_t n = raw_.size();
+  bars_.resize(n);
+  // A long window gives way to a stop request within a few hundred records.
+  constexpr std::size_t kStretch = 256;
+  for (std::size_t from = 0; from < n; from += kStretch) {
     if (stopped_) {
       bars_.clear();
       return false;
     }
-    bars_.push_back(ToBar(r));
+    const std::size_t to = std::min(n, from + kStretch);
+    for (std::size_t i = from; i < to; ++i) bars_[i] = ToBar(raw_[i]);
   }
-  return !bars_.empty();
+  return n > 0;
 }
 
 int TSystemTestThread::StopLookback(const TSystemTrade* Trade) const {
@@ -432,13 +444,21 @@ void TSystemTestThread::OpenTradePass(TDateTime Day) {
   tradeCounts_.assign(open, 0);
   tradeIndex_.assign(open, -1);
   fromBlock_.assign(open, 0);
+  // The trades' securities first, so that each one's records are asked of
+  // the memory well before they are read (a count of 0 marks a trade skipped).
   for (int i = OpenTrades.Count() - 1; i >= 0; --i) {
     const TSystemTrade& trade = *OpenTrades.GetItem(i);
     if (skipped(trade)) continue;
     const std::size_t at = static_cast<std::size_t>(i);
     tradeCounts_[at] = std::max(ExitBarsNeeded, StopLookback(&trade));
     tradeIndex_[at] = IndexOf(trade);
-    ReadAhead(tradeIndex_[at]);
+  }
+  constexpr int kAhead = 8;
+  for (int i = OpenTrades.Count() - 1; i >= 0; --i) {
+    if (i >= kAhead) ReadAhead(tradeIndex_[static_cast<std::size_t>(i - kAhead)]);
+    const TSystemTrade& trade = *OpenTrades.GetItem(i);
+    const std::size_t at = static_cast<std::size_t>(i);
+    if (tradeCounts_[at] == 0) continue;
     if (BlockCovers(tradeIndex_[at], tradeCounts_[at])) {
       fromBlock_[at] = 1;
       continue;

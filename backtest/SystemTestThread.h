@@ -130,6 +130,8 @@ private:
   // Takes the records over as the window's bars; what LoadBars answers.
   // Without Convert the bars are left to ConvertBars (Holds reads the records).
   bool TakeBars(TMIVOPriceDataRecordArray& Records, bool Found, int Count, bool Convert = true);
+  // What LoadBars answers for the records now in the window.
+  bool SettleBars(int Count, bool Convert);
   // The records as bars; false when the run is being stopped.
   bool ConvertBars();
   bool NewestIsToday() const { return !raw_.empty() && std::trunc(raw_.back().Date) == std::trunc(CurrentDate); }
@@ -210,7 +212,6 @@ private:
   std::vector<std::size_t> slots_;
   std::vector<int> tradeCounts_, tradeIndex_;
   std::vector<char> fromBlock_;
-  TMIVOPriceDataRecordArray slice_;
   bool windowBehind_ = false;  // a report since the window's last update did not reach it
   TPriceBarArray bars_;
   std::mutex testLock_;

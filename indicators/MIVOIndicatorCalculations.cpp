@@ -28,6 +28,39 @@ void calc::ScaledDeviations(const double* X, int Count, int N, double K, double*
     BollingerStretch(X, from, std::min(Count - 1, from + kReseed - 1), Count - 1, N, K, means, Out + from);
 }
 
+void calc::SimpleAveragesIntoSlots(const double* X, int Records, const int* Periods, const TSlotStore* Stores,
+                                   int Count) {
+  // Up to four sums side by side: more would leave the registers.
+  constexpr int kMost = 4;
+  std::vector<int> waiting;
+  for (int k = 0; k < Count; ++k) {
+    if (Periods[k] > 0 && Records > Periods[k]) waiting.push_back(k);
+    else SimpleAverage(X, Records, Periods[k], Stores[k]);
+  }
+  while (!waiting.empty()) {
+    const TSlotStore& lead = Stores[waiting.front()];
+    int n[kMost];
+    TSlotStore store[kMost] = {lead, lead, lead, lead};
+    int taken = 0;
+    for (auto k = waiting.begin(); k != waiting.end() && taken < kMost;) {
+      const TSlotStore& s = Stores[*k];
+      if (s.Slot != lead.Slot || s.Slots.Count != lead.Slots.Count) {
+        ++k;
+        continue;
+      }
+      n[taken] = Periods[*k];
+      store[taken++] = s;
+      k = waiting.erase(k);
+    }
+    switch (taken) {
+      case 4: SimpleAveragesOfSlots<4>(X, Records, n, store); break;
+      case 3: SimpleAveragesOfSlots<3>(X, Records, n, store); break;
+      case 2: SimpleAveragesOfSlots<2>(X, Records, n, store); break;
+      default: SimpleAveragesOfSlots<1>(X, Records, n, store); break;
+    }
+  }
+}
+
 std::size_t DoubleFieldOffset(int Field) {
   switch (Field) {
     case dfOpen: return offsetof(TMIVOPriceDataRecord, Open);

@@ -211,38 +211,92 @@ inline double WindowSum(const TX& X, int From, int To) {
   return s;
 }
 
-// SimpleAverage into plot slots from a column: the same values, with the
-// slot flags of a word gathered before they are stored (one store a word,
-// not a read and a store a value).
-inline void SimpleAverageIntoSlots(const double* X, int Count, int N, const TSlotStore& Store) {
+// SimpleAverage of K periods at once into plot slots from a column: the
+// same values, with the column, the slots and the run of equal values read
+// once for all of them, the K running sums side by side (each stays its
+// own chain of additions) and the slot flags of a word gathered before they
+// are stored. Every N[k] > 0 and below Count; the stores share their slot
+// column and slot count.
+template <int K>
+void SimpleAveragesOfSlots(const double* X, int Count, const int* N, const TSlotStore* Store) {
   using TBits = TPlot::TSlotBits;
-  double* const values = Store.Slots.Values;
-  TBits* const valued = Store.Slots.Valued;
-  const unsigned slotCount = Store.Slots.Count;
-  const int* const slotOf = Store.Slot;
-  double sum = WindowSum(X, 0, N - 1);
-  TEqualRun run;
-  for (int j = 0; j < N; ++j) run.Add(X[j]);
-  const double n = N;
+  const unsigned slotCount = Store[0].Slots.Count;
+  const int* const slotOf = Store[0].Slot;
+  double* values[K];
+  TBits* valued[K];
+  double sum[K], n[K];
+  int first = Count, start = 0;
+  for (int k = 0; k < K; ++k) {
+    values[k] = Store[k].Slots.Values;
+    valued[k] = Store[k].Slots.Valued;
+    n[k] = N[k];
+    sum[k] = WindowSum(X, 0, N[k] - 1);
+    first = std::min(first, N[k]);
+    start = std::max(start, N[k]);
+  }
+  // The run of equal values ending at record i (TEqualRun) is i - change + 1
+  // long: change is the last record that differs from the one before it.
+  int change = 0;
+  for (int j = 1; j < first; ++j)
+    if (!(X[j] == X[j - 1])) change = j;
+  double previous = X[first - 1];
+  auto next = [&](int i, double x) {
+    change = x == previous ? change : i;
+    previous = x;
+    return i - change + 1;
+  };
+  // Until every window is full, each average on its own from its N.
+  for (int i = first; i < start; ++i) {
+    const double x = X[i];
+    const int run = next(i, x);
+    for (int k = 0; k < K; ++k) {
+      if (i < N[k]) continue;
+      if ((i & (kReseed - 1)) == 0) sum[k] = WindowSum(X, i - N[k] + 1, i);
+      else sum[k] += x - X[i - N[k]];
+      Store[k].Slots.Set(slotOf[i], run >= N[k] ? x : sum[k] / n[k]);
+    }
+  }
   unsigned word = 0;
   TBits bits = 0;
-  for (int i = N; i < Count; ++i) {
-    const double x = X[i];
-    if ((i & (kReseed - 1)) == 0) sum = WindowSum(X, i - N + 1, i);
-    else sum += x - X[i - N];
-    const double average = run.Add(x) >= N ? x : sum / n;
+  auto store = [&](int i, double x, int run) {
     const unsigned s = static_cast<unsigned>(slotOf[i]);
-    if (s >= slotCount) continue;
-    values[s] = average;
+    if (s >= slotCount) return;
+    for (int k = 0; k < K; ++k) values[k][s] = run >= N[k] ? x : sum[k] / n[k];
     if ((s >> 6) != word) {
-      valued[word] |= bits;
+      for (int k = 0; k < K; ++k) valued[k][word] |= bits;
       word = s >> 6;
       bits = 0;
     }
     bits |= TBits(1) << (s & 63);
+  };
+  // Then all together, a stretch between two re-additions at a time.
+  for (int i = start; i < Count;) {
+    if ((i & (kReseed - 1)) == 0) {
+      const double x = X[i];
+      const int run = next(i, x);
+      for (int k = 0; k < K; ++k) sum[k] = WindowSum(X, i - N[k] + 1, i);
+      store(i, x, run);
+      ++i;
+    }
+    const int end = std::min(Count, (i | (kReseed - 1)) + 1);
+    for (; i < end; ++i) {
+      const double x = X[i];
+      const int run = next(i, x);
+      for (int k = 0; k < K; ++k) sum[k] += x - X[i - N[k]];
+      store(i, x, run);
+    }
   }
-  if (bits != 0) valued[word] |= bits;
+  if (bits != 0)
+    for (int k = 0; k < K; ++k) valued[k][word] |= bits;
 }
+
+inline void SimpleAverageIntoSlots(const double* X, int Count, int N, const TSlotStore& Store) {
+  SimpleAveragesOfSlots<1>(X, Count, &N, &Store);
+}
+
+// SimpleAverage of Periods[k] into Stores[k] for k below Count, over one
+// column: those that share their slots in passes of up to four averages.
+void SimpleAveragesIntoSlots(const double* X, int Records, const int* Periods, const TSlotStore* Stores, int Count);
 
 template <typename TX, typename TStore>
 void SimpleAverage(const TX& X, int Count, int N, TStore&& Store) {

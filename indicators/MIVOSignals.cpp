@@ -242,7 +242,8 @@ void TSignalGroup::Evaluate(const TMIVOPriceDataRecordArray& Records, int Last, 
   // Only the closes outlive the records, and only when a signal reads them.
   PendingCloses_.clear();
   if (IncludeClose) {
-    std::vector<char> read(static_cast<std::size_t>(Plots.Count() + 1), 0);
+    std::vector<char>& read = ColumnsRead_;
+    read.assign(static_cast<std::size_t>(Plots.Count() + 1), 0);
     for (int i = 0; i < Signals.Count(); ++i) Signals.GetItem(i)->MarkColumnsRead(read);
     if (read.back()) {
       const int last = std::min(Last, static_cast<int>(Records.size()) - 1);

@@ -179,6 +179,7 @@ private:
   mutable std::atomic<const TPlotList*> Pending_{nullptr};
   mutable std::mutex SettleLock_;
   std::vector<std::pair<TDateTime, double>> PendingCloses_;
+  std::vector<char> ColumnsRead_;  // kept from one calculation to the next
   void Settle() const;
   void EvaluateNow(const TPlotList& Plots) const;
   // Days From to To into Out[0 ..], on Rows; LastEvent becomes the later

@@ -191,6 +191,9 @@ void TIMultipleAverage::Calculate() {
   for (int i = 0; i < Signals.Signals.Count(); ++i) Signals.Signals.GetItem(i)->MarkColumnsRead(read);
   LeftOutLast_ = records - 1;
   const int* slots = KeptSlots(LeftOutLast_);
+  // The calculated averages of each field are taken together, over one column.
+  std::vector<TPlot*> calculated[8];
+  std::vector<int> periodsOf[8];
   for (int i = 0; i < plots; ++i) {
     TPlot& plot = *Plots.GetItem(i);
     plot.LeftOut = false;
@@ -198,12 +201,19 @@ void TIMultipleAverage::Calculate() {
     if (i == 0 || plot.Visible || read[static_cast<std::size_t>(i)]) {
       int periods, field;
       AverageSettings(plot, periods, field);
-      AverageOfColumn(plot, KeptColumn(field, LeftOutLast_), slots, LeftOutLast_, periods);
-      plot.EndCalculation();
+      const int f = (field >= 0 && field <= 7) ? field : dfClose;
+      calculated[f].push_back(&plot);
+      periodsOf[f].push_back(periods);
     } else {
       plot.EndCalculation();
       plot.LeftOut = true;
     }
+  }
+  for (int f = 0; f < 8; ++f) {
+    if (calculated[f].empty()) continue;
+    AveragesOfColumn(calculated[f].data(), periodsOf[f].data(), static_cast<int>(calculated[f].size()),
+                     KeptColumn(f, LeftOutLast_), slots, LeftOutLast_);
+    for (TPlot* plot : calculated[f]) plot->EndCalculation();
   }
   static const TMIVOPriceDataRecordArray kNoRecords;
   Signals.Evaluate(kNoRecords, LeftOutLast_, Plots);
@@ -259,6 +269,11 @@ void TIMultipleAverage::CalculateLeftOut(const TPlot& Plot) {
   const int* slots = KeptSlots(last);
   if (x && slots) AverageOfColumn(*plot, x, slots, last, periods);
   plot->LeftOut.store(false, std::memory_order_release);
+}
+
+void TIMultipleAverage::AveragesOfColumn(TPlot* const* Plots, const int* Periods, int Count, const double* X,
+                                         const int* Slots, int Last) const {
+  for (int k = 0; k < Count; ++k) AverageOfColumn(*Plots[k], X, Slots, Last, Periods[k]);
 }
 
 void TIMultipleAverage::AverageSettings(const TPlot& Plot, int& Periods, int& Field) {
@@ -361,6 +376,14 @@ void TIMultipleMA::CalculateSimpleAverage(TPlot& Plot, const TMIVOPriceDataRecor
 
 void TIMultipleMA::AverageOfColumn(TPlot& Plot, const double* X, const int* Slots, int Last, int Periods) const {
   calc::SimpleAverage(X, Last + 1, Periods, TSlotStore{Plot.Writer(), Slots});
+}
+
+void TIMultipleMA::AveragesOfColumn(TPlot* const* Plots, const int* Periods, int Count, const double* X,
+                                    const int* Slots, int Last) const {
+  std::vector<TSlotStore> stores;
+  stores.reserve(static_cast<std::size_t>(Count));
+  for (int k = 0; k < Count; ++k) stores.push_back({Plots[k]->Writer(), Slots});
+  calc::SimpleAveragesIntoSlots(X, Last + 1, Periods, stores.data(), Count);
 }
 
 void TIMultipleEMA::DefineKind() {

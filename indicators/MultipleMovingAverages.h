@@ -44,6 +44,10 @@ protected:
   // The kind's average of Periods over the column X of Last + 1 records
   // into the plot's slots of those records.
   virtual void AverageOfColumn(TPlot& Plot, const double* X, const int* Slots, int Last, int Periods) const = 0;
+  // The averages of Periods[k] over the same column into Plots[k], k below
+  // Count; one after another unless the kind takes them together.
+  virtual void AveragesOfColumn(TPlot* const* Plots, const int* Periods, int Count, const double* X, const int* Slots,
+                                int Last) const;
   virtual void DefineKind() = 0;
   void ShowAveragesOf(const std::vector<std::string>& Strings);
 
@@ -68,6 +72,8 @@ public:
 protected:
   TPlotCalculateEvent Routine() const override { return &CalculateSimpleAverage; }
   void AverageOfColumn(TPlot& Plot, const double* X, const int* Slots, int Last, int Periods) const override;
+  void AveragesOfColumn(TPlot* const* Plots, const int* Periods, int Count, const double* X, const int* Slots,
+                        int Last) const override;
   void DefineKind() override;
 };
 

@@ -182,11 +182,11 @@ bool TMarketScannerLocal::ScanSecurity(std::int32_t Date, int Index, int BarCoun
 
     // Kept from one security to the next, as is the read buffer: a scan allocates them once.
     TMIVOPriceDataRecordArray& records = Records_;
-    const bool loaded = LoadPrices(Date, Index, records, BarCount);
+    if (Index < 0 || Index >= Symbols.Count()) return true;
+    const TSymbolRec rec = Symbols.GetItem(Index)->GetSymbolRec();
+    const bool loaded = LoadPrices(Date, rec, records, BarCount);
     if (!loaded && !AllFundamental) return true;
 
-    const TSymbolData& security = *Symbols.GetItem(Index);
-    const TSymbolRec rec = security.GetSymbolRec();
     const int last = static_cast<int>(records.size()) - 1;
     TScannerResultItem* row = nullptr;
     double score = 0;
@@ -235,10 +235,16 @@ bool TMarketScannerLocal::ScanSecurity(std::int32_t Date, int Index, int BarCoun
 bool TMarketScannerLocal::LoadPrices(std::int32_t Date, int SymbolIndex, TMIVOPriceDataRecordArray& Records,
                                      int BarCount) {
   Records.clear();
-  if (SymbolIndex < 0 || SymbolIndex >= Symbols.Count() || BarCount < 1) return false;
+  if (SymbolIndex < 0 || SymbolIndex >= Symbols.Count()) return false;
+  return LoadPrices(Date, Symbols.GetItem(SymbolIndex)->GetSymbolRec(), Records, BarCount);
+}
+
+bool TMarketScannerLocal::LoadPrices(std::int32_t Date, const TSymbolRec& rec, TMIVOPriceDataRecordArray& Records,
+                                     int BarCount) {
+  Records.clear();
+  if (BarCount < 1) return false;
   TMIVODatabase* db = ScanDatabase();
   if (!db) return false;
-  const TSymbolRec rec = Symbols.GetItem(SymbolIndex)->GetSymbolRec();
   TVKTSecurity* security = db->FindSecurity(rec, kPeriodDaily);
   if (!security) return false;
 
@@ -257,8 +263,8 @@ bool TMarketScannerLocal::LoadPrices(std::int32_t Date, int SymbolIndex, TMIVOPr
     int count = 0;
     security->GetRecordsUpTo(buffer, BarCount - 1, end, count);
     count = std::clamp(count, 0, BarCount);
-    Records.reserve(static_cast<std::size_t>(count) + 1);
-    for (int i = 0; i < count; ++i) Records.push_back(FromDataRecord(buffer[static_cast<std::size_t>(i)]));
+    Records.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) Records[static_cast<std::size_t>(i)] = FromDataRecord(buffer[static_cast<std::size_t>(i)]);
   } else {
     // The weekly bars of the history up to the scan date, so a past date is
     // not judged on later weeks.

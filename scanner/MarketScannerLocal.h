@@ -50,6 +50,8 @@ public:
   // The records of the security at SymbolIndex ending at Date (0: its
   // latest), oldest first; true when at least one was loaded.
   bool LoadPrices(std::int32_t Date, int SymbolIndex, TMIVOPriceDataRecordArray& Records, int BarCount);
+  // The same for a security's key (the scan's own, made once a security).
+  bool LoadPrices(std::int32_t Date, const TSymbolRec& Security, TMIVOPriceDataRecordArray& Records, int BarCount);
   // The support object's loader: all records of the latest occurrence of the
   // symbol on that exchange; Records is left as it was when there are none.
   void LoadPriceData(const std::string& Symbol, const std::string& Exchange, TMIVOPriceDataRecordArray& Records);

@@ -89,13 +89,17 @@ TWatchListQuote::TWatchListQuote(const TSymbolRec& Record) : TQuote(Record) { Li
 
 TWatchListQuote::~TWatchListQuote() { LiveQuotes().Remove(this); }
 
-TWatchListQuote::TWatchListQuote(const TSymbolRec& Record, std::int32_t GroupNumber) : TQuote(Record) {
+TWatchListQuote::TWatchListQuote(const TSymbolRec& Record, std::int32_t GroupNumber)
+    : TWatchListQuote(Record, GroupNumber, kUnread) {
+  Refresh();
+}
+
+TWatchListQuote::TWatchListQuote(const TSymbolRec& Record, std::int32_t GroupNumber, TUnread) : TQuote(Record) {
   LiveQuotes().Add(this);
   ItemActive = true;
   Records.assign(1, TVKTDataRecord{});
   SetGroup(GroupNumber);
   LoadSymbolDetails();
-  Refresh();
 }
 
 std::unique_ptr<TWatchListQuote> TWatchListQuote::CreateForSymbol(const std::string& Symbol,
@@ -611,7 +615,8 @@ bool TGroupedWatchList::LoadFromFile(const std::string& FileName) {
     Groups.Clear();
     Selection.Clear();
     ForEachItem(filer, [&](const TObjectFilerObject& item) {
-      auto quote = std::make_unique<TWatchListQuote>(ItemSymbol(item), item.ReadInteger("Group", 1));
+      auto quote =
+          std::make_unique<TWatchListQuote>(ItemSymbol(item), item.ReadInteger("Group", 1), TWatchListQuote::kUnread);
       quote->Notes = item.ReadString("Notes", "");
       Groups.AddQuote(std::move(quote));
     });

@@ -46,6 +46,10 @@ public:
   // An item of a document: symbol details from the symbols database, then
   // Refresh.
   TWatchListQuote(const TSymbolRec& Record, std::int32_t GroupNumber);
+  // The same without the Refresh, for a reader that refreshes the whole list
+  // once it is read (a document's quotes are read once, not twice).
+  enum TUnread { kUnread };
+  TWatchListQuote(const TSymbolRec& Record, std::int32_t GroupNumber, TUnread);
   // Every quote is listed while it lives (its security is dropped before the
   // default database goes), so quotes are not copied.
   TWatchListQuote(const TWatchListQuote&) = delete;
@@ -222,6 +226,8 @@ public:
 class TGroupedWatchList : public TWatchListDefinition {
 public:
   bool IsModified() const override { return Modified || Groups.Modified; }
+  // The groups and their quotes, with their symbol details; the quotes'
+  // prices are left to the reader (Refresh, ReadSecurityData).
   bool LoadFromFile(const std::string& FileName) override;
   void SaveToFile(const std::string& FileName) override;
 

@@ -300,8 +300,9 @@ void TfrmStartPageQuoteList::ChooseList() {
     ExpandedGroups.push_back(std::to_string(group.Id));
     for (int i = 0; i < group.Quotes.Count(); ++i) {
       TWatchListQuote& q = *group.Quotes.GetItem(i);
-      q.Security = db->FindSecurity(q.Symbol, kPeriodDaily);
+      // The first refresh finds the quote's security and reads its prices.
       q.Refresh();
+      q.Security = db->FindSecurity(q.Symbol, kPeriodDaily);
     }
   }
   Rebuild();

@@ -210,10 +210,11 @@ TEST(Calculations, AgreeWithWindowArithmeticOverLongSeries) {
   }
 }
 
-// The simple average straight into plot slots (the multiple averages' path)
-// against the same average stored value by value: the same bits in every
-// value and every flag, over weekday slots with gaps, slots outside the plot,
-// flat stretches and windows either side of the re-adding stretch.
+// The simple average straight into plot slots (the multiple averages' path),
+// alone and several periods in one pass, against the same average stored
+// value by value: the same bits in every value and every flag, over weekday
+// slots with gaps, slots outside the plot, flat stretches and windows either
+// side of the re-adding stretch.
 TEST(Calculations, SimpleAverageIntoSlotsStoresWhatTheValueByValueStoreDoes) {
   std::mt19937 rng(11);
   std::normal_distribution<double> step(0, 0.8);
@@ -227,17 +228,31 @@ TEST(Calculations, SimpleAverageIntoSlotsStoresWhatTheValueByValueStoreDoes) {
   }
   const int count = static_cast<int>(x.size());
   const unsigned slots = static_cast<unsigned>(slot.back() + 1 - 30);  // the last days fall outside too
-  for (int n : {1, 2, 20, 1500}) {
-    SCOPED_TRACE(n);
-    std::vector<double> fastValues(slots, -7), plainValues(slots, -7);
-    std::vector<TPlot::TSlotBits> fastBits((slots + 63) / 64, 0), plainBits((slots + 63) / 64, 0);
-    const TSlotStore fast{{fastValues.data(), fastBits.data(), slots}, slot.data()};
-    const TPlot::TSlotWriter plain{plainValues.data(), plainBits.data(), slots};
-    calc::SimpleAverage(x.data(), count, n, fast);
-    calc::SimpleAverage(x.data(), count, n, [&](int i, double v) { plain.Set(slot[static_cast<std::size_t>(i)], v); });
-    EXPECT_EQ(fastBits, plainBits);
-    for (unsigned s = 0; s < slots; ++s)
-      ASSERT_EQ(std::memcmp(&fastValues[s], &plainValues[s], sizeof(double)), 0) << "slot " << s;
+  // One period at a time, then periods taken together (more than one pass's
+  // worth, the longest first, beside ones no pass takes: 0, -1, beyond the records).
+  const std::vector<std::vector<int>> groups = {{1},           {2},
+                                                {20},          {1500},
+                                                {20, 10, 15},  {1024, 3, 1, 2, 1023, 1025},
+                                                {1500, 0, 50}, {-1, 7, 6000, 300}};
+  for (const std::vector<int>& periods : groups) {
+    const std::size_t k = periods.size();
+    SCOPED_TRACE(::testing::PrintToString(periods));
+    std::vector<std::vector<double>> fastValues(k, std::vector<double>(slots, -7)), plainValues = fastValues;
+    std::vector<std::vector<TPlot::TSlotBits>> fastBits(k, std::vector<TPlot::TSlotBits>((slots + 63) / 64, 0)),
+        plainBits = fastBits;
+    std::vector<TSlotStore> fast;
+    for (std::size_t j = 0; j < k; ++j) fast.push_back({{fastValues[j].data(), fastBits[j].data(), slots}, slot.data()});
+    if (k == 1) calc::SimpleAverage(x.data(), count, periods[0], fast[0]);
+    else calc::SimpleAveragesIntoSlots(x.data(), count, periods.data(), fast.data(), static_cast<int>(k));
+    for (std::size_t j = 0; j < k; ++j) {
+      SCOPED_TRACE(periods[j]);
+      const TPlot::TSlotWriter plain{plainValues[j].data(), plainBits[j].data(), slots};
+      calc::SimpleAverage(x.data(), count, periods[j],
+                          [&](int i, double v) { plain.Set(slot[static_cast<std::size_t>(i)], v); });
+      EXPECT_EQ(fastBits[j], plainBits[j]);
+      for (unsigned s = 0; s < slots; ++s)
+        ASSERT_EQ(std::memcmp(&fastValues[j][s], &plainValues[j][s], sizeof(double)), 0) << "slot " << s;
+    }
   }
 }
 

@@ -89,6 +89,8 @@ protected:
     TSymbolsDatabaseCB::FreeExchanges();
     AddSymbolRow("BHP", "ASX", "BHP Group");
     frame = ShowFrame(dir.Path().string() + "/");
+    // The start-up's bar set-up shows the items the frame hides at its creation.
+    TApplicationInitialisation::SetupMainToolbars();
   }
   void TearDown() override {
     CloseFrameAndStores();

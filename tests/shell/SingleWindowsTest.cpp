@@ -23,6 +23,7 @@
 #include "portfolio/PortfolioClasses.h"
 #include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "shell/forms/AccessBar.h"
+#include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/FrameMenus.h"
 #include "tests/shell/FrameStoresFixture.h"
@@ -40,6 +41,8 @@ protected:
     InstallProgram();
     OpenStores();
     frame = ShowFrame(dir.Path().string() + "/");
+    // The start-up's bar set-up shows the items the frame hides at its creation.
+    TApplicationInitialisation::SetupMainToolbars();
     if (!frame->PageMonitorVisible) frame->SetPageMonitorVisible(true);
     Drain();
   }

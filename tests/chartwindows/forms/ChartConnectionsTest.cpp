@@ -418,8 +418,9 @@ TEST_F(ChartConnectionsTest, AChartOpensWhileAnotherProgramWritesItsPriceFolder)
     bool bars;   // the chart shows the prices
   } cases[] = {
       {"the other holds the lock", false, mrCancel, true},
-      {"the other stays in its commit, the user waits", true, mrYes, true},
       {"the other stays in its commit, the user cancels", true, mrCancel, false},
+      // Last: an answer to wait holds for the waits of the next half minute, which ask no more.
+      {"the other stays in its commit, the user waits", true, mrYes, true},
   };
   OpenFrame();
   for (const Case& c : cases) {
