@@ -31,6 +31,7 @@
 #include "fundamentals/FundamentalDataModule.h"
 #include "fundamentals/FundamentalDataUnit.h"
 #include "fundamentals/FundamentalDatabase.h"
+#include "shell/SecurityServices.h"
 #include "startpage/forms/CompanyProfileFrames.h"
 #include "startpage/forms/FundamentalOverviewNews.h"
 #include "fundamentals/forms/FundamentalUpdateQueue.h"
@@ -232,10 +233,10 @@ void InstallOptionServices() {
     return true;
   };
   s.IsDataOutOfDate = [](const std::string& e, bool afterClose, mivo::TDateTime d) {
-    return mivo::TGlobalFunctions::IsDataOutOfDate(e, afterClose, d);
+    return mivo::TSecurityServices::IsDataOutOfDate(e, afterClose, d);
   };
   s.DaysOutOfDate = [](const std::string& e, bool afterClose, mivo::TDateTime d) {
-    return mivo::TGlobalFunctions::DaysOutOfDate(e, afterClose, d);
+    return mivo::TSecurityServices::DaysOutOfDate(e, afterClose, d);
   };
   s.Notify = [](std::int32_t code, const std::string& text) {
     if (auto* f = mivo::TGlobalForms::MainForm()) f->NotifyWindows(code, text);

@@ -43,6 +43,7 @@
 #include "bench/RoundsSupport.h"
 #include "core/MivoUtils.h"
 #include "scanner/ScannerItems.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "tests/shell/PriceDataFixture.h"
 
 using namespace mivo;
@@ -493,7 +494,7 @@ public:
       WriteSecurity(location, m.securities.back().Symbol, closes);
     }
     TGlobalFunctions::ResetDefaultDatabase();
-    TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+    TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
     for (const TSymbolRec& rec : m.securities) {
       TVKTSecurity* security = db ? db->FindSecurity(rec, kPeriodDaily) : nullptr;
       if (!security) {
@@ -524,7 +525,7 @@ TBacktestDatabase& Database() {
 class TListedDatabaseSource : public TDefaultDatabaseSource {
 public:
   explicit TListedDatabaseSource(std::vector<TSymbolRec> List)
-      : TDefaultDatabaseSource([] { return TGlobalFunctions::DefaultDatabase(false); }), list_(std::move(List)) {}
+      : TDefaultDatabaseSource([] { return TPriceDatabases::DefaultDatabase(false); }), list_(std::move(List)) {}
   std::vector<TSymbolRec> Securities(const TSystemTest& Test) override {
     TDefaultDatabaseSource::Securities(Test);  // starts the reads afresh
     return list_;

@@ -32,6 +32,7 @@
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "indicators/IndicatorRegistration.h"
 #include "indicators/MIVOIndicator.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/SecurityServices.h"
 #include "tests/shell/PriceDataFixture.h"
 
@@ -63,7 +64,7 @@ public:
     }
     WriteSecurity(Location("Default"), "BHP", closes);
     // Listed, with its description, in the default database's symbols.
-    TGlobalFunctions::DefaultDatabase(false);
+    TPriceDatabases::DefaultDatabase(false);
     AddSymbolRow("BHP", "ASX", "BHP Group");
     for (const auto& [day, c] : closes) {
       Days.push_back(day);

@@ -29,6 +29,7 @@
 #include "elliottwave/ElliottWaveRegistration.h"
 #include "indicators/IndicatorRegistration.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
@@ -70,7 +71,7 @@ public:
     RegisterElliottWaveHiLite();
     KelvarnSettings()->WriteBool("RemoteData", "UpdateOnOpen", false);
     RegisterChartWindow();
-    TGlobalFunctions::DefaultDatabase(false);
+    TPriceDatabases::DefaultDatabase(false);
     for (int s = 0; s < kWindows; ++s) {
       std::map<int, double> closes;
       double close = 30 + s;

@@ -22,6 +22,7 @@
 #include "bench/RoundsSupport.h"
 #include "elliottwave/ElliottWaveHiLite.h"
 #include "elliottwave/ElliottWaveInputs.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "tests/shell/PriceDataFixture.h"
 
 using namespace mivo;
@@ -111,7 +112,7 @@ TSymbolRec Key(const std::string& symbol) {
 
 std::unique_ptr<TSeriesData> Load(const std::string& symbol) {
   auto data = std::make_unique<TSeriesData>();
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
   if (TVKTSecurity* security = db->FindSecurity(Key(symbol), kPeriodDaily)) security->FillSeriesData(*data);
   return data;
 }

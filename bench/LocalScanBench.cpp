@@ -31,6 +31,7 @@
 #include "scanner/IndicatorScannerItems.h"
 #include "scanner/MarketScannerLocal.h"
 #include "bench/PlainPriceFiles.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "tests/shell/PriceDataFixture.h"
 
 using namespace mivo;
@@ -74,7 +75,7 @@ public:
     SetUpTestSuite();
     SetUp();
     RegisterIndicators();
-    previous_ = SetScanDatabaseProvider([] { return TGlobalFunctions::DefaultDatabase(false); });
+    previous_ = SetScanDatabaseProvider([] { return TPriceDatabases::DefaultDatabase(false); });
     std::uint32_t seed = 11;
     for (int s = 0; s < kSecurities; ++s) {
       std::map<int, double> closes;
@@ -258,7 +259,7 @@ void BM_LocalScanBesidePlainLoop(benchmark::State& state) {
   }
   std::vector<TVKTSecurity*> securities;
   std::vector<const plain::TPriceFolder::TEntry*> entries;
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
   for (int s = 0; s < kSecurities; ++s) {
     securities.push_back(db->FindSecurity(Key(SymbolOf(s)), kPeriodDaily));
     entries.push_back(Plain().Find(SymbolOf(s), 1));

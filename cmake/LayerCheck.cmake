@@ -3,20 +3,29 @@
 #   cmake -DROOT=<source folder> -DLINKS=<build>/mivo-links.txt -P LayerCheck.cmake
 # [-DTABLE=<file>] also writes the libraries and what each may use as a
 # Markdown table; [-DKNOWN_TABLE=<file>] fails when that file's table (after
-# its introduction) differs.
+# its introduction) differs; [-DEXPOSED=<file>] writes, one header a line,
+# the other libraries each header includes: header|library|included libraries.
+#
+# A library reaches what it declares and, through each of those, what that
+# one passes on (its public declarations: the libraries its headers include),
+# and so on through what those pass on; never what a library declares only
+# for its own sources.
 #
 # It fails, listing every breach, when
 # - a library links a library it does not declare, or one of a higher layer;
 # - the declared dependencies form a circle;
 # - a source file includes a header of a library its own library neither is
-#   nor reaches through what it declares, or a header of a higher layer
-#   (quoted and angle-bracket includes alike, their paths normalised);
+#   nor reaches, or a header of a higher layer (quoted and angle-bracket
+#   includes alike, their paths normalised);
+# - a library's header includes a header of a library it does not pass on,
+#   or a library passes on one that none of its headers includes;
 # - a source file belongs to no library;
 # - it finds no source file or no library at all (a wrong ROOT or LINKS).
 #
 # The links file has one line per library of the project, fields separated by
 # '|', lists inside a field by ',': name, folder, declared libraries, linked
-# libraries, sources (relative to ROOT).
+# libraries, sources (relative to ROOT) and, when there is a sixth field, the
+# declared libraries it passes on.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -74,12 +83,18 @@ foreach(line IN LISTS lines)
   list(GET fields 2 declared)
   list(GET fields 3 linked)
   list(GET fields 4 sources)
+  set(public "")
+  if(count GREATER 5)
+    list(GET fields 5 public)
+  endif()
+  string(REPLACE "," ";" public "${public}")
   string(REPLACE "," ";" declared "${declared}")
   string(REPLACE "," ";" linked "${linked}")
   string(REPLACE "," ";" sources "${sources}")
   list(APPEND libraries ${name})
   set(folder_of_${name} "${folder}")
   set(declared_of_${name} ${declared})
+  set(public_of_${name} ${public})
   set(linked_of_${name} ${linked})
   mivo_layer_of("${folder}" layer)
   set(layer_of_${name} ${layer})
@@ -104,6 +119,18 @@ foreach(name IN LISTS libraries)
     endif()
   endforeach()
   set(declared_of_${name} ${own})
+  set(own)
+  foreach(dep IN LISTS public_of_${name})
+    if(NOT dep IN_LIST libraries)
+      continue()
+    endif()
+    if(dep IN_LIST declared_of_${name})
+      list(APPEND own ${dep})
+    else()
+      list(APPEND breaches "${name} passes on ${dep}, which it does not declare")
+    endif()
+  endforeach()
+  set(public_of_${name} ${own})
 endforeach()
 
 # Links: declared, and never up.
@@ -126,10 +153,24 @@ foreach(name IN LISTS libraries)
   endforeach()
 endforeach()
 
-# What each library reaches through its declarations; a library that reaches
-# itself stands in a circle.
+# A library that reaches itself through any declarations stands in a circle.
+# What a library may include: what it declares and what those pass on, and
+# what those pass on in turn.
 set(circles)
 foreach(name IN LISTS libraries)
+  set(all)
+  set(queue ${declared_of_${name}})
+  while(queue)
+    list(POP_FRONT queue next)
+    if(next IN_LIST all)
+      continue()
+    endif()
+    list(APPEND all ${next})
+    list(APPEND queue ${declared_of_${next}})
+  endwhile()
+  if(name IN_LIST all)
+    list(APPEND circles ${name})
+  endif()
   set(reach)
   set(queue ${declared_of_${name}})
   while(queue)
@@ -138,12 +179,21 @@ foreach(name IN LISTS libraries)
       continue()
     endif()
     list(APPEND reach ${next})
-    list(APPEND queue ${declared_of_${next}})
+    list(APPEND queue ${public_of_${next}})
   endwhile()
   set(reach_of_${name} ${reach})
-  if(name IN_LIST reach)
-    list(APPEND circles ${name})
-  endif()
+  # What the library hands to the files that include its headers.
+  set(passed)
+  set(queue ${public_of_${name}})
+  while(queue)
+    list(POP_FRONT queue next)
+    if(next IN_LIST passed)
+      continue()
+    endif()
+    list(APPEND passed ${next})
+    list(APPEND queue ${public_of_${next}})
+  endwhile()
+  set(passed_of_${name} ${passed})
 endforeach()
 if(circles)
   list(JOIN circles ", " text)
@@ -200,7 +250,9 @@ if(files EQUAL 0 OR count EQUAL 0)
                       "nothing to check")
 endif()
 set(include_edges 0)
+set(exposed_lines "")
 foreach(source IN LISTS sources)
+  set(header_includes "")
   get_filename_component(folder "${source}" DIRECTORY)
   mivo_layer_of("${folder}" layer)
   mivo_library_of("${source}" library)
@@ -253,20 +305,52 @@ foreach(source IN LISTS sources)
     if(NOT header_library IN_LIST reach_of_${library})
       list(APPEND breaches
         "${source} (${library}) includes ${header} of ${header_library}, which ${library} does not declare")
+    elseif(source MATCHES "\\.h$")
+      # A header hands what it includes to every file that includes it.
+      list(APPEND header_includes ${header_library})
+      list(APPEND exposed_of_${library} ${header_library})
+      if(NOT header_library IN_LIST passed_of_${library})
+        list(APPEND breaches
+          "${source} (${library}) includes ${header} of ${header_library}, which ${library} does not pass on")
+      endif()
+    endif()
+  endforeach()
+  if(header_includes)
+    list(REMOVE_DUPLICATES header_includes)
+    list(JOIN header_includes "," text)
+    string(APPEND exposed_lines "${source}|${library}|${text}\n")
+  endif()
+endforeach()
+if(EXPOSED)
+  file(WRITE "${EXPOSED}" "${exposed_lines}")
+endif()
+foreach(name IN LISTS libraries)
+  foreach(dep IN LISTS public_of_${name})
+    set(used OFF)
+    foreach(exposed IN LISTS exposed_of_${name})
+      if(exposed STREQUAL dep OR exposed IN_LIST passed_of_${dep})
+        set(used ON)
+      endif()
+    endforeach()
+    if(NOT used)
+      list(APPEND breaches "${name} passes on ${dep}, which none of its headers includes")
     endif()
   endforeach()
 endforeach()
 
 # The libraries and what each declares, as the Markdown table of
 # docs/libraries.md: written with TABLE, compared with KNOWN_TABLE.
-set(table "| library | folder | may use |\n|---|---|---|\n")
+set(table "| library | folder | may use | passes on |\n|---|---|---|---|\n")
 set(sorted ${libraries})
 list(SORT sorted)
 foreach(name IN LISTS sorted)
   set(uses ${declared_of_${name}})
   list(SORT uses)
   list(JOIN uses ", " uses)
-  string(APPEND table "| ${name} | ${folder_of_${name}} | ${uses} |\n")
+  set(passes ${public_of_${name}})
+  list(SORT passes)
+  list(JOIN passes ", " passes)
+  string(APPEND table "| ${name} | ${folder_of_${name}} | ${uses} | ${passes} |\n")
 endforeach()
 if(TABLE)
   file(WRITE "${TABLE}" "${table}")

@@ -6,22 +6,38 @@ if(NOT TARGET mivo_program)
   add_custom_target(mivo_program)
 endif()
 
-# mivo_library(<folder-name> [STATIC] SOURCES ... [DEPS ...] [HEADERS ...] [QT])
+# mivo_library(<folder-name> [STATIC] SOURCES ... [DEPS ...] [HEADERS ...] [PUBLIC ...] [QT])
 # Builds the library mivo_<folder-name>. Shared by default (one copy of each
 # class for the program and its plug-ins), placed in the program folder's lib/.
 # DEPS are the libraries it links and uses; HEADERS the libraries whose headers
 # alone it uses, unlinked (a flat library it loads at run time, inline helpers).
 # Together they are what it declares: the layer check refuses any other.
+# PUBLIC names those of them that its own headers include, which it passes on
+# to whoever uses it; the others are its sources' own business, and a user of
+# the library that needs one declares it itself. Outside libraries (Qt6::...)
+# always pass on their include folders. A shared library links with every
+# symbol it uses resolved (--no-undefined): a call into a library it does not
+# link fails the link, include or not.
 function(mivo_library name)
-  cmake_parse_arguments(ARG "STATIC;QT" "" "SOURCES;DEPS;HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "STATIC;QT" "" "SOURCES;DEPS;HEADERS;PUBLIC" ${ARGN})
   set(kind SHARED)
   if(ARG_STATIC)
     set(kind STATIC)
   endif()
   add_library(mivo_${name} ${kind} ${ARG_SOURCES})
   target_include_directories(mivo_${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(mivo_${name} PUBLIC ${ARG_DEPS})
+  foreach(dep IN LISTS ARG_DEPS)
+    if(dep MATCHES "::" OR dep IN_LIST ARG_PUBLIC)
+      target_link_libraries(mivo_${name} PUBLIC ${dep})
+    else()
+      target_link_libraries(mivo_${name} PRIVATE ${dep})
+    endif()
+  endforeach()
+  if(NOT ARG_STATIC)
+    target_link_options(mivo_${name} PRIVATE "LINKER:--no-undefined")
+  endif()
   set_property(TARGET mivo_${name} PROPERTY MIVO_USES ${ARG_DEPS} ${ARG_HEADERS})
+  set_property(TARGET mivo_${name} PROPERTY MIVO_PUBLIC ${ARG_PUBLIC})
   if(ARG_QT)
     set_target_properties(mivo_${name} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC OFF)
   endif()
@@ -36,21 +52,49 @@ function(mivo_library name)
   endif()
 endfunction()
 
-# mivo_plugin(<Name> SOURCES ... [DEPS ...] [HEADERS ...])
+# mivo_plugin(<Name> SOURCES ... [DEPS ...] [HEADERS ...] [PUBLIC ...])
 # A run-time plug-in lib<Name>.so in the program folder itself; DEPS and
-# HEADERS as for mivo_library.
+# HEADERS as for mivo_library, linked as it links its shared libraries.
 function(mivo_plugin name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;HEADERS;PUBLIC" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE "LINKER:--no-undefined")
   set_property(TARGET ${name} PROPERTY MIVO_USES ${ARG_DEPS} ${ARG_HEADERS})
+  set_property(TARGET ${name} PROPERTY MIVO_PUBLIC ${ARG_PUBLIC})
   set_target_properties(${name} PROPERTIES
     PREFIX "lib"
     LIBRARY_OUTPUT_DIRECTORY "${MIVO_PROGRAM_DIR}"
     BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "$ORIGIN/lib")
   add_dependencies(mivo_program ${name})
+endfunction()
+
+# mivo_link_closure(<out> libraries...): the libraries and everything they
+# link, their own sources' links too. A test or a benchmark may use whatever
+# the libraries it names use, without naming each.
+function(mivo_link_closure out)
+  set(seen)
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue next)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" next "${next}")
+    if(next IN_LIST seen OR next MATCHES "^\\$<")
+      continue()
+    endif()
+    list(APPEND seen ${next})
+    if(TARGET ${next})
+      get_target_property(type ${next} TYPE)
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(links ${next} LINK_LIBRARIES)
+        if(links)
+          list(APPEND queue ${links})
+        endif()
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
 # mivo_test(<name> SOURCES ... [LIBS ...] [QT] [TIMEOUT s] [SANITIZE address|thread|undefined]
@@ -65,7 +109,8 @@ function(mivo_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # mivo_test_process gives every test process private folders and the
   # fixed test clock before any test runs (tests/support/TestProcess.cpp).
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} mivo_test_process mivo_test_support GTest::gmock GTest::gtest_main
+  mivo_link_closure(libs ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE ${libs} mivo_test_process mivo_test_support GTest::gmock GTest::gtest_main
                         Threads::Threads)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
@@ -176,31 +221,34 @@ function(mivo_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  mivo_link_closure(libs ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE ${libs} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
 endfunction()
 
 # mivo_folder(<name>): the library of a source folder, assembled from the
 # fragments <folder>/cmake/*.cmake. Each fragment appends to MIVO_SOURCES,
-# MIVO_DEPS and MIVO_HEADERS (and may set MIVO_QT ON, or define further targets such as
-# plug-ins), so work on separate units never edits one shared list.
+# MIVO_DEPS, MIVO_HEADERS and MIVO_PUBLIC (and may set MIVO_QT ON, or define further
+# targets such as plug-ins), so work on separate units never edits one shared list.
 function(mivo_folder name)
   file(GLOB parts CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/*.cmake")
   list(SORT parts)
   set(MIVO_SOURCES)
   set(MIVO_DEPS)
   set(MIVO_HEADERS)
+  set(MIVO_PUBLIC)
   set(MIVO_QT OFF)
   foreach(part IN LISTS parts)
     include(${part})
   endforeach()
   if(MIVO_SOURCES)
     list(REMOVE_DUPLICATES MIVO_DEPS)
+    list(REMOVE_DUPLICATES MIVO_PUBLIC)
     set(qt)
     if(MIVO_QT)
       set(qt QT)
     endif()
-    mivo_library(${name} SOURCES ${MIVO_SOURCES} DEPS ${MIVO_DEPS} HEADERS ${MIVO_HEADERS} ${qt})
+    mivo_library(${name} SOURCES ${MIVO_SOURCES} DEPS ${MIVO_DEPS} HEADERS ${MIVO_HEADERS} PUBLIC ${MIVO_PUBLIC} ${qt})
   endif()
 endfunction()
 
@@ -218,7 +266,9 @@ endmacro()
 # or benchmarks'), for the layer check (cmake/LayerCheck.cmake): its name, its
 # folder, the libraries it declares (the DEPS of mivo_library or mivo_plugin;
 # for a library made otherwise, what its own part links), the project
-# libraries it links and its sources.
+# libraries it links, its sources and those of its declared libraries it
+# passes on (the PUBLIC of mivo_library; for a library made otherwise, what
+# it links publicly).
 # mivo_targets_among(<out> items...): the items that are targets of the build.
 function(mivo_targets_among out)
   set(found)
@@ -259,6 +309,18 @@ function(mivo_write_links file)
     else()
       set(uses ${deps})
     endif()
+    get_property(public_set TARGET ${target} PROPERTY MIVO_PUBLIC SET)
+    if(public_set)
+      get_target_property(public ${target} MIVO_PUBLIC)
+    else()
+      get_target_property(public ${target} INTERFACE_LINK_LIBRARIES)
+    endif()
+    set(passes)
+    foreach(item IN LISTS public)
+      if(NOT item MATCHES "^\\$<" AND TARGET ${item})
+        list(APPEND passes ${item})
+      endif()
+    endforeach()
     get_target_property(target_sources ${target} SOURCES)
     set(sources)
     foreach(source IN LISTS target_sources)
@@ -276,7 +338,8 @@ function(mivo_write_links file)
     list(JOIN uses "," uses)
     list(JOIN deps "," deps)
     list(JOIN sources "," sources)
-    string(APPEND text "${target}|${folder}|${uses}|${deps}|${sources}\n")
+    list(JOIN passes "," passes)
+    string(APPEND text "${target}|${folder}|${uses}|${deps}|${sources}|${passes}\n")
   endforeach()
   file(WRITE ${file} "${text}")
 endfunction()

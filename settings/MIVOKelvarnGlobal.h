@@ -19,10 +19,6 @@
 
 namespace mivo {
 
-class IObserver;
-class TCharter;
-class TQuote;
-struct TTradeFinderFilter;
 class TVKTSecurity;
 
 // String-table ids of the branded texts and colours.
@@ -148,6 +144,9 @@ using TScanPresenter = std::function<void(TMIVODatabase& Database, const std::fu
 TScanPresenter SetScanPresenter(TScanPresenter Presenter);
 
 // The class-method library through which the program reaches the global state.
+// The price databases and the securities in them are the shell's
+// (TPriceDatabases in shell/DefaultDatabaseUnit.h, TSecurityServices in
+// shell/SecurityServices.h).
 class TGlobalFunctions {
 public:
   static TGlobalProperties* GlobalProperties() { return mivo::GlobalProperties(); }
@@ -161,87 +160,6 @@ public:
   // Replaces (nullptr: frees) the default database object.
   static void AdoptDefaultDatabase(std::unique_ptr<TMIVODatabase> Database);
   static void ResetDefaultDatabase() { AdoptDefaultDatabase(nullptr); }
-
-  // ---- Price databases (shell/DefaultDatabaseUnit.cpp, library mivo_shell_services)
-  // Made on first use from the first configured database, with the symbols
-  // tables opened in its "Symbols" folder; nullptr when that fails (with
-  // ShowMessage, after the information box).
-  static TMIVODatabase* DefaultDatabase(bool ShowMessage);
-  // Makes (format, location) the first configured database, dropping the
-  // others of that format, and creates the default database anew.
-  static void SetDefaultDatabase(const std::string& FormatName, const std::string& Location);
-  // Opens every configured database after the first (the default): each is
-  // scanned through its format; one that is missing or cannot be read is
-  // reported (information box with ShowMessage, status message always) and
-  // the others still open. Entries whose format is not loaded are skipped.
-  static std::vector<std::unique_ptr<TMIVODatabase>> OpenOtherDatabases(bool ShowMessage);
-  // Installs what the option, portfolio and symbol stores ask of the price
-  // databases: the price link over the default database and the router's
-  // quotes, and the other configured databases for the description update.
-  // The start-up does it when it opens the default database.
-  static void InstallPriceServices();
-  using TStandardFieldIndexes = std::array<std::int32_t, 17>;
-  // The field count of the directory holding the instrument's data for the
-  // exchange; -1 when the instrument is unknown or no directory holds it, 0
-  // without a default database.
-  static std::int32_t GetDataDirectory(std::int32_t& FieldCount, const std::string& Instrument,
-                                       const std::string& Exchange, std::uint8_t Flag,
-                                       TStandardFieldIndexes& Indexes);
-  static std::int32_t GetSymbolDataDirectory(TSymbolRec& Record, std::int32_t& FieldCount, std::uint8_t Flag,
-                                             TStandardFieldIndexes& Indexes);
-  static void GetSymbolFieldIndexes(TSymbolRec& Record, std::uint8_t Flag, TStandardFieldIndexes& Indexes);
-  static bool IsSymbolsTableInUse();
-  static bool AnyDirectoryNeedsUpgrade(TMIVODatabase& Database);
-  static bool HasSpaceForUpgrade(TMIVODatabase& Database);
-  static bool UpgradeDirectoriesWithProgress(TMIVODatabase& Database);
-  static void ClearTickData();
-  static void ClearSnapshotData();
-  static bool CheckDatabaseFiles(const std::string& Folder);
-
-  // ---- Securities and price data (shell/SecurityServices.cpp, library mivo_shell_services)
-  static void AddVolatilitySymbol(const TSymbolRec& Record, int VolatilityKind);
-  static void GetSymbolRecDescription(const TSymbolRec& Record, std::string& Text);
-  static void GetSymbolDescription(TVKTSecurity* Security, std::string& Text);
-  static TVKTSecurity* FindSecurity(const TSymbolRec& Record, std::int32_t Options, std::uint8_t LookupFlag);
-  static TVKTSecurity* GetSecurity(const TSymbolRec& Record, bool& Requested, std::int32_t Options,
-                                   std::uint8_t LookupFlag);
-  static TVKTSecurity* FindSecurityByCode(const std::string& Symbol, const std::string& Exchange,
-                                          std::int32_t Occurrence, std::uint8_t LookupFlag);
-  static bool IsStoredSymbol(const std::string& Code);
-  static bool GetStoredSymbol(const std::string& Code, std::string& Stored);
-  static bool SymbolExists(const TSymbolRec& Record);
-  static void GetInstrument(const TSymbolRec& Record, std::string& Text);
-  static void GetInstrumentOfSymbol(const std::string& Code, std::string& Text);
-  static void CompleteSymbolInstrument(TSymbolRec& Record);
-  static void SecurityToSymbolRec(TVKTSecurity* Security, TSymbolRec& Record);
-  static void GetLastSymbol(TSymbolRec& Record);
-  static void AddRecentSymbol(const TSymbolRec& Record);
-  static void ShowNoDataMessage(const TSymbolRec& Record);
-  static bool IsOnline();
-  static void GetDataOnDemandServer(std::string& Address);
-  static bool IsDataOutOfDate(const std::string& Exchange, bool AfterClose, TDateTime LastDataDate);
-  static std::int32_t DaysOutOfDate(const std::string& Exchange, bool AfterClose, TDateTime LastDataDate);
-  static void CheckDataUpToDate(TVKTSecurity* Security);
-  static bool AskCheckRemoteServers(const std::string& Symbol, const std::string& Exchange);
-  static double GetAveragePrice(TVKTSecurity* Security, std::uint16_t RecordCount);
-  // The chart's last bar takes the quote's values; an update the chart was
-  // already in is left to its owner.
-  static void UpdateChartFromQuote(TCharter* Chart, TQuote* Quote);
-  // The scanner's indicator of that name takes the indicator's saved defaults.
-  static void SaveIndicatorDefaults(const std::string& IndicatorName);
-  static void ChartDownloadCaption(IObserver* Chart, bool Full, std::string& Text);
-  static void ChartDownloadDefault(IObserver* Chart, const std::string& Symbol, const std::string& Exchange,
-                                   std::int32_t Occurrence, std::uint8_t Periodicity);
-  static void ChartDownloadCustom(IObserver* Chart, const std::string& Symbol, const std::string& Exchange,
-                                  std::int32_t Occurrence, std::uint8_t Periodicity);
-  // Name=value entries CurrentPrice, FuturePrice, CurrentDate, FutureDate.
-  static void OpenTradeFinderFromIV(const TSymbolRec& Record, const std::vector<std::string>* Parameters);
-  // A trade finder that starts the preset scan at once.
-  static void OpenTradeFinder(const TSymbolRec& Record, const std::string& ScanName, bool Flag,
-                              const std::vector<TTradeFinderFilter>& Filters, int OptionType, int Volatility,
-                              int Outlook, const std::string& About, const std::string& Placement,
-                              const std::string& DebitCredit, const std::string& Ranking,
-                              const std::string& Family);
 };
 
 }  // namespace mivo

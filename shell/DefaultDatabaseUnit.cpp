@@ -2,6 +2,8 @@
 // the settings, the symbols tables in its "Symbols" folder, data-directory
 // layouts, the start-up upgrade of its directories and its tick and
 // snapshot folders.
+#include "shell/DefaultDatabaseUnit.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -73,8 +75,8 @@ void UpgradeProgress(void* Data, const std::string& Text) {
 
 }  // namespace
 
-TMIVODatabase* TGlobalFunctions::DefaultDatabase(bool ShowMessage) {
-  if (TMIVODatabase* db = CurrentDefaultDatabase()) return db;
+TMIVODatabase* TPriceDatabases::DefaultDatabase(bool ShowMessage) {
+  if (TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase()) return db;
   std::unique_ptr<TMIVODatabase> created;
   {
     const auto& databases = KelvarnSettings()->GetDatabases();
@@ -88,30 +90,30 @@ TMIVODatabase* TGlobalFunctions::DefaultDatabase(bool ShowMessage) {
   }
   const std::string folder = SymbolsFolderOf(created->Location);
   GlobalProperties()->SymbolsFolder = folder;
-  AdoptDefaultDatabase(std::move(created));
+  TGlobalFunctions::AdoptDefaultDatabase(std::move(created));
   try {
     if (!SymbolsDatabase->SetDataPath(folder)) {
-      ResetDefaultDatabase();
+      TGlobalFunctions::ResetDefaultDatabase();
       return nullptr;
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) std::filesystem::create_directories(folder, ec);
-    TMIVODatabase* db = CurrentDefaultDatabase();
+    TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
     TMivoDatabaseUtil util(folder, "1.0.0.1", dkSymbols);
     util.CheckDatabase(KelvarnSettings()->GetSymbolsDatabaseStructure());
     KelvarnSettings()->SetSymbolsDatabaseStructure(false);
     if (!std::filesystem::is_directory(folder, ec)) {
-      ResetDefaultDatabase();
+      TGlobalFunctions::ResetDefaultDatabase();
       return nullptr;
     }
     return db;
   } catch (...) {
-    ResetDefaultDatabase();
+    TGlobalFunctions::ResetDefaultDatabase();
     throw;
   }
 }
 
-void TGlobalFunctions::SetDefaultDatabase(const std::string& FormatName, const std::string& Location) {
+void TPriceDatabases::SetDefaultDatabase(const std::string& FormatName, const std::string& Location) {
   std::vector<std::unique_ptr<TMIVODatabase>> list;
   try {
     auto first = std::make_unique<TMIVODatabase>();
@@ -138,15 +140,15 @@ void TGlobalFunctions::SetDefaultDatabase(const std::string& FormatName, const s
     KelvarnSettings()->SetDatabases(list);
   } catch (...) {
     list.clear();
-    ResetDefaultDatabase();
+    TGlobalFunctions::ResetDefaultDatabase();
     throw;
   }
   list.clear();
-  ResetDefaultDatabase();
+  TGlobalFunctions::ResetDefaultDatabase();
   DefaultDatabase(false);
 }
 
-std::vector<std::unique_ptr<TMIVODatabase>> TGlobalFunctions::OpenOtherDatabases(bool ShowMessage) {
+std::vector<std::unique_ptr<TMIVODatabase>> TPriceDatabases::OpenOtherDatabases(bool ShowMessage) {
   std::vector<std::unique_ptr<TMIVODatabase>> opened;
   std::vector<std::unique_ptr<TMIVODatabase>> entries;
   for (const auto& entry : KelvarnSettings()->GetDatabases()) entries.push_back(CopyOfEntry(*entry));
@@ -159,23 +161,23 @@ std::vector<std::unique_ptr<TMIVODatabase>> TGlobalFunctions::OpenOtherDatabases
   return opened;
 }
 
-std::int32_t TGlobalFunctions::GetDataDirectory(std::int32_t& FieldCount, const std::string& Instrument,
+std::int32_t TPriceDatabases::GetDataDirectory(std::int32_t& FieldCount, const std::string& Instrument,
                                                 const std::string& Exchange, std::uint8_t Flag,
                                                 TStandardFieldIndexes& Indexes) {
   return GetPriceDataLayout(FieldCount, Instrument, Exchange, Flag, Indexes);
 }
 
-std::int32_t TGlobalFunctions::GetSymbolDataDirectory(TSymbolRec& Record, std::int32_t& FieldCount,
+std::int32_t TPriceDatabases::GetSymbolDataDirectory(TSymbolRec& Record, std::int32_t& FieldCount,
                                                       std::uint8_t Flag, TStandardFieldIndexes& Indexes) {
   return GetSymbolPriceDataLayout(Record, FieldCount, Flag, Indexes);
 }
 
-void TGlobalFunctions::GetSymbolFieldIndexes(TSymbolRec& Record, std::uint8_t Flag, TStandardFieldIndexes& Indexes) {
+void TPriceDatabases::GetSymbolFieldIndexes(TSymbolRec& Record, std::uint8_t Flag, TStandardFieldIndexes& Indexes) {
   std::int32_t count = 0;
   GetSymbolDataDirectory(Record, count, Flag, Indexes);
 }
 
-bool TGlobalFunctions::IsSymbolsTableInUse() {
+bool TPriceDatabases::IsSymbolsTableInUse() {
   std::string folder = GlobalProperties()->SymbolsFolder;
   if (folder.empty()) {
     const auto& databases = KelvarnSettings()->GetDatabases();
@@ -198,14 +200,14 @@ bool TGlobalFunctions::IsSymbolsTableInUse() {
   return inUse;
 }
 
-bool TGlobalFunctions::AnyDirectoryNeedsUpgrade(TMIVODatabase& Database) {
+bool TPriceDatabases::AnyDirectoryNeedsUpgrade(TMIVODatabase& Database) {
   TVKTDataDirectoryList* list = Database.GetDirectories();
   for (int i = 0; i < list->Count(); ++i)
     if (list->GetItem(i)->NeedsUpgrade()) return true;
   return false;
 }
 
-bool TGlobalFunctions::HasSpaceForUpgrade(TMIVODatabase& Database) {
+bool TPriceDatabases::HasSpaceForUpgrade(TMIVODatabase& Database) {
   TVKTDataDirectoryList* list = Database.GetDirectories();
   for (int i = 0; i < list->Count(); ++i) {
     TVKTDataDirectory* d = list->GetItem(i);
@@ -214,7 +216,7 @@ bool TGlobalFunctions::HasSpaceForUpgrade(TMIVODatabase& Database) {
   return true;
 }
 
-bool TGlobalFunctions::UpgradeDirectoriesWithProgress(TMIVODatabase& Database) {
+bool TPriceDatabases::UpgradeDirectoriesWithProgress(TMIVODatabase& Database) {
   bool ok = true;
   try {
     TVKTDataDirectoryList* list = Database.GetDirectories();
@@ -227,20 +229,20 @@ bool TGlobalFunctions::UpgradeDirectoriesWithProgress(TMIVODatabase& Database) {
     ok = false;
   }
   Database.FreeDirectories();
-  if (TMIVODatabase* db = CurrentDefaultDatabase()) {
+  if (TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase()) {
     if (db != &Database) db->FreeDirectories();
     db->ScanDirectories();
   }
   return ok;
 }
 
-void TGlobalFunctions::ClearTickData() {
-  if (TMIVODatabase* db = CurrentDefaultDatabase())
+void TPriceDatabases::ClearTickData() {
+  if (TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase())
     if (!db->Location.empty()) platform::DeletePathSilently(platform::AddTrailingBackslash(db->Location) + "Tick");
 }
 
-void TGlobalFunctions::ClearSnapshotData() {
-  TMIVODatabase* db = CurrentDefaultDatabase();
+void TPriceDatabases::ClearSnapshotData() {
+  TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
   if (!db || db->Location.empty()) return;
   const std::string folder = platform::AddTrailingBackslash(db->Location) + "Snapshot";
   if (TVKTDataDirectoryList* list = db->CurrentDirectories()) {
@@ -258,7 +260,7 @@ void TGlobalFunctions::ClearSnapshotData() {
   platform::DeletePathSilently(folder);
 }
 
-bool TGlobalFunctions::CheckDatabaseFiles(const std::string& /*Folder*/) { return true; }
+bool TPriceDatabases::CheckDatabaseFiles(const std::string& /*Folder*/) { return true; }
 
 namespace {
 
@@ -289,13 +291,13 @@ TPriceRecordValues ValuesOf(const TVKTDataRecord& d) {
 }
 
 TVKTSecurity* DailySecurity(const TSymbolRec& Symbol) {
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
   return db ? db->FindSecurity(Symbol, kDailyLookup) : nullptr;
 }
 
 }  // namespace
 
-void TGlobalFunctions::InstallPriceServices() {
+void TPriceDatabases::InstallPriceServices() {
   TPriceDataLink link;
   link.HasSecurity = [](const TSymbolRec& Symbol) { return DailySecurity(Symbol) != nullptr; };
   link.RecordAt = [](const TSymbolRec& Symbol, TDateTime Date, TPriceRecordValues& Record) {

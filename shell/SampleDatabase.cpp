@@ -12,6 +12,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/SampleOptionChain.h"
 
 namespace mivo {
@@ -210,7 +211,7 @@ bool CreateSampleDatabaseIfNone(const std::filesystem::path& DataFolder, TDateTi
   settings->SetSampleDatabaseCreated(true);
   ProposeSampleExchange();
   TGlobalFunctions::ResetDefaultDatabase();
-  if (!TGlobalFunctions::DefaultDatabase(false)) return false;
+  if (!TPriceDatabases::DefaultDatabase(false)) return false;
 
   WriteSampleSecurities(*format, location, Today);
   return true;
@@ -225,7 +226,7 @@ bool IsSampleDatabase(const std::filesystem::path& DataFolder, const std::string
 }
 
 bool AddSampleSecuritiesIfEmpty(TDateTime Today) {
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
   if (!db || db->FormatName != kSampleFormat || !SymbolsDatabase) return false;
   TVKTDataFormat* format = FindDataFormat(kSampleFormat);
   if (!format) return false;

@@ -1,4 +1,4 @@
-// The security and price-data services of TGlobalFunctions: securities of the
+// The security and price-data services: securities of the
 // default price database, descriptions and instrument kinds from the symbols
 // database, data currency and the requests to the remote-data router.
 #include "shell/SecurityServices.h"
@@ -17,6 +17,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/DefaultDatabaseUnit.h"
 
 namespace mivo {
 
@@ -79,7 +80,7 @@ TSymbolRec SymbolRecOf(const std::string& Symbol, const std::string& Exchange, s
 void RequestChartData(IObserver* Chart, const std::string& Symbol, const std::string& Exchange,
                       std::int32_t Occurrence, TDateTime From, std::uint8_t Kind) {
   TSymbolRec rec = SymbolRecOf(Symbol, Exchange, Occurrence);
-  TGlobalFunctions::GetInstrument(rec, rec.Instrument);
+  TSecurityServices::GetInstrument(rec, rec.Instrument);
   RemoteData()->RequestData(rec, Chart, From, 12, Kind);
 }
 
@@ -94,12 +95,12 @@ const bool gQuoteServicesInstalled = [] {
   };
   q.CompleteSymbolRec = [](TSymbolRec& Record) { return SymbolsDatabase->CompleteSymbolRec(Record); };
   q.GetInstrument = [](const TSymbolRec& Record, std::string& Instrument) {
-    TGlobalFunctions::GetInstrument(Record, Instrument);
+    TSecurityServices::GetInstrument(Record, Instrument);
   };
-  q.IsDataOutOfDate = &TGlobalFunctions::IsDataOutOfDate;
+  q.IsDataOutOfDate = &TSecurityServices::IsDataOutOfDate;
   q.LocalCloseBefore = [](const TSymbolRec& Record, TDateTime Day) {
     constexpr std::uint8_t kDaily = 2;
-    TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+    TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
     TVKTSecurity* s = db ? db->FindSecurity(Record, kDaily) : nullptr;
     // Just before the day's start: the bar of the day itself is not the close before it.
     if (!s || !s->LocateOnOrBefore(std::floor(Day) - 1e-6)) return 0.0;
@@ -175,10 +176,10 @@ std::vector<TTradeFinderFilter> TradeFinderFilters(int StrategyNumber, std::int3
 // ---------------------------------------------------------------------------
 // Lookups
 
-TVKTSecurity* TGlobalFunctions::GetSecurity(const TSymbolRec& Record, bool& Requested, std::int32_t Options,
+TVKTSecurity* TSecurityServices::GetSecurity(const TSymbolRec& Record, bool& Requested, std::int32_t Options,
                                             std::uint8_t LookupFlag) {
   Requested = false;
-  TMIVODatabase* db = DefaultDatabase(false);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
   if (!db) {
     MessageDlg(kNoDefaultDatabase, mtInformation, {mbOK});
     return nullptr;
@@ -203,30 +204,30 @@ TVKTSecurity* TGlobalFunctions::GetSecurity(const TSymbolRec& Record, bool& Requ
   return security;
 }
 
-TVKTSecurity* TGlobalFunctions::FindSecurity(const TSymbolRec& Record, std::int32_t Options,
+TVKTSecurity* TSecurityServices::FindSecurity(const TSymbolRec& Record, std::int32_t Options,
                                              std::uint8_t LookupFlag) {
   bool requested = false;
   return GetSecurity(Record, requested, Options, LookupFlag);
 }
 
-TVKTSecurity* TGlobalFunctions::FindSecurityByCode(const std::string& Symbol, const std::string& Exchange,
+TVKTSecurity* TSecurityServices::FindSecurityByCode(const std::string& Symbol, const std::string& Exchange,
                                                    std::int32_t Occurrence, std::uint8_t LookupFlag) {
   bool requested = false;
   return GetSecurity(SymbolRecOf(Symbol, Exchange, Occurrence), requested, 0, LookupFlag);
 }
 
-bool TGlobalFunctions::SymbolExists(const TSymbolRec& Record) { return SymbolsDatabase->SymbolExists(Record); }
+bool TSecurityServices::SymbolExists(const TSymbolRec& Record) { return SymbolsDatabase->SymbolExists(Record); }
 
-bool TGlobalFunctions::GetStoredSymbol(const std::string& Code, std::string& Stored) {
+bool TSecurityServices::GetStoredSymbol(const std::string& Code, std::string& Stored) {
   return SymbolsDatabase->GetStoredSymbol(Code, Stored);
 }
 
-bool TGlobalFunctions::IsStoredSymbol(const std::string& Code) {
+bool TSecurityServices::IsStoredSymbol(const std::string& Code) {
   std::string stored;
   return GetStoredSymbol(Code, stored);
 }
 
-void TGlobalFunctions::GetSymbolRecDescription(const TSymbolRec& Record, std::string& Text) {
+void TSecurityServices::GetSymbolRecDescription(const TSymbolRec& Record, std::string& Text) {
   Text.clear();
   try {
     SymbolsDatabase->GetSymbolDescription(Record, Text);
@@ -235,7 +236,7 @@ void TGlobalFunctions::GetSymbolRecDescription(const TSymbolRec& Record, std::st
   }
 }
 
-void TGlobalFunctions::GetSymbolDescription(TVKTSecurity* Security, std::string& Text) {
+void TSecurityServices::GetSymbolDescription(TVKTSecurity* Security, std::string& Text) {
   Text.clear();
   if (!Security) return;
   try {
@@ -246,22 +247,22 @@ void TGlobalFunctions::GetSymbolDescription(TVKTSecurity* Security, std::string&
   }
 }
 
-void TGlobalFunctions::GetInstrument(const TSymbolRec& Record, std::string& Text) {
+void TSecurityServices::GetInstrument(const TSymbolRec& Record, std::string& Text) {
   Text.clear();
   SymbolsDatabase->GetInstrument(Record, Text);
 }
 
-void TGlobalFunctions::GetInstrumentOfSymbol(const std::string& Code, std::string& Text) {
+void TSecurityServices::GetInstrumentOfSymbol(const std::string& Code, std::string& Text) {
   Text.clear();
   SymbolsDatabase->GetInstrumentOfCode(Code, Text);
 }
 
-void TGlobalFunctions::CompleteSymbolInstrument(TSymbolRec& Record) {
+void TSecurityServices::CompleteSymbolInstrument(TSymbolRec& Record) {
   if (!Trim(Record.Instrument).empty()) return;
   if (TVKTSecurity* security = FindSecurity(Record, 0, 2)) Record.Instrument = security->GetInstrument();
 }
 
-void TGlobalFunctions::SecurityToSymbolRec(TVKTSecurity* Security, TSymbolRec& Record) {
+void TSecurityServices::SecurityToSymbolRec(TVKTSecurity* Security, TSymbolRec& Record) {
   ClearSymbolRec(Record);
   if (!Security) return;
   Record.Symbol = Security->GetSymbol();
@@ -271,26 +272,26 @@ void TGlobalFunctions::SecurityToSymbolRec(TVKTSecurity* Security, TSymbolRec& R
   Record.Description = Security->GetDescription();
 }
 
-void TGlobalFunctions::GetLastSymbol(TSymbolRec& Record) {
+void TSecurityServices::GetLastSymbol(TSymbolRec& Record) {
   ClearSymbolRec(Record);
   if (TMRUSymbolList* recent = SymbolsDatabase->GetRecentSymbols()) Record = recent->LastSymbol;
 }
 
-void TGlobalFunctions::AddRecentSymbol(const TSymbolRec& Record) {
+void TSecurityServices::AddRecentSymbol(const TSymbolRec& Record) {
   TSymbolRec copy = Record;
   SymbolsDatabase->CompleteSymbolRec(copy);
   if (TMRUSymbolList* recent = SymbolsDatabase->GetRecentSymbols()) recent->AddSymbol(copy, true);
 }
 
-void TGlobalFunctions::ShowNoDataMessage(const TSymbolRec& Record) {
+void TSecurityServices::ShowNoDataMessage(const TSymbolRec& Record) {
   MessageDlg(Format("There is No Data Available For %s on Exchange %s.", Record.Symbol.c_str(),
                     Record.Exchange.c_str()),
              mtInformation, {mbOK});
 }
 
-bool TGlobalFunctions::IsOnline() { return RemoteData()->IsOnline(); }
+bool TSecurityServices::IsOnline() { return RemoteData()->IsOnline(); }
 
-void TGlobalFunctions::GetDataOnDemandServer(std::string& Address) {
+void TSecurityServices::GetDataOnDemandServer(std::string& Address) {
   Address.clear();
   try {
     if (TServerList* servers = MainDatabase->Servers()) Address = servers->DemandServerAddress();
@@ -301,7 +302,7 @@ void TGlobalFunctions::GetDataOnDemandServer(std::string& Address) {
 // ---------------------------------------------------------------------------
 // Data currency
 
-std::int32_t TGlobalFunctions::DaysOutOfDate(const std::string& Exchange, bool AfterClose, TDateTime LastDataDate) {
+std::int32_t TSecurityServices::DaysOutOfDate(const std::string& Exchange, bool AfterClose, TDateTime LastDataDate) {
   TClientExchangeList* exchanges = SymbolsDatabase->GetExchanges();
   if (!exchanges || !exchanges->FindByCode(Exchange)) return 99999;
   TDateTime t = HookNow() + exchanges->GetTimeOffset(Exchange);
@@ -322,7 +323,7 @@ std::int32_t TGlobalFunctions::DaysOutOfDate(const std::string& Exchange, bool A
   return days;
 }
 
-bool TGlobalFunctions::IsDataOutOfDate(const std::string& Exchange, bool AfterClose, TDateTime LastDataDate) {
+bool TSecurityServices::IsDataOutOfDate(const std::string& Exchange, bool AfterClose, TDateTime LastDataDate) {
   TClientExchangeList* exchanges = SymbolsDatabase->GetExchanges();
   if (!exchanges || !exchanges->FindByCode(Exchange)) return false;
   const std::int32_t days = DaysOutOfDate(Exchange, AfterClose, LastDataDate);
@@ -330,7 +331,7 @@ bool TGlobalFunctions::IsDataOutOfDate(const std::string& Exchange, bool AfterCl
   return days > 0;
 }
 
-void TGlobalFunctions::CheckDataUpToDate(TVKTSecurity* Security) {
+void TSecurityServices::CheckDataUpToDate(TVKTSecurity* Security) {
   if (!Security) return;
   TDateTime from = -1;
   const std::uint8_t p = CompressionOfPeriod(Security->GetPeriod());
@@ -348,7 +349,7 @@ void TGlobalFunctions::CheckDataUpToDate(TVKTSecurity* Security) {
     router->RequestData(rec, nullptr, from, 6, p);
 }
 
-bool TGlobalFunctions::AskCheckRemoteServers(const std::string& Symbol, const std::string& Exchange) {
+bool TSecurityServices::AskCheckRemoteServers(const std::string& Symbol, const std::string& Exchange) {
   TMIVOKelvarnSettings* settings = KelvarnSettings();
   switch (settings->ReadOldDataUpdateType()) {
     case duNone: return false;
@@ -373,7 +374,7 @@ bool TGlobalFunctions::AskCheckRemoteServers(const std::string& Symbol, const st
   return yes;
 }
 
-double TGlobalFunctions::GetAveragePrice(TVKTSecurity* Security, std::uint16_t RecordCount) {
+double TSecurityServices::GetAveragePrice(TVKTSecurity* Security, std::uint16_t RecordCount) {
   if (!Security || RecordCount == 0) return 0;
   TVKTDataRecordArray records(RecordCount);
   int count = 0;
@@ -388,7 +389,7 @@ double TGlobalFunctions::GetAveragePrice(TVKTSecurity* Security, std::uint16_t R
 // ---------------------------------------------------------------------------
 // Quotes on charts
 
-void TGlobalFunctions::UpdateChartFromQuote(TCharter* Chart, TQuote* Quote) {
+void TSecurityServices::UpdateChartFromQuote(TCharter* Chart, TQuote* Quote) {
   if (!Chart || !Quote) return;
   TDateTime at = 0;
   if (Quote->InstrumentKind == itForex) {
@@ -421,14 +422,14 @@ void TGlobalFunctions::UpdateChartFromQuote(TCharter* Chart, TQuote* Quote) {
 
 // The indicator dialog has written the defaults; the scanner's copy of that
 // indicator reads them rather than writing its own older settings over them.
-void TGlobalFunctions::SaveIndicatorDefaults(const std::string& IndicatorName) {
+void TSecurityServices::SaveIndicatorDefaults(const std::string& IndicatorName) {
   if (SecurityServiceHooks().ScannerIndicatorDefaults) SecurityServiceHooks().ScannerIndicatorDefaults(IndicatorName);
 }
 
 // ---------------------------------------------------------------------------
 // Chart downloads
 
-void TGlobalFunctions::ChartDownloadCaption(IObserver* /*Chart*/, bool Full, std::string& Text) {
+void TSecurityServices::ChartDownloadCaption(IObserver* /*Chart*/, bool Full, std::string& Text) {
   TMIVOKelvarnSettings* s = KelvarnSettings();
   if (Full)
     Text = std::to_string(s->ReadRequestNumber()) + " " + s->ReadRequestType();
@@ -436,7 +437,7 @@ void TGlobalFunctions::ChartDownloadCaption(IObserver* /*Chart*/, bool Full, std
     Text = std::to_string(s->ReadRequestTick()) + " Days";
 }
 
-void TGlobalFunctions::ChartDownloadDefault(IObserver* Chart, const std::string& Symbol, const std::string& Exchange,
+void TSecurityServices::ChartDownloadDefault(IObserver* Chart, const std::string& Symbol, const std::string& Exchange,
                                             std::int32_t Occurrence, std::uint8_t Periodicity) {
   TMIVOKelvarnSettings* s = KelvarnSettings();
   const TDateTime today = std::floor(HookNow());
@@ -456,7 +457,7 @@ void TGlobalFunctions::ChartDownloadDefault(IObserver* Chart, const std::string&
   }
 }
 
-void TGlobalFunctions::ChartDownloadCustom(IObserver* Chart, const std::string& Symbol, const std::string& Exchange,
+void TSecurityServices::ChartDownloadCustom(IObserver* Chart, const std::string& Symbol, const std::string& Exchange,
                                            std::int32_t Occurrence, std::uint8_t Periodicity) {
   if (Periodicity > dcYearly) InvalidCompression();
   static const int modes[] = {0, 1, 1, 2, 3, 4, 4, 5};
@@ -475,7 +476,7 @@ void TGlobalFunctions::ChartDownloadCustom(IObserver* Chart, const std::string& 
 // ---------------------------------------------------------------------------
 // Volatility symbols and the trade finder
 
-void TGlobalFunctions::AddVolatilitySymbol(const TSymbolRec& Record, int VolatilityKind) {
+void TSecurityServices::AddVolatilitySymbol(const TSymbolRec& Record, int VolatilityKind) {
   if (VolatilityKind < 0 || VolatilityKind >= kVolatilityKindCount) return;
   const TVolatilityKindInfo& kind = VolatilityKinds[VolatilityKind];
   std::array<std::string, kSymbolsFieldCount> texts;
@@ -494,7 +495,7 @@ void TGlobalFunctions::AddVolatilitySymbol(const TSymbolRec& Record, int Volatil
   SymbolsDatabase->SaveRemoteSymbolTexts(texts, true);
 }
 
-void TGlobalFunctions::OpenTradeFinderFromIV(const TSymbolRec& Record, const std::vector<std::string>* Parameters) {
+void TSecurityServices::OpenTradeFinderFromIV(const TSymbolRec& Record, const std::vector<std::string>* Parameters) {
   if (!Parameters) return;
   auto value = [Parameters](const std::string& name) {
     for (const std::string& entry : *Parameters) {
@@ -538,7 +539,7 @@ void TGlobalFunctions::OpenTradeFinderFromIV(const TSymbolRec& Record, const std
   if (hooks.OpenTradeFinder) hooks.OpenTradeFinder(request);
 }
 
-void TGlobalFunctions::OpenTradeFinder(const TSymbolRec& Record, const std::string& ScanName, bool Flag,
+void TSecurityServices::OpenTradeFinder(const TSymbolRec& Record, const std::string& ScanName, bool Flag,
                                        const std::vector<TTradeFinderFilter>& Filters, int OptionType,
                                        int Volatility, int Outlook, const std::string& About,
                                        const std::string& Placement, const std::string& DebitCredit,

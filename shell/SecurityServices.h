@@ -1,9 +1,13 @@
 #pragma once
-// What the security and price-data services of TGlobalFunctions need beside
-// the stores and the router: the clock, the question with a "Don't ask me
-// this again" box, and the option windows the trade finder is opened
-// through. The windows install the real ones; the defaults answer neutrally
-// (the option windows are not available, the question gets its default answer).
+// The security and price-data services: securities of the default price
+// database, descriptions and instrument kinds from the symbols database, data
+// currency and the requests to the remote-data router.
+//
+// What they need beside the stores and the router: the clock, the question
+// with a "Don't ask me this again" box, and the option windows the trade
+// finder is opened through. The windows install the real ones; the defaults
+// answer neutrally (the option windows are not available, the question gets
+// its default answer).
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -16,6 +20,11 @@
 #include "scanner/ScannerOperators.h"
 
 namespace mivo {
+
+class IObserver;
+class TCharter;
+class TQuote;
+class TVKTSecurity;
 
 // Volatility kinds, by index.
 inline constexpr int kVolatilityKindCount = 18;
@@ -93,5 +102,53 @@ TSecurityServiceHooks& SecurityServiceHooks();
 // The kind of a security's data period as a compression (tick, minute,
 // daily, weekly, monthly, yearly).
 std::uint8_t CompressionOfPeriod(std::uint8_t Period);
+
+// The securities of the price databases and their data.
+class TSecurityServices {
+public:
+  static void AddVolatilitySymbol(const TSymbolRec& Record, int VolatilityKind);
+  static void GetSymbolRecDescription(const TSymbolRec& Record, std::string& Text);
+  static void GetSymbolDescription(TVKTSecurity* Security, std::string& Text);
+  static TVKTSecurity* FindSecurity(const TSymbolRec& Record, std::int32_t Options, std::uint8_t LookupFlag);
+  static TVKTSecurity* GetSecurity(const TSymbolRec& Record, bool& Requested, std::int32_t Options,
+                                   std::uint8_t LookupFlag);
+  static TVKTSecurity* FindSecurityByCode(const std::string& Symbol, const std::string& Exchange,
+                                          std::int32_t Occurrence, std::uint8_t LookupFlag);
+  static bool IsStoredSymbol(const std::string& Code);
+  static bool GetStoredSymbol(const std::string& Code, std::string& Stored);
+  static bool SymbolExists(const TSymbolRec& Record);
+  static void GetInstrument(const TSymbolRec& Record, std::string& Text);
+  static void GetInstrumentOfSymbol(const std::string& Code, std::string& Text);
+  static void CompleteSymbolInstrument(TSymbolRec& Record);
+  static void SecurityToSymbolRec(TVKTSecurity* Security, TSymbolRec& Record);
+  static void GetLastSymbol(TSymbolRec& Record);
+  static void AddRecentSymbol(const TSymbolRec& Record);
+  static void ShowNoDataMessage(const TSymbolRec& Record);
+  static bool IsOnline();
+  static void GetDataOnDemandServer(std::string& Address);
+  static bool IsDataOutOfDate(const std::string& Exchange, bool AfterClose, TDateTime LastDataDate);
+  static std::int32_t DaysOutOfDate(const std::string& Exchange, bool AfterClose, TDateTime LastDataDate);
+  static void CheckDataUpToDate(TVKTSecurity* Security);
+  static bool AskCheckRemoteServers(const std::string& Symbol, const std::string& Exchange);
+  static double GetAveragePrice(TVKTSecurity* Security, std::uint16_t RecordCount);
+  // The chart's last bar takes the quote's values; an update the chart was
+  // already in is left to its owner.
+  static void UpdateChartFromQuote(TCharter* Chart, TQuote* Quote);
+  // The scanner's indicator of that name takes the indicator's saved defaults.
+  static void SaveIndicatorDefaults(const std::string& IndicatorName);
+  static void ChartDownloadCaption(IObserver* Chart, bool Full, std::string& Text);
+  static void ChartDownloadDefault(IObserver* Chart, const std::string& Symbol, const std::string& Exchange,
+                                   std::int32_t Occurrence, std::uint8_t Periodicity);
+  static void ChartDownloadCustom(IObserver* Chart, const std::string& Symbol, const std::string& Exchange,
+                                  std::int32_t Occurrence, std::uint8_t Periodicity);
+  // Name=value entries CurrentPrice, FuturePrice, CurrentDate, FutureDate.
+  static void OpenTradeFinderFromIV(const TSymbolRec& Record, const std::vector<std::string>* Parameters);
+  // A trade finder that starts the preset scan at once.
+  static void OpenTradeFinder(const TSymbolRec& Record, const std::string& ScanName, bool Flag,
+                              const std::vector<TTradeFinderFilter>& Filters, int OptionType, int Volatility,
+                              int Outlook, const std::string& About, const std::string& Placement,
+                              const std::string& DebitCredit, const std::string& Ranking,
+                              const std::string& Family);
+};
 
 }  // namespace mivo

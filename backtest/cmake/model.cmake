@@ -10,3 +10,4 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../TrailingStops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../DefaultDatabaseSource.cpp)
 list(APPEND MIVO_DEPS mivo_scanner mivo_indicators mivo_watchlists mivo_core)
+list(APPEND MIVO_PUBLIC mivo_scanner)

@@ -48,6 +48,7 @@
 #include "scanner/forms/ScannerWindow.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "settings/StringTreeHeadersUnit.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/kit/ConfigureViewForm.h"
 #include "shell/kit/forms/MainFrameInterface.h"
 #include "shell/kit/StringTreeView.h"
@@ -191,7 +192,7 @@ TfrmSystemBuilder::TfrmSystemBuilder(QWidget* Owner) : TSubjectForm(Owner), wind
   FormType = tabSystemTest;
   setProperty("HelpContext", 13000);
   System = std::make_unique<TTradingSystem>();
-  source_ = std::make_unique<TDefaultDatabaseSource>([] { return TGlobalFunctions::DefaultDatabase(false); });
+  source_ = std::make_unique<TDefaultDatabaseSource>([] { return TPriceDatabases::DefaultDatabase(false); });
   const char* arrows[] = {"DIRECTION_UP", "DIRECTION_DOWN", "DIRECTION_NOCHANGE"};
   for (std::size_t i = 0; i < 3; ++i) Arrows[i].load(QString(":/backtest/") + arrows[i] + ".png");
   BuildControls();

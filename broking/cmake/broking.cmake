@@ -8,3 +8,4 @@ list(APPEND MIVO_SOURCES
   BrokerSessions.cpp
   BrokingConversions.cpp)
 list(APPEND MIVO_DEPS mivo_settings mivo_core mivo_platform mivo_base Threads::Threads)
+list(APPEND MIVO_PUBLIC mivo_core)

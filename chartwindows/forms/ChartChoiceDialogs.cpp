@@ -25,6 +25,7 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 
 namespace mivo {
 
@@ -305,7 +306,7 @@ void TfrmNewChart::showEvent(QShowEvent* Event) {
   auto* symbol = fmeSymbolLookup_->findChild<QLineEdit*>("edSymbol");
   if (FirstShow && KelvarnSettings()->ReadLoadMRUSymbol()) {
     TSymbolRec last;
-    TGlobalFunctions::GetLastSymbol(last);
+    TSecurityServices::GetLastSymbol(last);
     if (!last.Symbol.empty()) fmeSymbolLookup_->SetSymbol(last.Symbol, last.Exchange, last.Occurrence, false);
     symbol->selectAll();
   } else if (!FirstShow && !symbol->text().isEmpty()) {
@@ -432,7 +433,7 @@ void TfrmNewChart::OK() {
     return;
   }
   fmeSymbolLookup_->GetSymbolRec(SymbolRec);
-  if (IsValidSymbolRec(SymbolRec)) TGlobalFunctions::AddRecentSymbol(SymbolRec);
+  if (IsValidSymbolRec(SymbolRec)) TSecurityServices::AddRecentSymbol(SymbolRec);
   SymbolText = fmeSymbolLookup_->GetSymbol();
   ExchangeText = fmeSymbolLookup_->GetExchange();
   EntryValue = fmeSymbolLookup_->EntryValue();

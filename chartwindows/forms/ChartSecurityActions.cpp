@@ -15,6 +15,8 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "indicators/MIVOIndicator.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/DefaultDatabaseUnit.h"
+#include "shell/SecurityServices.h"
 
 namespace mivo {
 
@@ -44,9 +46,9 @@ std::unique_ptr<TSeriesData> SecurityPriceData(TVKTSecurity* Security) {
   data->SetExchange(Security->GetExchange());
   data->SetOccurrence(Security->GetOccurrence());
   TSymbolRec record;
-  TGlobalFunctions::SecurityToSymbolRec(Security, record);
+  TSecurityServices::SecurityToSymbolRec(Security, record);
   std::string description;
-  TGlobalFunctions::GetSymbolRecDescription(record, description);
+  TSecurityServices::GetSymbolRecDescription(record, description);
   data->SetDescription(description.empty() ? Security->GetSymbol() : description);
   return data;
 }
@@ -204,14 +206,14 @@ TSymbolRec ChosenSymbolRec(const std::string& Symbol, const std::string& Exchang
   rec.Exchange = UpperCase(Exchange);
   rec.Occurrence = 1;
   if (rec.Exchange.empty())
-    if (TVKTSecurity* s = TGlobalFunctions::FindSecurityByCode(rec.Symbol, "", 1, 2))
-      TGlobalFunctions::SecurityToSymbolRec(s, rec);
+    if (TVKTSecurity* s = TSecurityServices::FindSecurityByCode(rec.Symbol, "", 1, 2))
+      TSecurityServices::SecurityToSymbolRec(s, rec);
   return rec;
 }
 
 TVKTSecurity* FindChosenSecurity(const std::string& Symbol, const std::string& Exchange, std::uint8_t Kind) {
   if (Symbol.empty()) return nullptr;
-  return TGlobalFunctions::FindSecurityByCode(UpperCase(Symbol), UpperCase(Exchange), 1, Kind);
+  return TSecurityServices::FindSecurityByCode(UpperCase(Symbol), UpperCase(Exchange), 1, Kind);
 }
 
 TSymbolRec ChosenSymbolRec(const TfrmNewChart& Dialog) {
@@ -222,7 +224,7 @@ TSymbolRec ChosenSymbolRec(const TfrmNewChart& Dialog) {
 TVKTSecurity* FindChosenSecurity(const TfrmNewChart& Dialog, std::uint8_t Kind) {
   if (!IsValidSymbolRec(Dialog.SymbolRec)) return FindChosenSecurity(Dialog.SymbolText, Dialog.ExchangeText, Kind);
   const TSymbolRec& rec = Dialog.SymbolRec;
-  return TGlobalFunctions::FindSecurityByCode(rec.Symbol, rec.Exchange, rec.Occurrence > 0 ? rec.Occurrence : 1, Kind);
+  return TSecurityServices::FindSecurityByCode(rec.Symbol, rec.Exchange, rec.Occurrence > 0 ? rec.Occurrence : 1, Kind);
 }
 
 std::uint8_t SecurityKindOf(TDataCompression Compression) {
@@ -233,7 +235,7 @@ std::uint8_t SecurityKindOf(TDataCompression Compression) {
 void ReadSecondaryPrices(const std::string& Code, const std::string& Exchange, std::uint8_t Kind,
                          TVKTDataRecordArray& Records, TSymbolRec& LastReported) {
   Records.clear();
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
   if (!db) {
     MessageDlg("Unable to Initialise the Default Database. Please check your Database Settings.", mtInformation,
                {mbOK});

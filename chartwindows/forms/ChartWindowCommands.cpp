@@ -30,6 +30,7 @@
 #include "core/VKTDataClasses.h"
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/forms/MainFrameInterface.h"
 #include "shell/kit/OpenSaveDialogUnit.h"
@@ -408,9 +409,9 @@ void TfrmChart::NavigationChose(const TNavSymbol& Node, int /*Kind*/) {
   if (SameSecurity(Node, main)) return;
   const TSymbolRec record = Node.SymbolRec();
   TVKTSecurity* security =
-      TGlobalFunctions::FindSecurityByCode(record.Symbol, record.Exchange, std::max(1, record.Occurrence), 2);
+      TSecurityServices::FindSecurityByCode(record.Symbol, record.Exchange, std::max(1, record.Occurrence), 2);
   if (!security) {
-    TGlobalFunctions::ShowNoDataMessage(record);
+    TSecurityServices::ShowNoDataMessage(record);
     return;
   }
   const TCharter& chart = Frame_->Chart();
@@ -424,7 +425,7 @@ void TfrmChart::StepChartList(int Step) {
   for (int i = ChartList_.ItemIndex + step; i >= 0 && i < ChartList_.Count(); i += step) {
     const TChartListItem& item = *ChartList_.GetItem(i);
     TVKTSecurity* security =
-        TGlobalFunctions::FindSecurityByCode(item.Symbol, item.Exchange, std::max(1, item.Occurrence), 2);
+        TSecurityServices::FindSecurityByCode(item.Symbol, item.Exchange, std::max(1, item.Occurrence), 2);
     if (!security) continue;  // no local prices: the next entry
     ChartList_.ItemIndex = i;
     DatePending_ = false;

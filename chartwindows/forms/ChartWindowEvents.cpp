@@ -16,6 +16,7 @@
 #include "core/SymbolListUnit.h"
 #include "indicators/MIVOIndicator.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/Balloon.h"
 
 namespace mivo {
@@ -39,7 +40,7 @@ void TfrmChart::SetupEvents() {
   // Saved indicator defaults reach the scanner's copy of that indicator.
   chart.OnSeriesDefaultsChanged = [](TSeries* Series) {
     if (auto* indicator = dynamic_cast<TIndicator*>(Series))
-      TGlobalFunctions::SaveIndicatorDefaults(indicator->GetTypeName());
+      TSecurityServices::SaveIndicatorDefaults(indicator->GetTypeName());
   };
   Balloon_ = new TBalloonControl(this);
   chart.OnBalloonChanged = [this](TCharter*) { ShowBalloon(); };

@@ -31,6 +31,7 @@
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/Balloon.h"
 #include "shell/kit/forms/DataWindowForm.h"
 #include "shell/kit/forms/FrameCommands.h"
@@ -147,7 +148,7 @@ void TfrmChart::SetChartSetup(const TChartOpenSetup& Setup) {
 void TfrmChart::SetSecurity(TVKTSecurity* Security) {
   if (!Security) return;
   TSymbolRec record;
-  TGlobalFunctions::SecurityToSymbolRec(Security, record);
+  TSecurityServices::SecurityToSymbolRec(Security, record);
   SetSymbol(record);
 }
 
@@ -278,10 +279,10 @@ void TfrmChart::SetPrecomputedScanMode(bool On) {
 
 void TfrmChart::PrecomputedChose(const TSymbolRec& Symbol) {
   if (Symbol.Symbol.empty()) return;
-  TVKTSecurity* security = TGlobalFunctions::FindSecurityByCode(Symbol.Symbol, Symbol.Exchange,
+  TVKTSecurity* security = TSecurityServices::FindSecurityByCode(Symbol.Symbol, Symbol.Exchange,
                                                                 std::max(1, Symbol.Occurrence), 2);
   if (!security) {
-    TGlobalFunctions::ShowNoDataMessage(Symbol);
+    TSecurityServices::ShowNoDataMessage(Symbol);
     return;
   }
   if (Frame_->Security() == security) return;
@@ -564,7 +565,7 @@ TfrmChart* OpenChartWindowFor(TVKTSecurity* Security, const std::string& Kind, T
                               int Periods, const std::string& Template) {
   if (!Security) return nullptr;
   TSymbolRec record;
-  TGlobalFunctions::SecurityToSymbolRec(Security, record);
+  TSecurityServices::SecurityToSymbolRec(Security, record);
   auto* chart = dynamic_cast<TfrmChart*>(
       TGlobalForms::OpenChartForSecurity(Security, record, "", Template, "", "", 0, -1, nullptr, -1, 0, 0));
   if (chart && Template.empty()) chart->ShowKindAndCompression(Kind, Compression, Periods);
@@ -602,7 +603,7 @@ void TfrmChart::ApplyNewChartChoice(int Option, const std::string& Kind, TDataCo
     case 2: {
       // The frame's own road: tools freed, studies kept on the new prices.
       TSymbolRec record;
-      TGlobalFunctions::SecurityToSymbolRec(Security, record);
+      TSecurityServices::SecurityToSymbolRec(Security, record);
       if (!Kind.empty() && ChartSeriesTypes().IndexOfExact(Kind) >= 0) Frame_->SeriesType = Kind;
       Frame_->LoadSymbol(record);
       if (!Template.empty()) LoadTemplate(Template);
@@ -665,11 +666,11 @@ void TfrmChart::Refresh() {
 }
 
 void TfrmChart::ChangeSymbol(const TSymbolRec& Symbol) {
-  if (TVKTSecurity* security = TGlobalFunctions::FindSecurityByCode(Symbol.Symbol, Symbol.Exchange,
+  if (TVKTSecurity* security = TSecurityServices::FindSecurityByCode(Symbol.Symbol, Symbol.Exchange,
                                                                     Symbol.Occurrence > 0 ? Symbol.Occurrence : 1, 2))
     AddSecurity(security);
   else
-    TGlobalFunctions::ShowNoDataMessage(Symbol);
+    TSecurityServices::ShowNoDataMessage(Symbol);
 }
 
 void OpenNewChartWindow(IMainFrame& Frame) {
@@ -690,7 +691,7 @@ void OpenNewChartWindow(IMainFrame& Frame) {
   TSymbolRec record = ChosenSymbolRec(dialog);
   bool requested = false;
   TVKTSecurity* security =
-      IsValidSymbolRec(record) ? TGlobalFunctions::GetSecurity(record, requested, 0, kind) : nullptr;
+      IsValidSymbolRec(record) ? TSecurityServices::GetSecurity(record, requested, 0, kind) : nullptr;
   if (active && (dialog.ChartOption == 2 || dialog.ChartOption == 3)) {
     if (security) {
       active->ApplyNewChartChoice(dialog.ChartOption, dialog.ChartType, dialog.Compression, dialog.Periods,

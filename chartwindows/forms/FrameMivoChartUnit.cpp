@@ -24,6 +24,8 @@
 #include "settings/DefaultDatabaseEvents.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/DefaultDatabaseUnit.h"
+#include "shell/SecurityServices.h"
 
 namespace mivo {
 
@@ -104,7 +106,7 @@ TFrameMivoChart::TFrameMivoChart(QWidget* Parent) : QWidget(Parent) {
   // would report it.
   chart.OnGetDataRequestCaption = [this](bool Full) {
     std::string caption;
-    TGlobalFunctions::ChartDownloadCaption(&Chart(), Full, caption);
+    TSecurityServices::ChartDownloadCaption(&Chart(), Full, caption);
     return caption;
   };
   const auto download = [](void (*Request)(IObserver*, const std::string&, const std::string&, std::int32_t,
@@ -118,8 +120,8 @@ TFrameMivoChart::TFrameMivoChart(QWidget* Parent) : QWidget(Parent) {
       }
     };
   };
-  chart.OnRequestDefaultData = download(&TGlobalFunctions::ChartDownloadDefault);
-  chart.OnRequestCustomData = download(&TGlobalFunctions::ChartDownloadCustom);
+  chart.OnRequestDefaultData = download(&TSecurityServices::ChartDownloadDefault);
+  chart.OnRequestCustomData = download(&TSecurityServices::ChartDownloadCustom);
   // The clipboard bitmap, the GIF and every printout carry these lines.
   chart.CopyrightString = GlobalProperties()->CopyrightText;
   chart.URLString = GlobalProperties()->ChartAddressText;
@@ -312,9 +314,9 @@ void TFrameMivoChart::LoadSymbol(const TSymbolRec& S) {
 TVKTSecurity* TFrameMivoChart::FindOrRequestSecurity(const TSymbolRec& S, TDataCompression C, bool& Requested) {
   PendingSymbol_ = S;
   PendingCompression_ = C;
-  TVKTSecurity* found = TGlobalFunctions::GetSecurity(S, Requested, 0, SecurityKindOf(C));
+  TVKTSecurity* found = TSecurityServices::GetSecurity(S, Requested, 0, SecurityKindOf(C));
   if (Requested) {
-    TGlobalFunctions::AddRecentSymbol(S);
+    TSecurityServices::AddRecentSymbol(S);
     PendingCompression_ = Chart().Compression();
   } else {
     ClearSymbolRec(PendingSymbol_);
@@ -357,7 +359,7 @@ std::unique_ptr<TSeriesData> TFrameMivoChart::FillFrom(TVKTSecurity* Found) cons
     MessageDlg(e.what(), mtError, {mbOK});
   }
   std::string description;
-  TGlobalFunctions::GetSymbolDescription(Found, description);
+  TSecurityServices::GetSymbolDescription(Found, description);
   if (description.empty()) description = Found->GetDescription();
   // Captions name the security even when nothing describes it.
   data->SetDescription(description.empty() ? Found->GetSymbol() : description);
@@ -486,7 +488,7 @@ void TFrameMivoChart::HandleDataStored(std::int32_t Code, const TSymbolRec& S) {
   if (IsValidSymbolRec(PendingSymbol_) && SameSymbol(PendingSymbol_, S)) {
     if (PendingPeriods_ == -1) {
       // Looked up without a new request: the one that just ended was it.
-      TVKTSecurity* found = TGlobalFunctions::FindSecurity(S, 1 | 2, SecurityKindOf(PendingCompression_));
+      TVKTSecurity* found = TSecurityServices::FindSecurity(S, 1 | 2, SecurityKindOf(PendingCompression_));
       if (!found) return;
       ClearSymbolRec(PendingSymbol_);
       const bool same = !Security_ || (SameText(Security_->GetSymbol(), found->GetSymbol()) &&
@@ -649,7 +651,7 @@ TSeriesData* TFrameMivoChart::DataSource(TSeries* Series, const std::string& Sym
       rec.Exchange = found->GetExchange();
       rec.Occurrence = found->GetOccurrence();
     }
-    TGlobalFunctions::GetSymbolRecDescription(rec, description);
+    TSecurityServices::GetSymbolRecDescription(rec, description);
     if (!description.empty()) data->SetDescription(description);
     return data;
   };
@@ -671,7 +673,7 @@ TSeriesData* TFrameMivoChart::DataSource(TSeries* Series, const std::string& Sym
         return Series->GetSeriesData() ? Series->GetSeriesData() : MainData_.get();
   TSeriesData* baseData = base->GetSeriesData();
   if ((baseData && !SameText(Symbol, baseData->Symbol())) || dynamic_cast<TMainSeries*>(Series)) {
-    TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+    TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
     TVKTSecurity* found = db ? db->FindSecurityBy(Symbol, Exchange, Occurrence, 2) : nullptr;
     OverlayData_.push_back(fill(found));
     return OverlayData_.back().get();
@@ -768,7 +770,7 @@ void TFrameMivoChart::RequestDataUpdate() {
     const TSymbolRec rec = SecurityOf(*s);
     if (!IsValidSymbolRec(rec)) continue;
     const TDateTime d = s->GetSeriesData()->GetLastDate();
-    if (TGlobalFunctions::IsDataOutOfDate(rec.Exchange, true, d)) RemoteData()->RequestData(rec, this, d, 4, kind);
+    if (TSecurityServices::IsDataOutOfDate(rec.Exchange, true, d)) RemoteData()->RequestData(rec, this, d, 4, kind);
   }
 }
 
@@ -793,7 +795,7 @@ void TFrameMivoChart::RefreshQuote() {
   const std::vector<double> before = lastBar();
   TChartUpdate bracket(Chart());
   try {
-    TGlobalFunctions::UpdateChartFromQuote(&Chart(), Quote_.get());
+    TSecurityServices::UpdateChartFromQuote(&Chart(), Quote_.get());
   } catch (const std::exception&) {
     // A quote the chart's period cannot take leaves the bars as they were.
     return;

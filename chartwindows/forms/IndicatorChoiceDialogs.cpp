@@ -18,6 +18,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "base/Dialogs.h"
 #include "indicators/MIVOIndicator.h"
+#include "shell/SecurityServices.h"
 
 namespace mivo {
 
@@ -378,7 +379,7 @@ void TfrmFrameIndicator::OK() {
     return;
   }
   if (!IsValidSymbolRec(ChosenSymbol)) return;
-  TGlobalFunctions::AddRecentSymbol(ChosenSymbol);
+  TSecurityServices::AddRecentSymbol(ChosenSymbol);
   ChosenAgent = static_cast<TSeriesAgent*>(lstIndicators_->selectedItems().first()->data(Qt::UserRole).value<void*>());
   accept();
 }

@@ -24,6 +24,7 @@
 #include "database/MainDataModule.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/forms/MainFrameInterface.h"
 #include "shell/kit/OpenSaveDialogUnit.h"
@@ -327,7 +328,7 @@ std::vector<TTradeItem> ChartTradeItems(TCharter* Chart) {
   item.Symbol.Exchange = data ? data->Exchange() : main->Exchange;
   item.Symbol.Occurrence = data ? data->Occurrence() : main->Occurrence;
   if (data) item.Symbol.Description = data->Description();
-  TGlobalFunctions::GetInstrument(item.Symbol, item.Symbol.Instrument);
+  TSecurityServices::GetInstrument(item.Symbol, item.Symbol.Instrument);
   item.Quantity = 1;
   items.push_back(item);
   return items;

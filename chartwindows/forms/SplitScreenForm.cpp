@@ -25,6 +25,7 @@
 #include "database/MainDatabaseUnit.h"
 #include "chart/ChartRegistries.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/DataWindowForm.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/forms/MainFrameInterface.h"
@@ -242,14 +243,14 @@ TSeriesData* TfrmFrames::DataFor(int N, const std::string& Symbol, const std::st
   rec.Exchange = Exchange;
   rec.Occurrence = Occurrence;
   bool requested = false;
-  TVKTSecurity* security = TGlobalFunctions::GetSecurity(rec, requested, 0, 2);
+  TVKTSecurity* security = TSecurityServices::GetSecurity(rec, requested, 0, 2);
   auto data = std::make_unique<TSeriesData>();
   if (requested && !IsPending(rec)) Pending_.push_back(rec);
   if (security) {
     security->FillSeriesData(*data);
     // Captions name the security.
     std::string description;
-    TGlobalFunctions::GetSymbolRecDescription(rec, description);
+    TSecurityServices::GetSymbolRecDescription(rec, description);
     if (description.empty()) description = security->GetDescription();
     data->SetDescription(description.empty() ? Symbol : description);
   } else {
@@ -360,7 +361,7 @@ TSeriesData* TfrmFrames::KeepData(int N, std::unique_ptr<TSeriesData> Data) {
 
 void TfrmFrames::ChooseSecurityForPanel(int N, const TSymbolRec& Record, const std::string& Kind) {
   bool requested = false;
-  TVKTSecurity* security = TGlobalFunctions::GetSecurity(Record, requested, 0, 2);
+  TVKTSecurity* security = TSecurityServices::GetSecurity(Record, requested, 0, 2);
   if (requested) {
     WaitInPanel(N, Record, Kind);
     return;
@@ -397,7 +398,7 @@ void TfrmFrames::DataArrived(const std::string& Key) {
   for (auto& [n, waiting] : Waiting_)
     if (SameSecurity(waiting.Record, rec)) filled.emplace_back(n, waiting.Kind);
   ShowPendingState();
-  TVKTSecurity* security = TGlobalFunctions::FindSecurity(rec, 2, 2);
+  TVKTSecurity* security = TSecurityServices::FindSecurity(rec, 2, 2);
   for (const auto& [n, kind] : filled) LoadSecurityIntoPanel(n, security, kind);
   if (filled.empty()) ReloadChartsOf(rec, security);
 }

@@ -27,6 +27,7 @@
 #include "core/ObjectFilers.h"
 #include "database/MainDataModule.h"
 #include "settings/FormSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/FrameCommands.h"
 #include "shell/kit/forms/MainFrameInterface.h"
 #include "base/Formatting.h"
@@ -718,7 +719,7 @@ bool TFrameSymbolLookup::ValidateSymbol() {
     if (!RunSearch(false, true, S(edSymbol_->text()))) return false;
   }
   if (MatchIndex_ >= 0 && MatchIndex_ < Matches_.Count())
-    TGlobalFunctions::AddRecentSymbol(Matches_.GetItem(MatchIndex_)->GetSymbolRec());
+    TSecurityServices::AddRecentSymbol(Matches_.GetItem(MatchIndex_)->GetSymbolRec());
   return true;
 }
 

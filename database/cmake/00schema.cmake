@@ -11,4 +11,5 @@ mivo_library(database_schema
     ${CMAKE_CURRENT_LIST_DIR}/../MivoDatabaseTables.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../MivoDatabasePopulateUtil.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../MivoDatabaseUtil.cpp
-  DEPS mivo_base mivo_platform)
+  DEPS mivo_base mivo_platform
+  PUBLIC mivo_platform)

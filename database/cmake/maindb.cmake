@@ -5,3 +5,4 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../MainDatabaseUnit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../MainDatabaseCBUnit.cpp)
 list(APPEND MIVO_DEPS mivo_core mivo_platform mivo_database_schema)
+list(APPEND MIVO_PUBLIC mivo_core)

@@ -4,3 +4,4 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../FundamentalChartSeries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../FundamentalPriceChart.cpp)
 list(APPEND MIVO_DEPS mivo_core)
+list(APPEND MIVO_PUBLIC mivo_online)

@@ -35,6 +35,7 @@
 #include "platform/qt/ExtPrinters.h"
 #include "platform/qt/QtClock.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/FrameCommands.h"
 #include "shell/kit/forms/MainFrameInterface.h"
 
@@ -371,7 +372,7 @@ void TfrmEditFundamentalData::SetSymbol(const TSymbolRec& Record) {
   setWindowTitle(QString::fromStdString(GetWindowTitle()));
   const bool valid = IsValidSymbolRec(Record);
   Description_.clear();
-  if (valid) TGlobalFunctions::GetSymbolRecDescription(Record, Description_);
+  if (valid) TSecurityServices::GetSymbolRecDescription(Record, Description_);
   lblDescription_->setText(valid ? QString::fromStdString(Description_) : QString("N/A"));
   btnDataOnDemand_->setEnabled(valid);
   Item_ = TFundamentalDataFunctions::GetItem(Record.Symbol);

@@ -14,6 +14,7 @@
 #include "platform/qt/QtClock.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/forms/FrameCommands.h"
 
@@ -68,7 +69,7 @@ TfrmSelectEditSecurity::TfrmSelectEditSecurity(QWidget* Parent) : QDialog(Parent
   FrameSymbolLookup1_->OnSymbolEdited = follow;
   if (KelvarnSettings()->LoadMRUSymbol()) {
     TSymbolRec last;
-    TGlobalFunctions::GetLastSymbol(last);
+    TSecurityServices::GetLastSymbol(last);
     if (IsValidSymbolRec(last)) FrameSymbolLookup1_->SetSymbolRec(last);
   }
 
@@ -104,7 +105,7 @@ void TfrmSelectEditSecurity::OK() {
   if (!FrameSymbolLookup1_->ValidateSymbol()) return;
   FrameSymbolLookup1_->GetSymbolRec(Symbol);
   if (!IsValidSymbolRec(Symbol)) return;
-  TGlobalFunctions::AddRecentSymbol(Symbol);
+  TSecurityServices::AddRecentSymbol(Symbol);
   PriceData_ = rbPriceData_->isChecked();
   accept();
 }

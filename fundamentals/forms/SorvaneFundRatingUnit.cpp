@@ -20,6 +20,7 @@
 #include "fundamentals/forms/frameFundamentalChart.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 
 namespace mivo {
 
@@ -108,7 +109,7 @@ void TSorvaneFundRating::SetSymbol(const TSymbolRec& Symbol) {
   symbol_ = Symbol;
   data_.SetSymbol(Symbol);
   std::string description = Symbol.Description;
-  if (description.empty()) TGlobalFunctions::GetSymbolRecDescription(Symbol, description);
+  if (description.empty()) TSecurityServices::GetSymbolRecDescription(Symbol, description);
   lblDescription_->setText(QString::fromStdString(Upper(description)));
   lblRank_->clear();
   ProgressBar_->setValue(0);
@@ -137,7 +138,7 @@ void TSorvaneFundRating::LoadPrice(bool Check) {
   PriceChart_->ClearSeries();
   if (symbol_.Symbol.empty()) return;
   bool requested = false;
-  TVKTSecurity* security = TGlobalFunctions::GetSecurity(symbol_, requested, Check ? 0 : 1, 2);
+  TVKTSecurity* security = TSecurityServices::GetSecurity(symbol_, requested, Check ? 0 : 1, 2);
   if (!security) return;
   const int days = PriceDays(security->GetRecordCount());
   const TDateTime today = std::floor(Now());

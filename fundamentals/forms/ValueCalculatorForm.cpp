@@ -37,6 +37,7 @@
 #include "platform/qt/SystemColors.h"
 #include "options/UnderlyingAssets.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/FrameCommands.h"
 #include "shell/kit/forms/MainFrameInterface.h"
 
@@ -336,7 +337,7 @@ void TfrmValueCalculator::SymbolChanged(bool Valid, const TSymbolRec& Symbol) {
   Notify(3, "");
   PriceChartFrame_->ClearSeries();
   if (Valid) {
-    TGlobalFunctions::AddRecentSymbol(Symbol);
+    TSecurityServices::AddRecentSymbol(Symbol);
     if (!SameSymbol(Fundamentals_.Symbol, Symbol) || LoadedSymbol_.Symbol.empty()) Fundamentals_.SetSymbol(Symbol);
     LoadedSymbol_ = Fundamentals_.Symbol;
     if ((Fundamentals_.NeedsRequest(kCalculatorCallType) || Fundamentals_.Info.IssuerId <= 0) &&
@@ -364,7 +365,7 @@ void TfrmValueCalculator::LoadAll(const TSymbolRec* Symbol) {
 }
 
 void TfrmValueCalculator::RequestRemoteData() {
-  if (!TGlobalFunctions::IsOnline()) return;
+  if (!TSecurityServices::IsOnline()) return;
   const TSymbolRec typed = FrameSymbolLookup_->GetSymbolRec();
   if (!typed.Symbol.empty() && !SameSymbol(typed, Fundamentals_.Symbol)) {
     if (!FrameSymbolLookup_->ValidateSymbol()) return;
@@ -377,7 +378,7 @@ void TfrmValueCalculator::RequestRemoteData() {
     RouterAttached_ = true;
   }
   bool requested = false;
-  TGlobalFunctions::GetSecurity(Fundamentals_.Symbol, requested, 0, 2);
+  TSecurityServices::GetSecurity(Fundamentals_.Symbol, requested, 0, 2);
   // Set first: a request nobody takes is told as failed at once.
   Waiting_ = true;
   Requested_ = true;
@@ -420,15 +421,15 @@ void TfrmValueCalculator::LoadRiskFreeRate(const TSymbolRec& Symbol) {
 
 void TfrmValueCalculator::LoadAveragePrice(const TSymbolRec& Symbol) {
   // Only what the default database already holds: no remote request here.
-  TVKTSecurity* security = TGlobalFunctions::FindSecurity(Symbol, 0, 2);
+  TVKTSecurity* security = TSecurityServices::FindSecurity(Symbol, 0, 2);
   if (!security) return;
-  Data_.Inputs.AveragePrice = TGlobalFunctions::GetAveragePrice(security, 20);
+  Data_.Inputs.AveragePrice = TSecurityServices::GetAveragePrice(security, 20);
 }
 
 void TfrmValueCalculator::LoadPriceChart(const TSymbolRec& Symbol) {
   PriceChartFrame_->ClearSeries();
   PriceChartFrame_->SetLeftAxisAutomatic();
-  TVKTSecurity* security = TGlobalFunctions::FindSecurity(Symbol, 0, 2);
+  TVKTSecurity* security = TSecurityServices::FindSecurity(Symbol, 0, 2);
   if (!security || security->GetRecordCount() <= 0) return;
   TVKTDataRecordArray records(static_cast<std::size_t>(security->GetRecordCount()));
   records.resize(static_cast<std::size_t>(std::max(0, security->GetRecords(records))));

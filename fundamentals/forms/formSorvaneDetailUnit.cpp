@@ -28,6 +28,7 @@
 #include "fundamentals/forms/SorvaneFundRatingUnit.h"
 #include "fundamentals/forms/frameFundamentalKeyFigure.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/SecurityServices.h"
 
 namespace mivo {
 
@@ -256,7 +257,7 @@ void TformSorvaneDetail::ShowSymbol(const TSymbolRec& Symbol) {
     FrameSymbolLookup_->OnSymbolSelected = std::move(keep);
   }
   if (!SameSymbol(symbol_, Symbol)) {
-    TGlobalFunctions::AddRecentSymbol(Symbol);
+    TSecurityServices::AddRecentSymbol(Symbol);
     symbol_ = Symbol;
   }
   Reload();
@@ -280,7 +281,7 @@ void TformSorvaneDetail::Reload() {
   if (NewsFrame_.LoadSymbol) NewsFrame_.LoadSymbol(symbol_);
   if (QuoteDetailFrame_.LoadSymbol) QuoteDetailFrame_.LoadSymbol(symbol_);
   std::string description = symbol_.Description;
-  if (description.empty()) TGlobalFunctions::GetSymbolRecDescription(symbol_, description);
+  if (description.empty()) TSecurityServices::GetSymbolRecDescription(symbol_, description);
   lblDescription_->setText(Q(DoubledAmpersands(Upper(description))));
   std::string path = GetClassificationPath(symbol_);
   if (Upper(path).find("UNCLASSIFIED") != std::string::npos) path.clear();
@@ -300,7 +301,7 @@ void TformSorvaneDetail::Reload() {
 }
 
 void TformSorvaneDetail::RequestFundamentals() {
-  if (TGlobalFunctions::SymbolExists(Data_.Symbol))
+  if (TSecurityServices::SymbolExists(Data_.Symbol))
     RemoteData()->RequestFundamentals(Data_.Symbol, -1, 0, kProfileRequestKind);
 }
 
@@ -313,7 +314,7 @@ void TformSorvaneDetail::RefreshQuote() {
 
 void TformSorvaneDetail::DataOnDemand() {
   const TSymbolRec entry = FrameSymbolLookup_->GetSymbolRec();
-  if (TGlobalFunctions::SymbolExists(entry) && TGlobalFunctions::SymbolExists(Data_.Symbol) &&
+  if (TSecurityServices::SymbolExists(entry) && TSecurityServices::SymbolExists(Data_.Symbol) &&
       !SameSymbol(entry, Data_.Symbol))
     ShowSymbol(entry);
   RefreshQuote();

@@ -22,6 +22,7 @@
 #include "fundamentals/forms/frameFundamentalCriteria.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/OpenSaveDialogUnit.h"
 
 namespace mivo {
@@ -178,15 +179,15 @@ void TFundamentalComparisonPage::ShowRows() {
 }
 
 void TFundamentalComparisonPage::AddComparisonSymbol(const TSymbolRec& Symbol) {
-  if (!TGlobalFunctions::SymbolExists(Symbol)) return;
+  if (!TSecurityServices::SymbolExists(Symbol)) return;
   std::string instrument;
-  TGlobalFunctions::GetInstrument(Symbol, instrument);
+  TSecurityServices::GetInstrument(Symbol, instrument);
   if (Upper(instrument) != "STOCK") return;
   TFundamentalData temp;
   temp.SetSymbol(Symbol);
   std::string description;
-  TGlobalFunctions::GetSymbolRecDescription(Symbol, description);
-  if (TGlobalFunctions::IsOnline()) {
+  TSecurityServices::GetSymbolRecDescription(Symbol, description);
+  if (TSecurityServices::IsOnline()) {
     if (temp.Info.SymbolId > 0 && !temp.NeedsRequest(kComparisonCallType)) {
       AddRow(Symbol, Upper(description), temp.Info.IssuerId);
     } else {
@@ -226,7 +227,7 @@ void TFundamentalComparisonPage::UpdateRequestedRows(const TSymbolRec& Symbol) {
         temp.SetSymbol(Stock);
         Issuer = temp.Info.IssuerId;
         if (Issuer <= 0) return false;
-        TGlobalFunctions::GetSymbolRecDescription(Stock, Description);
+        TSecurityServices::GetSymbolRecDescription(Stock, Description);
         return true;
       });
   if (update.Changed) ShowRows();
@@ -236,7 +237,7 @@ void TFundamentalComparisonPage::UpdateRequestedRows(const TSymbolRec& Symbol) {
 void TFundamentalComparisonPage::RequestFailed(const TSymbolRec& Symbol) {
   const auto describe = [](const TSymbolRec& Stock) {
     std::string description;
-    TGlobalFunctions::GetSymbolRecDescription(Stock, description);
+    TSecurityServices::GetSymbolRecDescription(Stock, description);
     return description;
   };
   if (!FailRequestedRows(rows_, Symbol, describe)) return;
@@ -247,7 +248,7 @@ void TFundamentalComparisonPage::RequestFailed(const TSymbolRec& Symbol) {
 void TFundamentalComparisonPage::RequestFailedRowsAgain() {
   const std::vector<TSymbolRec> again = mivo::RequestFailedRowsAgain(rows_);
   ShowRows();
-  if (!TGlobalFunctions::IsOnline()) {
+  if (!TSecurityServices::IsOnline()) {
     for (const TSymbolRec& rec : again) RequestFailed(rec);
     return;
   }
@@ -297,7 +298,7 @@ void TFundamentalComparisonPage::OpenClicked() {
     rec.Exchange = semi == std::string::npos ? std::string() : text.substr(semi + 1);
     rec.Instrument = "Stock";
     rec.Occurrence = 1;
-    if (TGlobalFunctions::SymbolExists(rec) && !HasComparisonSymbol(rec)) AddComparisonSymbol(rec);
+    if (TSecurityServices::SymbolExists(rec) && !HasComparisonSymbol(rec)) AddComparisonSymbol(rec);
   }
   lvSymbol_->setUpdatesEnabled(true);
   RefreshComparison();

@@ -20,6 +20,7 @@
 #include "fundamentals/forms/frmFundamentalDetailUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/GlobalForms.h"
 
 namespace mivo {
@@ -160,7 +161,7 @@ TFundamentalPortfolioFrame::TFundamentalPortfolioFrame(QWidget* Parent) : QWidge
   connect(EarningsPerShareFrame_, &TFundamentalChartFrame::ChartClicked, this, [this] { OpenPage(3, kEarningsItem); });
   connect(DividendsFrame_, &TFundamentalChartFrame::ChartClicked, this, [this] { OpenPage(3, kDividendsItem); });
   connect(PriceEarningsRatioFrame_, &TFundamentalChartFrame::ChartClicked, this, [this] {
-    if (!data_ || !TGlobalFunctions::SymbolExists(data_->Symbol)) return;
+    if (!data_ || !TSecurityServices::SymbolExists(data_->Symbol)) return;
     TGlobalForms::OpenChart(data_->Symbol, "", KelvarnSettings()->GetDefaultChartTemplate(), "", "", 0, -1, nullptr,
                             -1, 0, 0);
   });
@@ -224,7 +225,7 @@ void TFundamentalPortfolioFrame::LoadPriceChart(TFundamentalChartFrame* Chart) {
   Chart->ClearSeries();
   if (!data_ || data_->Symbol.Symbol.empty()) return;
   bool requested = false;
-  TVKTSecurity* security = TGlobalFunctions::GetSecurity(data_->Symbol, requested, 0, 2);
+  TVKTSecurity* security = TSecurityServices::GetSecurity(data_->Symbol, requested, 0, 2);
   if (!security) return;
   const TDateTime today = std::floor(Now());
   const TDateTime start =
@@ -287,7 +288,7 @@ void TFundamentalPortfolioFrame::CellClicked(QTableView* Grid, int Row, int Tag)
 }
 
 void TFundamentalPortfolioFrame::OpenPage(int Page, int Item) {
-  if (data_ && TGlobalFunctions::SymbolExists(data_->Symbol)) OpenFundamentalPage(data_->Symbol, Page, Item);
+  if (data_ && TSecurityServices::SymbolExists(data_->Symbol)) OpenFundamentalPage(data_->Symbol, Page, Item);
 }
 
 bool TFundamentalPortfolioFrame::eventFilter(QObject* Watched, QEvent* Event) {

@@ -37,6 +37,7 @@
 #include "fundamentals/forms/frameFundamentalStatements.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
@@ -67,7 +68,7 @@ bool SameStock(const TSymbolRec& A, const TSymbolRec& B) {
 
 std::string Description(const TSymbolRec& Symbol) {
   std::string text;
-  TGlobalFunctions::GetSymbolRecDescription(Symbol, text);
+  TSecurityServices::GetSymbolRecDescription(Symbol, text);
   return text.empty() ? Symbol.Description : text;
 }
 
@@ -377,9 +378,9 @@ void TfrmFundamentalDetail::ShowSymbol(const TSymbolRec& Symbol, int Page, int I
 }
 
 bool TfrmFundamentalDetail::IsStock(const TSymbolRec& Symbol) const {
-  if (Symbol.Symbol.empty() || !TGlobalFunctions::SymbolExists(Symbol)) return false;
+  if (Symbol.Symbol.empty() || !TSecurityServices::SymbolExists(Symbol)) return false;
   std::string instrument;
-  TGlobalFunctions::GetInstrument(Symbol, instrument);
+  TSecurityServices::GetInstrument(Symbol, instrument);
   return Upper(instrument) == "STOCK";
 }
 
@@ -387,7 +388,7 @@ void TfrmFundamentalDetail::SymbolSelected(bool Valid, const TSymbolRec& Symbol)
   btnGo_->setEnabled(Valid && !Symbol.Symbol.empty());
   if (Valid && !SameStock(Symbol, Data_.Symbol)) {
     PagesLoaded_ = false;
-    TGlobalFunctions::AddRecentSymbol(Symbol);
+    TSecurityServices::AddRecentSymbol(Symbol);
     LoadSymbol(Symbol);
     RequestQuote();
     // One question for this change: the events check below takes its answer.
@@ -543,8 +544,8 @@ void TfrmFundamentalDetail::CheckEvents(bool Allowed) {
 
 void TfrmFundamentalDetail::SyncLookupSymbol() {
   const TSymbolRec typed = FrameSymbolLookup_->GetSymbolRec();
-  if (!typed.Symbol.empty() && TGlobalFunctions::SymbolExists(typed) && !Data_.Symbol.Symbol.empty() &&
-      TGlobalFunctions::SymbolExists(Data_.Symbol) && !SameStock(typed, Data_.Symbol)) {
+  if (!typed.Symbol.empty() && TSecurityServices::SymbolExists(typed) && !Data_.Symbol.Symbol.empty() &&
+      TSecurityServices::SymbolExists(Data_.Symbol) && !SameStock(typed, Data_.Symbol)) {
     PagesLoaded_ = false;
     LoadSymbol(typed);
   }

@@ -21,6 +21,7 @@
 #include "fundamentals/forms/frameFundamentalEventsCalendar.h"
 #include "fundamentals/forms/frmFundamentalDetailUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/MainFrameInterface.h"
 
 namespace mivo {
@@ -93,7 +94,7 @@ TfrmFundamentalStreetEvents::TfrmFundamentalStreetEvents(QWidget* Owner) : TSubj
     a->setObjectName(c.Name);
     const int page = c.Page;
     connect(a, &QAction::triggered, this, [this, page] {
-      if (TGlobalFunctions::SymbolExists(menuSymbol_)) OpenFundamentalPage(menuSymbol_, page, -1);
+      if (TSecurityServices::SymbolExists(menuSymbol_)) OpenFundamentalPage(menuSymbol_, page, -1);
     });
   }
   QTableView* grid = EventsFrame_->Grid();
@@ -156,7 +157,7 @@ void TfrmFundamentalStreetEvents::PopupAt(const QPoint& Pos) {
   if (!index.isValid()) return;
   grid->setCurrentIndex(index);
   menuSymbol_ = SelectedEventSymbol();
-  const bool known = !menuSymbol_.Symbol.empty() && TGlobalFunctions::SymbolExists(menuSymbol_);
+  const bool known = !menuSymbol_.Symbol.empty() && TSecurityServices::SymbolExists(menuSymbol_);
   for (QAction* a : mnuFundamental_->actions()) a->setEnabled(known);
   mnuFundamental_->popup(grid->viewport()->mapToGlobal(Pos));
 }

@@ -29,6 +29,7 @@
 #include "platform/qt/QtClock.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 
 namespace mivo {
 
@@ -203,7 +204,7 @@ void TfrmFundamentalSummary::LoadCatalogue() {
   // The catalogue beside the running program's frame.
   if (catalogue_->Folder.empty())
     if (IMainFrame* main = TGlobalForms::MainForm()) catalogue_->Folder = main->ProgramFolder() + "PrecomputedLists/";
-  const bool online = TGlobalFunctions::IsOnline();
+  const bool online = TSecurityServices::IsOnline();
   if (online && (date == 0 || !std::filesystem::exists(catalogue_->CatalogueFile(date)))) {
     catalogue_->Load(date, 1, true, [this](TMivoThread*) { CatalogueLoaded(); });
   } else if (catalogue_->Load(date, 1, false, nullptr)) {
@@ -339,7 +340,7 @@ void TfrmFundamentalSummary::SymbolClicked() {
 void TfrmFundamentalSummary::SymbolSelected(bool Valid, const TSymbolRec& Symbol) {
   btnRefresh_->setEnabled(Valid && !Symbol.Symbol.empty());
   if (!Valid || (!Data_.Symbol.Symbol.empty() && SameSymbol(Symbol, Data_.Symbol))) return;
-  TGlobalFunctions::AddRecentSymbol(Symbol);
+  TSecurityServices::AddRecentSymbol(Symbol);
   LoadSymbol(Symbol);
   if (Data_.NeedsRequest(kAnalysisCallType) || Data_.Info.AnalysisLastDate == -1)
     if (Data_.AskCheckRemoteServers()) RequestAnalysis(Data_.Info.AnalysisLastDate, TFundamentalData::GetRequestMonths());
@@ -349,7 +350,7 @@ void TfrmFundamentalSummary::LoadSymbol(const TSymbolRec& Symbol) {
   Portfolio_->ClearCharts();
   TSymbolRec stock = Symbol;
   if (stock.Instrument.empty()) stock.Instrument = "Stock";
-  if (!SameText(stock.Instrument, "Stock") || !TGlobalFunctions::SymbolExists(stock)) return;
+  if (!SameText(stock.Instrument, "Stock") || !TSecurityServices::SymbolExists(stock)) return;
   Data_.SetSymbol(stock);
   Portfolio_->Reload();
   std::string text = "Data date for (" + Data_.Symbol.Symbol + ", " + Data_.Info.CountryCode + "): ";

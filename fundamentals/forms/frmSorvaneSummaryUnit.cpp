@@ -26,6 +26,7 @@
 #include "scanner/forms/PrecomputedScansWindow.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/forms/FrameCommands.h"
 
@@ -48,7 +49,7 @@ std::string ProgramFolderOfFrame() {
 // Loads the catalogue of today; Then runs once it is there (at once offline).
 void LoadCatalogue(TCountryGroupList& Catalogue, std::function<void()> Then) {
   if (Catalogue.Folder.empty()) Catalogue.Folder = ProgramFolderOfFrame() + "PrecomputedLists/";
-  if (TGlobalFunctions::IsOnline())
+  if (TSecurityServices::IsOnline())
     Catalogue.Load(0, 1, true, [Then](TMivoThread*) { Then(); });
   else if (Catalogue.Load(0, 1, false, nullptr))
     Then();
@@ -347,7 +348,7 @@ void TfrmSorvaneStartPage::SymbolChosen(bool Chosen, const TSymbolRec& Symbol) {
   Notify(3, "");
   if (!Chosen) return;
   if (!SameSymbol(Symbol, last_)) {
-    TGlobalFunctions::AddRecentSymbol(Symbol);
+    TSecurityServices::AddRecentSymbol(Symbol);
     if (NewsFrame_.LoadSymbol) NewsFrame_.LoadSymbol(Symbol);
     last_ = Symbol;
     RefreshQuote();

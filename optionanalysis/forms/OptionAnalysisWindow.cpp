@@ -46,6 +46,7 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/DataBar.h"
 #include "shell/kit/forms/FrameCommands.h"
 #include "shell/kit/ViewMenus.h"
@@ -107,7 +108,7 @@ TfrmOptionAnalysis::TfrmOptionAnalysis(QWidget* Owner) : TSubjectForm(Owner) {
   const TOptionAnalysisHooks& hooks = OptionAnalysisHooks();
   frame_->SymbolKnown = [](const TSymbolRec& s) {
     const auto& known = OptionAnalysisHooks().SymbolKnown;
-    return known ? known(s) : TGlobalFunctions::SymbolExists(s);
+    return known ? known(s) : TSecurityServices::SymbolExists(s);
   };
   frame_->FetchSymbol = [this](const TSymbolRec& s) {
     const auto& fetch = OptionAnalysisHooks().FetchSymbol;
@@ -673,7 +674,7 @@ void TfrmOptionAnalysis::ActivateView(const std::string& Name) {
   // The lookup stands on the strategy page's bar (in the frame's bar while active).
   if (frame_->ActivePageKind() == tpStrategy && KelvarnSettings()->LoadMRUSymbol() && !IsValidSymbolRec(current)) {
     TSymbolRec last;
-    TGlobalFunctions::GetLastSymbol(last);
+    TSecurityServices::GetLastSymbol(last);
     if (IsValidSymbolRec(last)) lookup_->SetSymbolRec(last);
   }
 }
@@ -713,9 +714,9 @@ void TfrmOptionAnalysis::SymbolChanged(bool Valid, const TSymbolRec& Symbol) {
   LookupStateChanged(Valid);
   if (!Valid || SameAsCurrent(Symbol)) return;
   if (actStream_->isChecked() && link_->Streaming()) link_->SetStreaming(false, this);
-  TGlobalFunctions::AddRecentSymbol(Symbol);
+  TSecurityServices::AddRecentSymbol(Symbol);
   const auto& known = OptionAnalysisHooks().SymbolKnown;
-  const bool exists = known ? known(Symbol) : TGlobalFunctions::SymbolExists(Symbol);
+  const bool exists = known ? known(Symbol) : TSecurityServices::SymbolExists(Symbol);
   if (!exists || !frame_->QuerySave()) {
     // The lookup shows the underlying the window stays on.
     if (!frame_->Symbol().Symbol.empty()) {

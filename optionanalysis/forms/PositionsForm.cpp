@@ -36,6 +36,7 @@
 #include "portfolio/forms/DetailedSecurityForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/CustomiseColumnDialogForm.h"
 #include "shell/kit/RememberedDialogs.h"
 
@@ -385,7 +386,7 @@ TfrmVerdanoOption::TfrmVerdanoOption(QWidget* Owner) : TSubjectForm(Owner) {
       lookup_->SetSymbolRec(s);
     } else if (KelvarnSettings()->LoadMRUSymbol()) {
       TSymbolRec last;
-      TGlobalFunctions::GetLastSymbol(last);
+      TSecurityServices::GetLastSymbol(last);
       if (IsValidSymbolRec(last)) lookup_->SetSymbolRec(last);
     }
     QTimer::singleShot(100, this, [this] {
@@ -939,7 +940,7 @@ void TfrmVerdanoOption::SymbolChosen(bool Valid, const TSymbolRec& Symbol) {
   if (!Valid || SameSymbol(Symbol, doc_->Underlying)) return;
   doc_->Modified = true;
   doc_->SetUnderlying(Symbol);
-  TGlobalFunctions::AddRecentSymbol(Symbol);
+  TSecurityServices::AddRecentSymbol(Symbol);
   doc_->Load(Symbol, filters_->FilterName());
   DataRequest(Symbol);
   RebuildTitle();

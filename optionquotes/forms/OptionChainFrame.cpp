@@ -27,6 +27,7 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/ConfigureViewForm.h"
 #include "shell/kit/DataBar.h"
 #include "shell/kit/forms/GlobalForms.h"
@@ -325,7 +326,7 @@ TFrameOptionQuotes::TFrameOptionQuotes(QWidget* Owner) : QFrame(Owner) {
 
   lookup_->OnSymbolSelected = [this](TFrameSymbolLookup*, bool found, const TSymbolRec& rec) {
     if (!found || !IsValidSymbolRec(rec)) return;
-    TGlobalFunctions::AddRecentSymbol(rec);
+    TSecurityServices::AddRecentSymbol(rec);
     SetUnderlying(rec);
   };
 }

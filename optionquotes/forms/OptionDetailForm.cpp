@@ -30,6 +30,7 @@
 #include "optionquotes/forms/OptionModelForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
@@ -69,7 +70,7 @@ TOptionDetailServices DefaultServices() {
     return true;
   };
   s.PriceHistory = [](const TSymbolRec& r, bool& requested, TSeriesData& data) {
-    TVKTSecurity* security = TGlobalFunctions::GetSecurity(r, requested, 0, 2);
+    TVKTSecurity* security = TSecurityServices::GetSecurity(r, requested, 0, 2);
     if (!security) return false;
     security->FillSeriesData(data);
     return true;
@@ -85,9 +86,9 @@ TOptionDetailServices DefaultServices() {
   s.RequestHistory = [](const TSymbolRec& r, TDateTime from, std::int32_t flags) {
     return RemoteData()->RequestData(r, nullptr, from, flags, 2);
   };
-  s.SymbolKnown = [](const TSymbolRec& r) { return TGlobalFunctions::SymbolExists(r); };
-  s.AddVolatilitySymbol = [](const TSymbolRec& r, int kind) { TGlobalFunctions::AddVolatilitySymbol(r, kind); };
-  s.ShowNoData = [](const TSymbolRec& r) { TGlobalFunctions::ShowNoDataMessage(r); };
+  s.SymbolKnown = [](const TSymbolRec& r) { return TSecurityServices::SymbolExists(r); };
+  s.AddVolatilitySymbol = [](const TSymbolRec& r, int kind) { TSecurityServices::AddVolatilitySymbol(r, kind); };
+  s.ShowNoData = [](const TSymbolRec& r) { TSecurityServices::ShowNoDataMessage(r); };
   s.LatestQuote = [](const TSymbolRec& r, TQuoteValues& q) { return RemoteData()->GetLatestQuote(r, q); };
   return s;
 }
@@ -342,7 +343,7 @@ void TfrmOptionDetail::SelectOption(bool Valid, const TSymbolRec& Record) {
   valid_ = Valid;
   btnDataOnDemand->setEnabled(Valid);
   if (!Valid || (!symbol_.Symbol.empty() && SameSymbol(Record, symbol_))) return;
-  TGlobalFunctions::AddRecentSymbol(Record);
+  TSecurityServices::AddRecentSymbol(Record);
   symbol_ = Record;
   TOptionDetailServices& s = OptionDetailServices();
   if (!s.LoadOption || !s.LoadOption(Record, option_)) option_ = TOption();

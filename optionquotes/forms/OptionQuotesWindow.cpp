@@ -43,6 +43,7 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/ConfigureViewForm.h"
 #include "shell/kit/DataBar.h"
 #include "shell/kit/forms/FrameCommands.h"
@@ -438,7 +439,7 @@ void TfrmOptionQuotes::ShowSymbol(const TSymbolRec& Symbol) {
     SymbolChosen(true, Symbol);
   } else if (KelvarnSettings()->LoadMRUSymbol()) {
     TSymbolRec last;
-    TGlobalFunctions::GetLastSymbol(last);
+    TSecurityServices::GetLastSymbol(last);
     if (IsValidSymbolRec(last)) {
       lookup_->SetSymbolRec(last);
       SymbolChosen(true, last);
@@ -452,7 +453,7 @@ void TfrmOptionQuotes::SymbolChosen(bool Found, const TSymbolRec& Symbol) {
   btnDataOnDemand_->setEnabled(valid && !streaming_);
   btnStream_->setEnabled(valid);
   if (!valid) return;
-  TGlobalFunctions::AddRecentSymbol(Symbol);
+  TSecurityServices::AddRecentSymbol(Symbol);
   // The old underlying stops streaming; the new one starts when the button is down.
   const bool down = btnStream_->isChecked();
   SetStreaming(false);

@@ -30,6 +30,7 @@
 #include "settings/DefaultDatabaseEvents.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/DataBar.h"
 #include "shell/kit/forms/FrameCommands.h"
 
@@ -91,14 +92,14 @@ void DefaultPlots(TVolatilityPlotList& plots) {
 bool ChainNeedsData(const TUnderlyingAsset& Asset) {
   if (Asset.Calls.Count() == 0 && Asset.Puts.Count() == 0) return true;
   const double quoted = Asset.GetUnderlyingValue(qvTradeDateTime);
-  return quoted != 0 && TGlobalFunctions::IsDataOutOfDate(Asset.Symbol.Exchange, true, quoted);
+  return quoted != 0 && TSecurityServices::IsDataOutOfDate(Asset.Symbol.Exchange, true, quoted);
 }
 
 // A price series named by its code and described as the symbols database describes it.
 void DescribeSeries(TSeriesData& Data, const TSymbolRec& Symbol) {
   Data.SetSymbol(Symbol.Symbol);
   std::string text;
-  TGlobalFunctions::GetSymbolRecDescription(Symbol, text);
+  TSecurityServices::GetSymbolRecDescription(Symbol, text);
   Data.SetDescription(text.empty() ? Symbol.Symbol : text);
 }
 
@@ -241,7 +242,7 @@ void TfrmOptionScanner::LoadPrices() {
   s.PriceBars.reset();
   s.SeriesDataList.clear();
   bool requested = false;
-  s.PriceSecurity = TGlobalFunctions::GetSecurity(s.PriceSymbol, requested, 0, kPeriodDaily);
+  s.PriceSecurity = TSecurityServices::GetSecurity(s.PriceSymbol, requested, 0, kPeriodDaily);
   if (requested) {
     s.PriceRequested = true;
     s.PendingSymbols.push_back(s.PriceSymbol);
@@ -277,7 +278,7 @@ TSeriesData* TfrmOptionScanner::PlotSeries(TVolatilityPlot& plot) {
     if (kind == 0) return nullptr;
     rec = DerivedVolatilitySymbol(CurrentSymbol, kind);
     if (rec.Symbol.empty()) return nullptr;
-    if (!TGlobalFunctions::SymbolExists(rec)) TGlobalFunctions::AddVolatilitySymbol(rec, kind);
+    if (!TSecurityServices::SymbolExists(rec)) TSecurityServices::AddVolatilitySymbol(rec, kind);
   }
   plot.SymbolRec = rec;
   for (const auto& d : s.SeriesDataList)
@@ -285,7 +286,7 @@ TSeriesData* TfrmOptionScanner::PlotSeries(TVolatilityPlot& plot) {
   if (std::any_of(s.PendingSymbols.begin(), s.PendingSymbols.end(), [&](const TSymbolRec& p) { return SameSymbol(p, rec); }))
     return nullptr;
   bool requested = false;
-  TVKTSecurity* security = TGlobalFunctions::GetSecurity(rec, requested, 0, kPeriodDaily);
+  TVKTSecurity* security = TSecurityServices::GetSecurity(rec, requested, 0, kPeriodDaily);
   if (requested) s.PendingSymbols.push_back(rec);
   if (!security) return nullptr;
   auto data = std::make_unique<TSeriesData>();
@@ -412,7 +413,7 @@ bool TfrmOptionScanner::RequestUnderlyingData() {
     // An underlying the offline scan visits uncharted: from its own last bar,
     // not the charted one's.
     const TSymbolRec& entry = CurrentUnderlying->Underlyings.GetUnderlying(0)->Symbol;
-    if (TVKTSecurity* own = TGlobalFunctions::FindSecurity(entry, 0, kPeriodDaily))
+    if (TVKTSecurity* own = TSecurityServices::FindSecurity(entry, 0, kPeriodDaily))
       from = static_cast<std::int32_t>(own->GetLastDate());
   }
   return CurrentUnderlying->RequestOptionData(this, from);
@@ -510,7 +511,7 @@ bool TfrmOptionScanner::DataNotification(std::int32_t Kind, const std::string& D
       s.NoData.push_back(symbol);
       s.Plots.DisablePlotsOfSymbol(symbol);
       if (SameSymbol(symbol, CurrentSymbol)) {
-        TGlobalFunctions::ShowNoDataMessage(symbol);
+        TSecurityServices::ShowNoDataMessage(symbol);
       } else {
         UpdateRefresh(IsDataPending());
         if (s.PendingSymbols.empty()) RebuildPlots();

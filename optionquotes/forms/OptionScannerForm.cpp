@@ -290,7 +290,7 @@ void TfrmOptionScanner::BuildSymbolsPage() {
   FrameSymbolLookup1->OnSymbolSelected = [this](TFrameSymbolLookup*, bool found, const TSymbolRec& rec) {
     if (!found) return;
     if (!SameText(rec.Symbol, CurrentSymbol.Symbol) || !SameText(rec.Exchange, CurrentSymbol.Exchange))
-      TGlobalFunctions::AddRecentSymbol(rec);
+      TSecurityServices::AddRecentSymbol(rec);
     rbtnSingle->setChecked(true);
     ChooseSymbolSource();
     SelectUnderlying(rec);

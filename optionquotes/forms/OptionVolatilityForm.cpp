@@ -28,6 +28,7 @@
 #include "options/forms/WarrantFormHelpers.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/DataBar.h"
 
 namespace mivo {
@@ -224,7 +225,7 @@ void TfrmOptionVolatility::SetSymbol(const TSymbolRec& Record) {
 
 void TfrmOptionVolatility::SymbolChosen(const TSymbolRec& Symbol) {
   if (SameSymbol(Symbol, SymbolRec)) return;
-  TGlobalFunctions::AddRecentSymbol(Symbol);
+  TSecurityServices::AddRecentSymbol(Symbol);
   if (IsUnderlyingChoice(Symbol)) {
     btnSelect_->setEnabled(true);
     Option = TOption();
@@ -475,7 +476,7 @@ void TfrmOptionVolatility::SelectOption() {
   TSymbolRec chosen;
   if (!OptionValueDialogs().OptionSelection) return;
   if (!OptionValueDialogs().OptionSelection(SymbolRec, UnderlyingSymbol, chosen) || !IsValidSymbolRec(chosen)) return;
-  TGlobalFunctions::AddRecentSymbol(chosen);
+  TSecurityServices::AddRecentSymbol(chosen);
   Option = TOption();
   Option.Symbol = chosen.Symbol;
   Option.Exchange = chosen.Exchange;

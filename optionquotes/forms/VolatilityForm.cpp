@@ -49,6 +49,7 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/DataBar.h"
 #include "shell/kit/forms/FrameCommands.h"
 
@@ -425,7 +426,7 @@ void TfrmVolatility::SetSymbol(const TSymbolRec& Record) {
 void TfrmVolatility::SymbolChosen(bool Valid, const TSymbolRec& Symbol) {
   btnDataOnDemand_->setEnabled(Valid);
   if (!Valid || SameSymbol(Symbol, SymbolRec)) return;
-  TGlobalFunctions::AddRecentSymbol(Symbol);
+  TSecurityServices::AddRecentSymbol(Symbol);
   SetSymbolRec(Symbol);
 }
 
@@ -457,7 +458,7 @@ TSeriesData* TfrmVolatility::LookUp(const TSymbolRec& Symbol) {
   const std::string key = KeyOf(Symbol);
   if (std::find(Pending_.begin(), Pending_.end(), key) != Pending_.end()) return nullptr;
   bool requested = false;
-  TVKTSecurity* security = TGlobalFunctions::GetSecurity(Symbol, requested, 0, kPeriodDaily);
+  TVKTSecurity* security = TSecurityServices::GetSecurity(Symbol, requested, 0, kPeriodDaily);
   if (requested) {
     Pending_.push_back(key);
     btnDataOnDemand_->setChecked(true);
@@ -488,7 +489,7 @@ TSeriesData* TfrmVolatility::PlotData(TVolatilityPlot& Plot) {
   if (derived.Symbol.empty()) return nullptr;
   Plot.SymbolRec = derived;
   if (TSeriesData* d = LoadedSeries(derived.Symbol)) return d;
-  if (!TGlobalFunctions::SymbolExists(derived)) TGlobalFunctions::AddVolatilitySymbol(derived, kind);
+  if (!TSecurityServices::SymbolExists(derived)) TSecurityServices::AddVolatilitySymbol(derived, kind);
   return LookUp(derived);
 }
 
@@ -719,7 +720,7 @@ void TfrmVolatility::RequestAll(bool Custom, int Months) {
     TSymbolRec rec = SymbolRec;
     rec.Symbol = d->Symbol();
     rec.Instrument.clear();
-    TGlobalFunctions::GetInstrument(rec, rec.Instrument);
+    TSecurityServices::GetInstrument(rec, rec.Instrument);
     const std::string key = KeyOf(rec);
     if (std::find(Pending_.begin(), Pending_.end(), key) == Pending_.end()) Pending_.push_back(key);
     if (Custom) RemoteData()->RequestData(rec, this, IncMonth(today, -Months), 12, kPeriodDaily);
@@ -757,7 +758,7 @@ void TfrmVolatility::DataArrived(const std::string& Key, bool Failed) {
     Plots_.DisablePlotsOfSymbol(failed);
     if (failed.Symbol == SymbolRec.Symbol && failed.Exchange == SymbolRec.Exchange) {
       btnDataOnDemand_->setChecked(!Pending_.empty());
-      TGlobalFunctions::ShowNoDataMessage(SymbolRec);
+      TSecurityServices::ShowNoDataMessage(SymbolRec);
       return;
     }
   } else {

@@ -37,6 +37,7 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/DataBar.h"
 #include "shell/kit/forms/FrameCommands.h"
 #include "shell/kit/VirtualTreeUtils.h"
@@ -258,7 +259,7 @@ void TfrmVolatilitySkew::SymbolChosen(bool Valid, const TSymbolRec& Symbol) {
   btnDataOnDemand_->setEnabled(Valid);
   btnModel_->setEnabled(Valid);
   if (!Valid || SameSymbol(Symbol, SymbolRec)) return;
-  TGlobalFunctions::AddRecentSymbol(Symbol);
+  TSecurityServices::AddRecentSymbol(Symbol);
   SetSymbolRec(Symbol);
 }
 

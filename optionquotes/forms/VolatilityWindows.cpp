@@ -8,6 +8,7 @@
 #include "optionquotes/forms/VolatilitySkewForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/forms/MainFrameInterface.h"
 
@@ -28,7 +29,7 @@ std::string VolatilityFormSettingsFolder() {
 void ShowLastUsedSymbol(TFrameSymbolLookup* Lookup, const TSymbolRec& Shown) {
   if (!KelvarnSettings()->LoadMRUSymbol() || !Shown.Symbol.empty()) return;
   TSymbolRec last;
-  TGlobalFunctions::GetLastSymbol(last);
+  TSecurityServices::GetLastSymbol(last);
   if (IsValidSymbolRec(last)) Lookup->SetSymbolRec(last);
 }
 

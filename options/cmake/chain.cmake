@@ -8,4 +8,5 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../OptionChain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../UnderlyingAsset.cpp)
 list(APPEND MIVO_DEPS mivo_platform)
+list(APPEND MIVO_PUBLIC mivo_indicators mivo_portfolio volmesh)
 list(APPEND MIVO_HEADERS volmesh)

@@ -2,6 +2,7 @@
 # contracts from the symbols database's option and warrant rows.
 mivo_library(options_store
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/../OptionsDatabaseCBUnit.cpp ${CMAKE_CURRENT_LIST_DIR}/../SymbolContractMaker.cpp
+  PUBLIC mivo_options
   DEPS mivo_options mivo_database)
 # The store installs itself as OptionsDatabase when it is loaded, and most of
 # its users never call into it by name: whoever links it keeps it loaded.

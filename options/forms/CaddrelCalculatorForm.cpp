@@ -19,6 +19,7 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "options/forms/WarrantFormHelpers.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/DataBar.h"
 
 namespace mivo {
@@ -200,7 +201,7 @@ void TCaddrelCalculatorFrm::Calculate() {
 
 void TCaddrelCalculatorFrm::SymbolChosen(bool Chosen, const TSymbolRec& Symbol) {
   if (!Chosen || SameSymbol(Symbol, symbol_)) return;
-  TGlobalFunctions::AddRecentSymbol(Symbol);
+  TSecurityServices::AddRecentSymbol(Symbol);
   symbol_ = Symbol;
   warrant_.reset();
   warrant_ = TWarrantClassFactory::CreateWarrant(TSymbolRec(), Symbol, 0);

@@ -26,6 +26,7 @@
 #include "options/forms/WarrantFormHelpers.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/DataBar.h"
 
 namespace mivo {
@@ -240,7 +241,7 @@ void TfrmOptionValue::ClearResults() {
 
 void TfrmOptionValue::SymbolChosen(const TSymbolRec& Symbol) {
   if (SameSymbol(Symbol, symbol_)) return;
-  TGlobalFunctions::AddRecentSymbol(Symbol);
+  TSecurityServices::AddRecentSymbol(Symbol);
   if (IsUnderlyingChoice(Symbol)) {
     warrant_.reset();
     option_ = TOption();
@@ -500,7 +501,7 @@ void TfrmOptionValue::SelectOption() {
   TSymbolRec chosen;
   if (!OptionValueDialogs().OptionSelection) return;
   if (!OptionValueDialogs().OptionSelection(symbol_, underlyingSymbol_, chosen) || !IsValidSymbolRec(chosen)) return;
-  TGlobalFunctions::AddRecentSymbol(chosen);
+  TSecurityServices::AddRecentSymbol(chosen);
   option_ = TOption();
   option_.Symbol = chosen.Symbol;
   option_.Exchange = chosen.Exchange;

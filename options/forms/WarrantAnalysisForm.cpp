@@ -23,6 +23,7 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/DataBar.h"
 
 namespace mivo {
@@ -245,7 +246,7 @@ void TWarrantAnalysisFrm::SetSymbol(const TSymbolRec& Record) {
     SymbolSelected(true, Record);
   } else if (KelvarnSettings()->LoadMRUSymbol()) {
     TSymbolRec last;
-    TGlobalFunctions::GetLastSymbol(last);
+    TSecurityServices::GetLastSymbol(last);
     if (IsValidSymbolRec(last)) {
       lookup_->SetSymbolRec(last);
       SymbolSelected(true, last);
@@ -257,7 +258,7 @@ void TWarrantAnalysisFrm::SymbolSelected(bool Found, const TSymbolRec& Symbol) {
   const bool valid = Found && IsValidSymbolRec(Symbol);
   btnDataOnDemand_->setEnabled(valid);
   if (!valid) return;
-  TGlobalFunctions::AddRecentSymbol(Symbol);
+  TSecurityServices::AddRecentSymbol(Symbol);
   ShowUnderlying(Symbol, false);
 }
 

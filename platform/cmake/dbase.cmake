@@ -9,3 +9,4 @@ set(MIVO_DBASE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../dbase/FptFile.cpp)
 list(APPEND MIVO_SOURCES ${MIVO_DBASE_SOURCES})
 list(APPEND MIVO_DEPS mivo_base)
+list(APPEND MIVO_PUBLIC mivo_base)

@@ -15,3 +15,4 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../PortfolioInterface.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../FutureClasses.cpp)
 list(APPEND MIVO_DEPS mivo_core)
+list(APPEND MIVO_PUBLIC mivo_core)

@@ -22,6 +22,7 @@
 #include "portfolio/forms/EntryDialogSupport.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 
 namespace mivo {
 
@@ -212,7 +213,7 @@ void TfrmFillOrder::RecalculateTotal() {
   const bool hasQuantity = Number(quantity_->text().trimmed().toStdString(), quantity);
   const bool hasPrice = Number(price_->text().trimmed().toStdString(), price);
   std::string instrument = symbol_.Instrument;
-  if (instrument.empty()) TGlobalFunctions::GetInstrumentOfSymbol(symbol_.Symbol, instrument);
+  if (instrument.empty()) TSecurityServices::GetInstrumentOfSymbol(symbol_.Symbol, instrument);
   if (instrument != "Future") {
     if (hasQuantity && hasPrice) total = quantity * price;
   } else {

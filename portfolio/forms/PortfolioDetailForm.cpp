@@ -16,6 +16,7 @@
 #include "base/DateTime.h"
 #include "core/MivoKinds.h"
 #include "database/SymbolsDatabaseUnit.h"
+#include "portfolio/PortfolioDatabaseUnit.h"
 #include "portfolio/PortfolioInterface.h"
 #include "portfolio/forms/AccountDetailForm.h"
 #include "portfolio/forms/EntryDialogSupport.h"
@@ -1018,6 +1019,22 @@ void HandPortfolioWindow(IOpenedWindow& window, const TPortfolioWindowRequest& r
     if (request.AccountClone) account->ShowAccount(request.AccountClone());
   }
   if (auto* taker = dynamic_cast<IPortfolioRequestWindow*>(&window)) taker->TakeRequest(request);
+}
+
+bool ShowPortfolioNamed(const std::string& Name) {
+  TPortfoliosArray portfolios;
+  try {
+    if (PortfolioDatabase) PortfolioDatabase->ReadPortfolioDescs(portfolios, 1);
+  } catch (const std::exception&) {
+    portfolios.clear();
+  }
+  for (const TPortfolioDesc& d : portfolios) {
+    if (!SameText(d.Name, Name)) continue;
+    TPortfolio portfolio(d.PortfolioID);
+    TPortfolioInterface::Instance().ShowPortfolioDetail(portfolio);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace mivo

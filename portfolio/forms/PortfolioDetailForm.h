@@ -161,6 +161,9 @@ private:
 
 // Registers the window under the class caption the portfolio interface opens.
 void RegisterPortfolioDetailWindow();
+// Shows the detail of the first portfolio of that name (any letter case);
+// false when there is none (OpenerHooks().PortfolioByName).
+bool ShowPortfolioNamed(const std::string& Name);
 // Ties a new window's option legs to their underlyings and prices them; the
 // options model installs it at start-up (this library sits below it).
 using TPortfolioOptionLinker = std::function<void(TPortfolio&)>;

@@ -17,6 +17,7 @@ namespace mivo {
 
 void InstallPortfolioWindows() {
   RegisterPortfolioDetailWindow();
+  OpenerHooks().PortfolioByName = ShowPortfolioNamed;
   SetPortfolioOptionLinker(LinkPortfolioOptions);
   RegisterPortfolioListWindow();
   RegisterAccountListWindow();

@@ -29,6 +29,8 @@
 #include "reports/forms/DialogButtons.h"
 #include "reports/forms/TradingPlanDialogs.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/DefaultDatabaseUnit.h"
+#include "shell/SecurityServices.h"
 
 namespace mivo {
 
@@ -67,7 +69,7 @@ TABCSeriesFactory& ABCSeriesFactory() {
 std::vector<TABCFormationRow> SearchABCFormations(const TSymbolRec& symbol, int tradeType,
                                                   const TABCSettings& settings, double& pointSize) {
   std::vector<TABCFormationRow> rows;
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
   TVKTSecurity* security = db ? db->FindSecurity(symbol, kPeriodDaily) : nullptr;
   if (!security) return rows;
   TSeriesData prices;
@@ -382,7 +384,7 @@ void TfrmABCPointsSelection::accept() {
     return;
   }
   Symbol = rec;
-  TGlobalFunctions::AddRecentSymbol(rec);
+  TSecurityServices::AddRecentSymbol(rec);
   TradeType = cmbTrades->currentIndex() + 1;
   QDialog::accept();
 }

@@ -32,6 +32,8 @@
 #include "reports/forms/GridPrinting.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/DefaultDatabaseUnit.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/FrameCommands.h"
 #include "shell/kit/forms/MainFrameInterface.h"
 
@@ -597,10 +599,10 @@ void RegisterAlertsWindow() {
   TfrmAlerts::ShowHelp = [](int Context) {
     if (FrameCommandHooks().ShowHelp) FrameCommandHooks().ShowHelp(Context);
   };
-  AlertSecuritySource().Database = [] { return TGlobalFunctions::DefaultDatabase(false); };
+  AlertSecuritySource().Database = [] { return TPriceDatabases::DefaultDatabase(false); };
   AlertSecuritySource().Find = [](TMIVODatabase&, const TSymbolRec& rec) {
     bool requested = false;
-    return TGlobalFunctions::GetSecurity(rec, requested, 0, kPeriodDaily);
+    return TSecurityServices::GetSecurity(rec, requested, 0, kPeriodDaily);
   };
   DownloadAlertRun() = [] { return RunAlertsAfterDownload(); };
 }

@@ -24,6 +24,8 @@
 #include "platform/qt/QtClock.h"
 #include "reports/forms/DialogButtons.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/DefaultDatabaseUnit.h"
+#include "shell/SecurityServices.h"
 
 namespace mivo {
 
@@ -253,9 +255,9 @@ void TfrmLiquidationPlanDetails::ToggleChart() {
 }
 
 void TfrmLiquidationPlanDetails::BuildChart() {
-  if (!TGlobalFunctions::DefaultDatabase(false)) return;
+  if (!TPriceDatabases::DefaultDatabase(false)) return;
   bool requested = false;
-  TVKTSecurity* security = TGlobalFunctions::GetSecurity(Symbol_, requested, 0, 2);
+  TVKTSecurity* security = TSecurityServices::GetSecurity(Symbol_, requested, 0, 2);
   if (!security) return;
   Prices_ = std::make_unique<TSeriesData>();
   security->FillSeriesData(*Prices_);

@@ -34,6 +34,8 @@
 #include "scanner/ChartScannerItems.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/DefaultDatabaseUnit.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/forms/MainFrameInterface.h"
 
@@ -464,7 +466,7 @@ void TfrmTradingPlanWizard::SetSymbol(const TSymbolRec& s) {
   Symbol = s;
   lblSymbol->setText(Q(s.Symbol));
   Prices_.reset();
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
   TVKTSecurity* security = db ? db->FindSecurity(s, kPeriodDaily) : nullptr;
   if (security) {
     Prices_ = std::make_unique<TSeriesData>();
@@ -987,9 +989,9 @@ void TTradingPlanConversions::ConvertFormationWithDetails(const TSymbolRec& symb
 
 void InstallTradingPlanServices() {
   SetTradingPlanPriceSource([](const TSymbolRec& symbol, TDateTime asOf, double& close, TDateTime& lastDate) {
-    if (!TGlobalFunctions::DefaultDatabase(false)) return false;
+    if (!TPriceDatabases::DefaultDatabase(false)) return false;
     bool requested = false;
-    TVKTSecurity* security = TGlobalFunctions::GetSecurity(symbol, requested, 0, 2);
+    TVKTSecurity* security = TSecurityServices::GetSecurity(symbol, requested, 0, 2);
     if (!security) return false;
     TSeriesData data;
     security->FillSeriesData(data);

@@ -31,6 +31,7 @@
 #include "settings/FormSettings.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/ImageHolder.h"
 
 namespace mivo {
@@ -582,7 +583,7 @@ void TfrmFuturesResearch::StatisticsDblClick() {
 void TfrmFuturesResearch::OpenPendingChart() {
   if (PendingChart.Symbol.empty()) return;
   bool requested = false;
-  if (!TGlobalFunctions::GetSecurity(PendingChart, requested, 0, 0)) return;
+  if (!TSecurityServices::GetSecurity(PendingChart, requested, 0, 0)) return;
   TGlobalForms::OpenChart(PendingChart, PendingChart.Symbol, KelvarnSettings()->GetDefaultChartTemplate(),
                           KelvarnSettings()->GetDefaultChartType(), "", 0, -1, nullptr, -1, 0, 0);
   PendingChart.Symbol.clear();

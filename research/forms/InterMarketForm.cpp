@@ -10,6 +10,7 @@
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "core/TradeItems.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/SecurityServices.h"
 
 namespace mivo {
 
@@ -18,7 +19,7 @@ constexpr const char* kTitle = "Inter Market";
 
 std::string Description(const TSymbolRec& Rec) {
   std::string text;
-  TGlobalFunctions::GetSymbolRecDescription(Rec, text);
+  TSecurityServices::GetSymbolRecDescription(Rec, text);
   return text.empty() ? Rec.Symbol : text;
 }
 }  // namespace

@@ -30,6 +30,7 @@
 #include "hilites/TurningPointHiLite.h"
 #include "platform/qt/SystemColors.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/kit/forms/FrameCommands.h"
 
 namespace mivo {
@@ -522,7 +523,7 @@ void TfrmSquareOf144Calculator::CellPopup(int Column, int Row, const QPoint& Poi
 // ---- The command
 
 TVKTSecurity* FindSecurityOrReport(const TSymbolRec& Record, const std::string& Symbol) {
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
   if (!db) {
     MessageDlg("Unable to Initialise the Default Database. Please check your Database Settings.", mtInformation,
                {mbOK});

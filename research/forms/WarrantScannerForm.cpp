@@ -23,6 +23,7 @@
 #include "platform/qt/ItemViewLooks.h"
 #include "platform/qt/QtClock.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/SecurityServices.h"
 
 namespace mivo {
 
@@ -167,7 +168,7 @@ TfrmWarrantScanner::TfrmWarrantScanner(QWidget* Owner)
     btnDataOnDemand->setEnabled(Valid);
     btnScan->setEnabled(Valid);
     if (!Valid) return;
-    TGlobalFunctions::AddRecentSymbol(Rec);
+    TSecurityServices::AddRecentSymbol(Rec);
     RunScan(Rec);
   };
   connect(btnDataOnDemand, &QToolButton::clicked, this, [this] { GoClick(); });

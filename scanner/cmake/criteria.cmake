@@ -5,3 +5,4 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../ChartScannerItems.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../ScannerInitialisationUnit.cpp)
 list(APPEND MIVO_DEPS mivo_indicators mivo_chart)
+list(APPEND MIVO_PUBLIC mivo_hilites)

@@ -28,6 +28,7 @@
 #include "reports/forms/GridPrinting.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/ImageHolder.h"
 
@@ -368,7 +369,7 @@ void TScanResultsFrame::GetFocusedSymbol(TSymbolRec& Record) const {
     row->GetSymbolRec(Record);
     // The symbol tables know the instrument; the stored row's text is the fallback.
     std::string instrument;
-    TGlobalFunctions::GetInstrument(Record, instrument);
+    TSecurityServices::GetInstrument(Record, instrument);
     if (!instrument.empty()) Record.Instrument = instrument;
     return;
   }
@@ -379,7 +380,7 @@ void TScanResultsFrame::GetFocusedSymbol(TSymbolRec& Record) const {
 }
 
 bool TScanResultsFrame::CheckSymbol(const TSymbolRec& Record) {
-  if (TGlobalFunctions::SymbolExists(Record)) return true;
+  if (TSecurityServices::SymbolExists(Record)) return true;
   ShowMessage("Symbol information missing for \"" + Record.Symbol + "\" on \"" + Record.Exchange +
               "\".  Please run the Symbols Maintentance Wizard.");
   return false;

@@ -22,6 +22,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/ImageHolder.h"
 
@@ -416,7 +417,7 @@ bool TFrameScanResultsDisplay::CheckSymbol(const TScannerResultItem* Row) {
   if (!Row) return false;
   TSymbolRec rec;
   Row->GetSymbolRec(rec);
-  if (TGlobalFunctions::SymbolExists(rec)) return true;
+  if (TSecurityServices::SymbolExists(rec)) return true;
   if (!SymbolMessageShown) {
     SymbolMessageShown = true;
     ShowMessage("Symbol information missing for \"" + Row->Symbol + "\" on \"" + Row->Exchange +

@@ -39,6 +39,7 @@
 #include "database/MainDatabaseUnit.h"
 #include "settings/DefaultDatabaseEvents.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/FrameCommands.h"
 #include "shell/kit/forms/MainFrameInterface.h"
 
@@ -372,7 +373,7 @@ void TfrmEditSecurity::Update(std::int32_t Kind, const std::string& Data) {
   KeyToSymbolRec(Data, rec);
   if (rec.Exchange != SymbolRec_.Exchange || rec.Symbol != SymbolRec_.Symbol || rec.Occurrence != SymbolRec_.Occurrence)
     return;
-  TVKTSecurity* security = TGlobalFunctions::FindSecurity(SymbolRec_, 0, 2);
+  TVKTSecurity* security = TSecurityServices::FindSecurity(SymbolRec_, 0, 2);
   SymbolRec_ = TSymbolRec();
   if (security) LoadSecurity(security);
 }
@@ -397,7 +398,7 @@ void TfrmEditSecurity::LoadSecurity(TVKTSecurity* Security) {
     FrameSymbolLookup_->SetSymbol(Security->GetSymbol(), Security->GetExchange(), Security->GetOccurrence(), false);
     Edit_.Load(*Security, InstrumentOf(Security));
     std::string description;
-    TGlobalFunctions::GetSymbolDescription(Security, description);
+    TSecurityServices::GetSymbolDescription(Security, description);
     setWindowTitle(QString::fromStdString("Price Data - " + description));
     mitmActionsFor_->setTitle(QString::fromStdString("Actions for \"" + Security->GetSymbol() + "\""));
     QApplication::restoreOverrideCursor();
@@ -419,14 +420,14 @@ void TfrmEditSecurity::ForgetSecurity() {
   rec.Exchange = Security_->GetExchange();
   rec.Occurrence = Security_->GetOccurrence();
   rec.Instrument = Security_->GetInstrument();
-  TGlobalFunctions::GetSymbolDescription(Security_, rec.Description);
+  TSecurityServices::GetSymbolDescription(Security_, rec.Description);
   LoadSecurity(nullptr);
   SymbolRec_ = rec;
 }
 
 void TfrmEditSecurity::SetSymbolRec(const TSymbolRec& Record) {
   SymbolRec_ = Record;
-  TGlobalFunctions::CompleteSymbolInstrument(SymbolRec_);
+  TSecurityServices::CompleteSymbolInstrument(SymbolRec_);
   FrameSymbolLookup_->SetSymbol(Record.Symbol, Record.Exchange, Record.Occurrence, false);
   Edit_.SetModified(false);
   Notify(3, objectName().toStdString());
@@ -436,7 +437,7 @@ void TfrmEditSecurity::RefreshSymbol() {
   TSymbolRec rec = FrameSymbolLookup_->GetSymbolRec();
   if (!IsValidSymbolRec(rec)) return;
   bool requested = false;
-  TVKTSecurity* security = TGlobalFunctions::GetSecurity(rec, requested, 0, 2);
+  TVKTSecurity* security = TSecurityServices::GetSecurity(rec, requested, 0, 2);
   const TDataCompression compression = Edit_.Compression();
   if (security) {
     SymbolRec_ = TSymbolRec();
@@ -658,7 +659,7 @@ std::string TfrmEditSecurity::GetTabCaption() {
 std::string TfrmEditSecurity::GetWindowTitle() {
   if (Security_) {
     std::string description;
-    TGlobalFunctions::GetSymbolDescription(Security_, description);
+    TSecurityServices::GetSymbolDescription(Security_, description);
     return std::string(kClassCaption) + " - " + description;
   }
   if (IsValidSymbolRec(SymbolRec_)) return std::string(kClassCaption) + " - " + SymbolRec_.Description;
@@ -670,7 +671,7 @@ std::string TfrmEditSecurity::GetDescription() {
     if (Security_->GetInstrument() == "Option") return Security_->GetSymbol();
     // A security stored without a name is named as the title names it, else by its code.
     std::string name = Security_->GetDescription();
-    if (name.empty()) TGlobalFunctions::GetSymbolDescription(Security_, name);
+    if (name.empty()) TSecurityServices::GetSymbolDescription(Security_, name);
     return name.empty() ? Security_->GetSymbol() : name;
   }
   if (IsValidSymbolRec(SymbolRec_)) return SymbolRec_.Symbol;

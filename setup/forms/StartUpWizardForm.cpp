@@ -37,6 +37,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "setup/forms/MaintainSymbolsWizardForm.h"
+#include "shell/DefaultDatabaseUnit.h"
 
 namespace fs = std::filesystem;
 
@@ -323,7 +324,7 @@ void TfrmStartUpWizard::DatabaseNext() {
   }
   std::error_code ec;
   fs::create_directories(folder, ec);
-  TGlobalFunctions::SetDefaultDatabase("MIVO Int", folder);
+  TPriceDatabases::SetDefaultDatabase("MIVO Int", folder);
   if (SetupWindowHooks().DefaultDatabaseMade) SetupWindowHooks().DefaultDatabaseMade();
   const bool fundamentals = !SetupWindowHooks().EnsureFundamentalDatabase || SetupWindowHooks().EnsureFundamentalDatabase();
   if (!fundamentals) {

@@ -39,6 +39,8 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "setup/forms/ApplicationOptionsForm.h"
+#include "shell/DefaultDatabaseUnit.h"
+#include "shell/SecurityServices.h"
 #include "shell/forms/AboutForm.h"
 #include "shell/kit/forms/ActionInProgressForm.h"
 #include "shell/kit/forms/GlobalForms.h"
@@ -211,13 +213,13 @@ TMainCommands::TMainCommands(TfrmMain& Frame) : QObject(&Frame), frame_(Frame) {
   setObjectName("ActionListMain");
   // What the distribution asks of the program's price databases and router.
   TDistributionHooks& hooks = DistributionHooks();
-  hooks.DefaultDatabase = [] { return TGlobalFunctions::DefaultDatabase(false); };
-  hooks.ClearSnapshotData = [] { TGlobalFunctions::ClearSnapshotData(); };
+  hooks.DefaultDatabase = [] { return TPriceDatabases::DefaultDatabase(false); };
+  hooks.ClearSnapshotData = [] { TPriceDatabases::ClearSnapshotData(); };
   hooks.ClearQuotes = [] {
     if (TRemoteData* router = RemoteData()) router->ClearQuotes();
   };
   SymbolDownloaderServices().IsDataOutOfDate = [](const std::string& Exchange, TDateTime Date) {
-    return TGlobalFunctions::IsDataOutOfDate(Exchange, false, Date);
+    return TSecurityServices::IsDataOutOfDate(Exchange, false, Date);
   };
   RegisterFrameDialogClasses();
   BuildCommands();
@@ -477,7 +479,7 @@ void TMainCommands::FileSettings() {
     // making the default anew from it keeps the user's other databases and
     // the kinds just chosen, which rewriting the list here would drop.
     TGlobalFunctions::ResetDefaultDatabase();
-    if (TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false)) db->GetDirectories();
+    if (TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false)) db->GetDirectories();
   }
 }
 
@@ -671,12 +673,12 @@ void TMainCommands::BuildCommands() {
     TVKTSecurity* security = nullptr;
     if (IsValidSymbolRec(symbol)) {
       bool requested = false;
-      security = TGlobalFunctions::GetSecurity(symbol, requested, 0, 2);
+      security = TSecurityServices::GetSecurity(symbol, requested, 0, 2);
       if (requested) {
         security = nullptr;  // the panels wait for the provider's data
       } else if (!security) {
         // Without a default database the lookup has said so already.
-        if (TGlobalFunctions::DefaultDatabase(false))
+        if (TPriceDatabases::DefaultDatabase(false))
           MessageDlg("There is No Data Available For " + symbol.Symbol + ".", mtInformation, {mbOK});
         return;
       }

@@ -12,6 +12,8 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "settings/NeighbourServices.h"
+#include "shell/DefaultDatabaseUnit.h"
+#include "shell/SecurityServices.h"
 #include "shell/forms/MainForm.h"
 #include "shell/kit/RememberedDialogs.h"
 #include "shell/kit/VersInfo.h"
@@ -43,7 +45,7 @@ TCallVersionInfo ProgramCallVersion() {
 
 // The last daily bar of the local security as quote values.
 bool LastBarQuote(const TSymbolRec& Symbol, TQuoteValues& Values) {
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
   TVKTSecurity* s = db ? db->FindSecurity(Symbol, kDailyKind) : nullptr;
   if (!s) return false;
   const TDateTime last = s->GetLastDate();
@@ -66,8 +68,8 @@ void SaveQuote(const TSymbolRec& Quoted, const TQuoteValues& Values) {
   TSymbolRec rec = Quoted;
   if (SymbolsDatabase) SymbolsDatabase->CompleteSymbolRec(rec);
   std::int32_t count = 0;
-  TGlobalFunctions::TStandardFieldIndexes layout{};
-  TGlobalFunctions::GetDataDirectory(count, rec.Instrument, rec.Exchange, kSnapshotKind, layout);
+  TPriceDatabases::TStandardFieldIndexes layout{};
+  TPriceDatabases::GetDataDirectory(count, rec.Instrument, rec.Exchange, kSnapshotKind, layout);
   if (count <= 0) return;
   TVKTPriceDataRecord bar;
   bar.Date = Values[qvTradeDateTime];
@@ -174,7 +176,7 @@ TRemoteDataHost MakeProgramRemoteDataHost() {
   // The servers are read once the main database is open, which is after the frame made the router.
   host.GetDemandServer = [] {
     std::string address;
-    TGlobalFunctions::GetDataOnDemandServer(address);
+    TSecurityServices::GetDataOnDemandServer(address);
     return address;
   };
   host.SettingsPath = KelvarnSettings()->BaseKey();
@@ -194,8 +196,8 @@ TRemoteDataHost MakeProgramRemoteDataHost() {
   host.NextSequenceNumber = [] { return GlobalProperties()->NextSequenceNumber(); };
   host.GetFieldLayout = [](std::int32_t& count, const std::string& instrument, const std::string& exchange,
                            TVKTFieldLayout& layout) {
-    TGlobalFunctions::TStandardFieldIndexes indexes{};
-    const std::int32_t found = TGlobalFunctions::GetDataDirectory(count, instrument, exchange, kDailyKind, indexes);
+    TPriceDatabases::TStandardFieldIndexes indexes{};
+    const std::int32_t found = TPriceDatabases::GetDataDirectory(count, instrument, exchange, kDailyKind, indexes);
     std::copy(indexes.begin(), indexes.end(), layout.begin());
     return found;
   };

@@ -32,6 +32,7 @@
 #include "settings/GlobalHousekeeping.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/SampleDatabase.h"
 #include "shell/forms/MainForm.h"
 
@@ -140,7 +141,7 @@ bool TSplashSteps::ClientDatabaseStructure() { return KelvarnSettings()->GetClie
 
 void TSplashSteps::SetClientDatabaseStructure(bool Value) { KelvarnSettings()->SetClientDatabaseStructure(Value); }
 
-bool TSplashSteps::IsSymbolsTableInUse() { return TGlobalFunctions::IsSymbolsTableInUse(); }
+bool TSplashSteps::IsSymbolsTableInUse() { return TPriceDatabases::IsSymbolsTableInUse(); }
 
 void TSplashSteps::OpenDefaultDatabase() {
   // A first start without a price database gets the sample one.
@@ -149,12 +150,12 @@ void TSplashSteps::OpenDefaultDatabase() {
   } catch (const std::exception& e) {
     DebugTrace(std::string("The sample database: ") + e.what());
   }
-  TGlobalFunctions::DefaultDatabase(false);
+  TPriceDatabases::DefaultDatabase(false);
   // The stores answer prices from here on.
-  TGlobalFunctions::InstallPriceServices();
+  TPriceDatabases::InstallPriceServices();
 }
 
-void TSplashSteps::ClearTickData() { TGlobalFunctions::ClearTickData(); }
+void TSplashSteps::ClearTickData() { TPriceDatabases::ClearTickData(); }
 
 bool TSplashSteps::HasDefaultDatabase() { return TGlobalFunctions::HasDefaultDatabase(); }
 bool TSplashSteps::ScanDirectories(const std::function<void(const std::string&)>& Progress) {
@@ -166,15 +167,15 @@ void TSplashSteps::SetUpgradeProgress(std::function<void(const std::string&)> Pr
 }
 bool TSplashSteps::AnyDirectoryNeedsUpgrade() {
   TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
-  return db && TGlobalFunctions::AnyDirectoryNeedsUpgrade(*db);
+  return db && TPriceDatabases::AnyDirectoryNeedsUpgrade(*db);
 }
 bool TSplashSteps::HasSpaceForUpgrade() {
   TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
-  return !db || TGlobalFunctions::HasSpaceForUpgrade(*db);
+  return !db || TPriceDatabases::HasSpaceForUpgrade(*db);
 }
 bool TSplashSteps::UpgradeDirectoriesWithProgress() {
   TMIVODatabase* db = TGlobalFunctions::CurrentDefaultDatabase();
-  return !db || TGlobalFunctions::UpgradeDirectoriesWithProgress(*db);
+  return !db || TPriceDatabases::UpgradeDirectoriesWithProgress(*db);
 }
 int TSplashSteps::ConfiguredDatabaseCount() { return static_cast<int>(KelvarnSettings()->GetDatabases().size()); }
 bool TSplashSteps::EnsureFundamentalDatabase() {

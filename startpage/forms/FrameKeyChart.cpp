@@ -21,6 +21,7 @@
 #include "platform/qt/SystemColors.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "startpage/forms/NewsHeadlinesFrame.h"
 
@@ -327,7 +328,7 @@ void TFrameKeyChart::LoadChart() {
   PriceChartFrame->SetTitle("");
   PriceChartFrame->setToolTip(QString());
   if (current_.Symbol.empty()) return;
-  if (!TGlobalFunctions::SymbolExists(current_)) {
+  if (!TSecurityServices::SymbolExists(current_)) {
     PriceChartFrame->SetNoDataReason(current_.Symbol + " is not in the symbols database: download the data or add it.");
     return;
   }
@@ -335,12 +336,12 @@ void TFrameKeyChart::LoadChart() {
   if (sorvane_) {
     // A security found before is looked up again without the up-to-date check.
     const bool same = security_ && securitySymbol_.Symbol == current_.Symbol && securitySymbol_.Exchange == current_.Exchange;
-    security_ = TGlobalFunctions::GetSecurity(current_, requested, same ? 1 : 0, kPeriodDaily);
+    security_ = TSecurityServices::GetSecurity(current_, requested, same ? 1 : 0, kPeriodDaily);
     securitySymbol_ = current_;
     if (!security_ && !requested) PriceChartFrame->SetNoDataReason("No prices of " + current_.Symbol + " in the local database.");
     if (!security_ || requested) return;
   } else if (!security_ || securitySymbol_.Symbol != current_.Symbol || securitySymbol_.Exchange != current_.Exchange) {
-    security_ = TGlobalFunctions::GetSecurity(current_, requested, 0, kPeriodDaily);
+    security_ = TSecurityServices::GetSecurity(current_, requested, 0, kPeriodDaily);
     securitySymbol_ = current_;
   }
   if (!security_) {
@@ -393,7 +394,7 @@ void TFrameKeyChart::LoadChart() {
     }
   }
   std::string title;
-  TGlobalFunctions::GetSymbolRecDescription(current_, title);
+  TSecurityServices::GetSymbolRecDescription(current_, title);
   if (title.empty()) title = current_.Symbol;
   ShowPoints(points, title);
 }

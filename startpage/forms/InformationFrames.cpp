@@ -11,6 +11,7 @@
 #include "database/MainDataModule.h"
 #include "core/VKTDataClasses.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/forms/MainFrameInterface.h"
 #include "startpage/forms/FrameKeyChart.h"
@@ -104,7 +105,7 @@ void TSorvaneQuoteDetailFrame::LoadSymbol(const TSymbolRec& Symbol) {
   imgUp->hide();
   imgDown->hide();
   bool requested = false;
-  TVKTSecurity* security = TGlobalFunctions::GetSecurity(Symbol, requested, 1, kPeriodDaily);
+  TVKTSecurity* security = TSecurityServices::GetSecurity(Symbol, requested, 1, kPeriodDaily);
   if (!security) return;
   const TDateTime today = KeyChartToday();
   const std::vector<TKeyBar> bars = ReadKeyBars(security, today - 5, today);
@@ -192,7 +193,7 @@ void TSorvaneSplitCalendarFrame::ShowMonth(TDateTime Date) {
 
 void TSorvaneSplitCalendarFrame::ShowSymbol(const TSymbolRec& Symbol) {
   grdRawDataView->setRowCount(0);
-  if (!TGlobalFunctions::SymbolExists(Symbol)) return;
+  if (!TSecurityServices::SymbolExists(Symbol)) return;
   month_ = kSymbolSplitsMonth;
   year_ = kSymbolSplitsYear;
   RemoteData()->RequestStockSplits(Symbol, 0);

@@ -21,6 +21,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/BrowserModule.h"
 #include "shell/kit/forms/LegalNoticeForm.h"
 #include "shell/kit/dmStyleControllerUnit.h"
@@ -361,7 +362,7 @@ QWidget* TFrameNews::BuildNewsLinks() {
   };
   newsSymbol_->OnSymbolSelected = [this](TFrameSymbolLookup*, bool found, const TSymbolRec& r) {
     newsSearch_->setEnabled(found);
-    if (found) TGlobalFunctions::AddRecentSymbol(r);
+    if (found) TSecurityServices::AddRecentSymbol(r);
   };
   connect(breakingDefault_, &QPushButton::clicked, this, [this] { BreakingNewsDefault(); });
   connect(breakingAll_, &QPushButton::clicked, this, [this] { BreakingNewsAll(); });

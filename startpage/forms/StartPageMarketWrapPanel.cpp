@@ -21,6 +21,7 @@
 #include "database/SymbolsDatabaseUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/BrowserModule.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/forms/FrameCommands.h"
@@ -62,7 +63,7 @@ constexpr TDefaultSnapshotSymbol kDefaults[] = {
 
 void AddQuote(TFlatWatchList& Symbols, const TSymbolRec& Record, const std::string& DisplayName) {
   auto quote = std::make_unique<TWatchListQuote>(Record, 1);
-  if (quote->Symbol.Description.empty()) TGlobalFunctions::GetSymbolRecDescription(Record, quote->Symbol.Description);
+  if (quote->Symbol.Description.empty()) TSecurityServices::GetSymbolRecDescription(Record, quote->Symbol.Description);
   quote->AbbreviatedDescription = DisplayName.empty() ? Record.Symbol : DisplayName;
   Symbols.Quotes.Add(std::move(quote));
 }
@@ -149,7 +150,7 @@ TSnapshotNavigation MarketSnapshotNavigation(const std::string& Address, TSymbol
   const std::string key = QUrl::fromPercentEncoding(address.mid(cut + 1).toUtf8()).toStdString();
   ClearSymbolRec(Symbol);
   KeyToSymbolRec(key, Symbol);
-  if (IsValidSymbolRec(Symbol) && TGlobalFunctions::SymbolExists(Symbol)) return TSnapshotNavigation::OpenChart;
+  if (IsValidSymbolRec(Symbol) && TSecurityServices::SymbolExists(Symbol)) return TSnapshotNavigation::OpenChart;
   const QUrl target = QUrl::fromUserInput(address);
   return target.isLocalFile() && QFileInfo::exists(target.toLocalFile()) ? TSnapshotNavigation::Allow
                                                                          : TSnapshotNavigation::Cancel;

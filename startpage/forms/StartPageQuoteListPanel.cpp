@@ -28,6 +28,7 @@
 #include "portfolio/PortfolioInterface.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/forms/FrameCommands.h"
 #include "watchlists/UserFileCatalogue.h"
@@ -278,7 +279,7 @@ void TfrmStartPageQuoteList::SaveSettings(TObjectFilerObject& Entry) {
 void TfrmStartPageQuoteList::ChooseList() {
   SayWhyEmpty(cbxQuoteLists, vdtQuotes);
   if (cbxQuoteLists->currentIndex() < 0) return;
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
   if (!db) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   struct TRestore {

@@ -15,6 +15,7 @@
 #include "core/ObjectFilers.h"
 #include "optionquotes/OptionScanRequest.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/SecurityServices.h"
 #include "startpage/forms/StartPageForm.h"
 #include "startpage/forms/StartPagePortfolioPanel.h"
 #include "startpage/forms/StartPageQuoteListPanel.h"
@@ -222,7 +223,7 @@ void TfrmStartPageStrategiesForm::RunStrategy(const TWizardStrategy& Strategy) {
   }
   auto code = [](int preset, int choice) { return preset == kChoice ? choice : preset; };
   const bool backspread = std::string(Strategy.Button) == "btnTLJ";
-  TGlobalFunctions::OpenTradeFinder(symbol, Strategy.ScanName, false, Strategy.Filters,
+  TSecurityServices::OpenTradeFinder(symbol, Strategy.ScanName, false, Strategy.Filters,
                                     code(Strategy.OptionType, OptionTypeCode()),
                                     code(Strategy.Volatility, VolatilityCode()),
                                     code(Strategy.Outlook, OutlookCode()), backspread ? BackspreadAboutText() : "",

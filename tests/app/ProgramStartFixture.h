@@ -11,6 +11,7 @@
 
 #include "app/ProgramInstallation.h"
 #include "platform/SingleInstance.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PostStartRoutine.h"
@@ -34,7 +35,7 @@ protected:
     std::map<int, double> closes;
     for (int d = 0; d < 90; ++d) closes[45300 + d] = 10 + (d % 11) * 0.7 + d * 0.05;
     WriteSecurity(Location("Default"), "BHP", closes);
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(false), nullptr);
     SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");
     TSymbolsDatabaseCB::FreeExchanges();
     AddSymbolRow("BHP", "ASX", "BHP Group");

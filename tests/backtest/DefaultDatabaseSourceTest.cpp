@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "backtest/DefaultDatabaseSource.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "watchlists/WatchListUnit.h"
 #include "backtest/SystemTestThread.h"
 #include "backtest/TradingSystems.h"
@@ -53,7 +54,7 @@ protected:
     WriteSecurity(Location("Default"), "AAA", closes);
   }
   TDefaultDatabaseSource::TDatabaseProvider Database() {
-    return [] { return TGlobalFunctions::DefaultDatabase(false); };
+    return [] { return TPriceDatabases::DefaultDatabase(false); };
   }
 };
 
@@ -156,7 +157,7 @@ TEST_F(DefaultDatabaseSource, SecuritiesOfTheTestOrOfAScanResultFile) {
 }
 
 TEST_F(DefaultDatabaseSource, AMarketIsTheStocksOfItsCountry) {
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);  // opens the symbols tables in its folder
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(false), nullptr);  // opens the symbols tables in its folder
   AddExchangeRows({{"ASX", "Australia"}, {"NZX", "New Zealand"}});
   AddSymbolRow("AAA");
   AddSymbolRow("BBB");

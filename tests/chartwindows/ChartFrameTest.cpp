@@ -16,6 +16,7 @@
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "elliottwave/ElliottWaveHiLite.h"
 #include "indicators/IndicatorRegistration.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "tests/chartwindows/ChartDocumentHelper.h"
 #include "tests/elliottwave/ElliottWaveHiLiteFixtures.h"
 #include "tests/shell/PriceDataFixture.h"
@@ -145,7 +146,7 @@ protected:
 
 TEST_F(ChartFrameTest, ALocalSecurityIsShownAtOnceAndOnlyOnce) {
   WriteBars("BHP", Walk(60));
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   AddSymbolRow("BHP", "ASX", "BHP Group");
   Frame().ApplyDefaultStudies = false;
   Frame().LoadSymbol(Rec("BHP"));
@@ -468,7 +469,7 @@ TEST_F(ChartFrameTest, ASavedChartIsReadWithItsSecurityAndStudies) {
 TEST_F(ChartFrameTest, TheChartReadsAPlugInSecurityThroughItsAdapter) {
   const std::vector<Bar> bars = Walk(25);
   WriteBars("BHP", bars);
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(true);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(true);
   ASSERT_NE(db, nullptr);
   TVKTSecurity* security = db->FindSecurity(Rec("BHP"), kPeriodDaily);
   ASSERT_NE(security, nullptr);
@@ -491,7 +492,7 @@ TEST_F(ChartFrameTest, TheChartReadsAPlugInSecurityThroughItsAdapter) {
 TEST_F(ChartFrameTest, WindowIndicatorsGetSecondaryPricesOfTheLatestOccurrence) {
   WriteBars("BHP", Walk(40));
   WriteBars("RIO", Walk(30, 9));
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   AddSymbolRow("RIO", "ASX", "Rio Tinto");
   AddSymbolRow("NCM", "ASX", "Newcrest");
   Frame().LoadSymbol(Rec("BHP"));
@@ -522,7 +523,7 @@ void Keep(const QImage& image, const std::filesystem::path& file) {
 
 TEST_F(ChartFrameTest, RenderedFrameWithTwoOverlaysAndAPaneIndicator) {
   WriteBars("BHP", Walk(220, 11));
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   AddSymbolRow("BHP", "ASX", "BHP Group");
   Frame().ApplyDefaultStudies = false;
   Frame().SeriesType = "CandleStick";
@@ -556,7 +557,7 @@ TEST_F(ChartFrameTest, RenderedFrameWithTwoOverlaysAndAPaneIndicator) {
 // levels between which they move.
 TEST_F(ChartFrameTest, RenderedFrameWithRSIAndStochasticPanes) {
   WriteBars("BHP", Walk(220, 5));
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   AddSymbolRow("BHP", "ASX", "BHP Group");
   Frame().ApplyDefaultStudies = false;
   Frame().LoadSymbol(Rec("BHP"));

@@ -19,6 +19,7 @@
 #include "fundamentals/FundamentalDataUnit.h"
 #include "fundamentals/forms/EditFundamentalDataForm.h"
 #include "platform/qt/ExtPrinters.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -36,7 +37,7 @@ protected:
   void SetUp() override {
     PriceDataFixture::SetUp();
     WriteSecurity(Location("Default"), "BHP", {{45300, 10}});
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
     AddSymbolRow("BHP", "ASX", "BHP Group");
     folder = dir / "Default" / "Fundamental";
     TFundamentalDataFunctions::SetDataFolder(folder);

@@ -11,6 +11,8 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "platform/qt/QtClock.h"
+#include "shell/DefaultDatabaseUnit.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -35,7 +37,7 @@ protected:
     RegisterSelectEditSecurityDialogs();
     TGlobalForms::RegisterWindowClass("Price Data", FormClassOf<TPriceDataStandIn>("TfrmPriceData"));
     WriteSecurity(Location("Default"), "BHP", {{45300, 10}});
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
     AddSymbolRow("BHP", "ASX", "BHP Group");
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
     frame->show();
@@ -85,7 +87,7 @@ protected:
 };
 
 TEST_F(EnterSymbol, OpensEmptyWithoutTheRecentSymbolSetting) {
-  TGlobalFunctions::AddRecentSymbol(Rec("BHP"));
+  TSecurityServices::AddRecentSymbol(Rec("BHP"));
   KelvarnSettings()->SetLoadMRUSymbol(false);
   Seen seen = EditPriceData([](TfrmSelectEditSecurity* d) { d->findChild<QPushButton*>("btnCancel")->click(); });
   EXPECT_EQ(seen.title, "Enter Symbol");
@@ -96,7 +98,7 @@ TEST_F(EnterSymbol, OpensEmptyWithoutTheRecentSymbolSetting) {
 }
 
 TEST_F(EnterSymbol, RecentSymbolGreetsAndOkOpensItsPriceData) {
-  TGlobalFunctions::AddRecentSymbol(Rec("BHP"));
+  TSecurityServices::AddRecentSymbol(Rec("BHP"));
   KelvarnSettings()->SetLoadMRUSymbol(true);
   Seen seen = EditPriceData([](TfrmSelectEditSecurity* d) { d->findChild<QPushButton*>("btnOK")->click(); });
   EXPECT_EQ(seen.symbol, "BHP");
@@ -112,7 +114,7 @@ TEST_F(EnterSymbol, TypedSymbolBecomesTheRecentOne) {
     d->findChild<QPushButton*>("btnOK")->click();
   });
   TSymbolRec last;
-  TGlobalFunctions::GetLastSymbol(last);
+  TSecurityServices::GetLastSymbol(last);
   EXPECT_EQ(last.Symbol, "BHP");
   EXPECT_EQ(PriceDataWindows(), std::vector<std::string>{"BHP"});
 }

@@ -4,6 +4,7 @@
 // (issuer 10) and RIO (issuer 20); NEW has none.
 #include <string>
 
+#include "shell/DefaultDatabaseUnit.h"
 #include "tests/fundamentals/FundFixture.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/SymbolRecs.h"
@@ -15,7 +16,7 @@ protected:
   void SetUp() override {
     PriceDataFixture::SetUp();
     WriteSecurity(Location("Default"), "BHP", {{45300, 10}});
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
     AddSymbolRow("BHP", "ASX", "BHP Group");
     AddSymbolRow("RIO", "ASX", "Rio Tinto");
     AddSymbolRow("NEW", "ASX", "New Co");

@@ -19,6 +19,7 @@
 #include "fundamentals/forms/frmSorvaneSummaryUnit.h"
 #include "shell/forms/PostStartRoutine.h"
 #include "online/PrecomputedLists.h"
+#include "portfolio/forms/PortfolioDetailForm.h"
 #include "scanner/forms/PrecomputedScansWindow.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/forms/MainCommands.h"
@@ -28,6 +29,7 @@
 #include "tests/fundamentals/StocksFixture.h"
 #include "tests/portfolio/PortfolioFakes.h"
 #include "tests/shell/ShellFormsFixture.h"
+#include "tests/support/SeamGuard.h"
 
 namespace mivo::test {
 namespace {
@@ -195,6 +197,8 @@ TEST_F(SummaryPage, TheLinksReachTheirWindows) {
 
 TEST_F(SummaryPage, PaperTradeOpensThePortfolioOfThatNameElseTheManager) {
   RecordingWindowHost host;
+  // As the portfolio windows' installation sets it.
+  TSeamGuard portfolios(OpenerHooks().PortfolioByName, ShowPortfolioNamed);
   TGlobalForms::RegisterWindowClass("Portfolio List", TestWindowClass());
   TfrmSorvaneStartPage* w = Open();
   ASSERT_NE(w, nullptr);

@@ -20,6 +20,8 @@
 #include "fundamentals/forms/ValueCalculatorForm.h"
 #include "fundamentals/forms/frameFundamentalChart.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/DefaultDatabaseUnit.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "tests/fundamentals/FrameTestSupport.h"
@@ -41,7 +43,7 @@ protected:
     std::map<int, double> closes;
     for (int d = today - 400; d <= today; ++d) closes[d] = 10;
     WriteSecurity(Location("Default"), "BHP", closes);
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
     AddSymbolRow("BHP", "ASX", "BHP Group");
     fund.SetUp();
     fund.Run(kBhpFigures);
@@ -111,7 +113,7 @@ TEST_F(ValueCalculatorForecast, TheCommandReachesTheWindowWithTheChosenSymbol) {
   EXPECT_EQ(w->DisplayedType(), 1);
   EXPECT_TRUE(messages.empty());
   TSymbolRec last;
-  TGlobalFunctions::GetLastSymbol(last);
+  TSecurityServices::GetLastSymbol(last);
   EXPECT_EQ(last.Symbol, "BHP");
 
   // Up stops at the first calculator, Down at the last.
@@ -394,7 +396,7 @@ TEST_F(ValueCalculatorWindow, OutOfDateFundamentalsAreAskedForAndReloadWhenWritt
     EXPECT_EQ(w->findChild<QLabel*>("lblValue6")->text(), "$17.60");
     EXPECT_TRUE(messages.empty());
     // Prices arrived for the loaded security (60): the average price reloads.
-    TVKTSecurity* security = TGlobalFunctions::FindSecurity(w->LoadedSymbol(), 0, 2);
+    TVKTSecurity* security = TSecurityServices::FindSecurity(w->LoadedSymbol(), 0, 2);
     ASSERT_NE(security, nullptr);
     security->DeleteAllRecords();
     TVKTPriceDataRecordArray closes;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "online/RemoteDataUnit.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/forms/RemoteDataHost.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/OnlineWatcher.h"
@@ -28,7 +29,7 @@ protected:
     router->Shutdown();
     router.reset();
     TGlobalFunctions::ResetDefaultDatabase();
-    TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+    TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
     return db ? db->FindSecurity(Stock(symbol), kPeriodSnapshot) : nullptr;
   }
   static TSymbolRec Stock(const std::string& symbol) {
@@ -61,7 +62,7 @@ TEST_F(RouterDatabasesTest, TheLastLocalBarAnswersAndIsCached) {
 TEST_F(RouterDatabasesTest, ShutdownWritesTheCachedQuotesIntoTheDefaultDatabase) {
   WriteSecurity(Location("Default"), "BHP", {{45000, 10}});
   // As at start-up: the default database opens the symbols tables of its folder.
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   AddSymbolRow("RIO", "ASX", "Rio Tinto");
   auto router = MakeRouter();
   TQuoteValues q{};
@@ -93,7 +94,7 @@ TEST_F(RouterDatabasesTest, ShutdownWritesTheCachedQuotesIntoTheDefaultDatabase)
 
 TEST_F(RouterDatabasesTest, AProvidersPricesAndSymbolsGoIntoTheDatabases) {
   WriteSecurity(Location("Default"), "BHP", {{45000, 10}});
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   AddSymbolRow("BHP", "ASX", "BHP Group");
   auto router = MakeRouter(MIVO_TEST_DATAPROVIDER_DIR);
   ASSERT_EQ(router->GetProvider("MIVO"), 0);
@@ -116,7 +117,7 @@ TEST_F(RouterDatabasesTest, AProvidersPricesAndSymbolsGoIntoTheDatabases) {
     bars[static_cast<std::size_t>(i)].Values[static_cast<std::size_t>(layout[sfClose])] = 30 + i;
   }
   p.OnPriceData(nullptr, bars, Stock("BHP"), 60, "BHP;ASX;1", pdDaily, false);
-  TVKTSecurity* s = TGlobalFunctions::DefaultDatabase(false)->FindSecurity(Stock("BHP"), kPeriodDaily);
+  TVKTSecurity* s = TPriceDatabases::DefaultDatabase(false)->FindSecurity(Stock("BHP"), kPeriodDaily);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->GetLastDate(), 45002);
   ASSERT_TRUE(s->LocateOnOrBefore(45001));
@@ -134,7 +135,7 @@ TEST_F(RouterDatabasesTest, AProvidersPricesAndSymbolsGoIntoTheDatabases) {
 TEST_F(RouterDatabasesTest, MissingDataIsAskedForOnDemandAndATickedAnswerIsStored) {
   TempDir log;
   setenv("MIVO_TEST_PROVIDER_LOG", (log / "calls.log").c_str(), 1);
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   AddSymbolRow("XYZ", "ASX", "No local data");
   TExchange* asx = SymbolsDatabase->GetExchanges()->FindByCode("ASX");
   ASSERT_NE(asx, nullptr);

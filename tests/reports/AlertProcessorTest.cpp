@@ -4,6 +4,7 @@
 #include <map>
 
 #include "reports/AlertProcessor.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "tests/scanner/TestCriterion.h"
 #include "tests/shell/PriceDataFixture.h"
 
@@ -35,7 +36,7 @@ protected:
     if (!ScannerRegistry().FindItem("Chart", "Alert Test"))
       ScannerRegistry().RegisterItem("Chart", "Alert Test", CreateScannerItem<TTestCriterion>("Chart", "Alert Test"));
     saved = AlertSecuritySource();
-    AlertSecuritySource().Database = [] { return TGlobalFunctions::DefaultDatabase(false); };
+    AlertSecuritySource().Database = [] { return TPriceDatabases::DefaultDatabase(false); };
     for (const char* s : {"AAA", "BBB", "CCC", "DDD"}) {
       std::map<int, double> closes;
       for (int d = 0; d < 20; ++d) closes[static_cast<int>(kFirst) + d] = 10 + d;

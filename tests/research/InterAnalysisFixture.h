@@ -18,6 +18,7 @@
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "research/forms/InterEconomyForm.h"
 #include "research/forms/InterMarketForm.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DialogRecorder.h"
@@ -48,7 +49,7 @@ protected:
     Write("XJO", "ASX", 70, {});
     Write("ANY-SpotV", "SFE", 40, {});
     Write("BHP", "ASX", 30, {});
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
     RegisterInterMarketWindow();
     RegisterInterEconomyWindow();
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");

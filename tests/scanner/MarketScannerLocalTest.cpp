@@ -9,6 +9,7 @@
 #include "scanner/ChartScannerItems.h"
 #include "scanner/MarketScannerLocal.h"
 #include "scanner/ScannerResults.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "tests/scanner/TestCriterion.h"
 #include "tests/shell/PriceDataFixture.h"
 
@@ -45,7 +46,7 @@ protected:
       return std::unique_ptr<TRemoteData>(std::move(r));
     });
     RemoteData();
-    previousProvider = SetScanDatabaseProvider([] { return TGlobalFunctions::DefaultDatabase(false); });
+    previousProvider = SetScanDatabaseProvider([] { return TPriceDatabases::DefaultDatabase(false); });
     // Weekdays of 1-19 January 2024 without Wednesday the 10th; AAA closes
     // at 10 + the day of the month, BBB at 20 + it, CCC at 30 + it.
     for (const auto& [symbol, base] : {std::pair{"AAA", 10.0}, {"BBB", 20.0}, {"CCC", 30.0}}) {
@@ -338,7 +339,7 @@ TEST_F(LocalScan, TheLatestDataTakesARecordFromANewerQuote) {
 }
 
 TEST_F(LocalScan, TheSupportLoaderFillsAllRecordsOfTheLatestOccurrence) {
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(false), nullptr);
   AddSymbolRow("AAA");
   TMIVOPriceDataRecordArray records;
   scanner.Support->OnLoadPriceData("AAA", "ASX", records);
@@ -361,7 +362,7 @@ TEST_F(LocalScan, TheSupportLoaderFillsAllRecordsOfTheLatestOccurrence) {
 }
 
 TEST_F(LocalScan, SymbolsFromAResultFileKeepOnlyItsCompression) {
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(false), nullptr);
   AddSymbolRow("BBB", "ASX", "Bravo Ltd");
   TScanerResult saved;
   saved.Compression = scWeekly;

@@ -32,6 +32,7 @@
 #include "portfolio/PortfolioClasses.h"
 #include "reports/forms/GridPrinting.h"
 #include "scanner/forms/PrecomputedScansWindow.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -435,7 +436,7 @@ TEST_F(PrecomputedScansWindowTest, TickedListsShowTheSecuritiesTheyShare) {
 }
 
 TEST_F(PrecomputedScansWindowTest, DatesActionMenuAndOfflineContent) {
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   AddSymbolRow("AAPL", "NYSE", "Apple Inc");
   TfrmPrecomputedScans* w = Open();
   ASSERT_NE(w, nullptr);
@@ -500,7 +501,7 @@ TEST_F(PrecomputedScansWindowTest, TheNextWindowKeepsTheMarketAndTheOptionablesF
 // The grid of one list: the action cells with their hints, a click on them,
 // Enter, the pop-up menu's option actions and the chart of a weekly row.
 TEST_F(PrecomputedScansWindowTest, ActionCellsHintsAndTheChartOfARow) {
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   for (const char* s : {"BHP", "WES"}) AddSymbolRow(s, "ASX", std::string(s) + " Ltd");
   TfrmPrecomputedScans* w = Open();
   ASSERT_NE(w, nullptr);
@@ -579,7 +580,7 @@ TEST_F(PrecomputedScansWindowTest, ThePriceChartOfARowStepsThroughTheListedRows)
                 {"FMG", scDaily, true, {"True"}, false, mar13}});
   const std::map<int, double> closes = ClosesAround(mar10);
   for (const char* s : {"BHP", "FMG"}) WriteSecurity(Location("Default"), s, closes);
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   for (const char* s : {"BHP", "WES", "FMG", "CBA"}) AddSymbolRow(s, "ASX", std::string(s) + " Ltd");
   TfrmPrecomputedScans* w = ShowGappers();
   ASSERT_NE(w, nullptr);
@@ -618,7 +619,7 @@ TEST_F(PrecomputedScansWindowTest, TheChartOfARowWithoutLocalPricesShowsItsDateO
   WriteGappers({{"BHP", scDaily, true, {"True"}, false, mar10}, {"WES", scDaily, true, {"True"}, false, mar12}});
   const std::map<int, double> closes = ClosesAround(mar10);
   WriteSecurity(Location("Default"), "BHP", closes);
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   for (const char* s : {"BHP", "WES"}) AddSymbolRow(s, "ASX", std::string(s) + " Ltd");
   FreeRemoteData();
   auto* router = static_cast<TakingRouter*>(RemoteData());
@@ -642,7 +643,7 @@ TEST_F(PrecomputedScansWindowTest, TheChartOfARowWithoutLocalPricesShowsItsDateO
 // A row's option strategy becomes a trade not yet stored: the -777 set,
 // its legs as temporary transactions of status 3, opened in the option quotes.
 TEST_F(PrecomputedScansWindowTest, TheStrategyCellBuildsATemporaryTrade) {
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   AddSymbolRow("BHP", "ASX", "BHP Ltd");
   auto bull = std::make_unique<TStrategyTemplate>(7);
   bull->Desc = "Bull Call";
@@ -710,7 +711,7 @@ TEST_F(PrecomputedScansWindowTest, TheStrategyCellBuildsATemporaryTrade) {
 // "Compare Selected Symbols" takes at most 15 rows; the printout is captioned
 // "Precomputed Scan" with a footer of the time of printing.
 TEST_F(PrecomputedScansWindowTest, CompareSelectedAndThePrintPreview) {
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   for (const char* s : kRanked) AddSymbolRow(s, "ASX", s);
   TfrmPrecomputedScans* w = Open();
   ASSERT_NE(w, nullptr);
@@ -828,7 +829,7 @@ TEST_F(PrecomputedScansWindowTest, PicturesOfTheWindow) {
 // without one, or whose name is no plain file name, shows none. The frame's
 // Buy command and the company profile take the focused symbol.
 TEST_F(PrecomputedScansWindowTest, EmbeddedHelpAndTheFramesServices) {
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   AddSymbolRow("AAPL", "NYSE", "Apple Inc");
   fs::create_directories(dir.Path() / "Help/Precomputed Lists");
   {

@@ -44,6 +44,7 @@
 #include "scanner/forms/ScannerParameterForms.h"
 #include "scanner/forms/ScannerWindow.h"
 #include "settings/FormSettings.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/SampleDatabase.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -96,14 +97,14 @@ protected:
 
   void SetUp() override {
     PriceDataFixture::SetUp();
-    previousProvider = SetScanDatabaseProvider([] { return TGlobalFunctions::DefaultDatabase(false); });
+    previousProvider = SetScanDatabaseProvider([] { return TPriceDatabases::DefaultDatabase(false); });
     // Closes of AAA run 10 + day, BBB 20 + day, CCC 30 + day over ten weekdays.
     for (const auto& [symbol, base] : {std::pair{"AAA", 10.0}, {"BBB", 20.0}, {"CCC", 30.0}}) {
       std::map<int, double> closes;
       for (int d = 0; d < 10; ++d) closes[45300 + d] = base + d;
       WriteSecurity(Location("Default"), symbol, closes);
     }
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
     for (const char* symbol : {"AAA", "BBB", "CCC"}) AddSymbolRow(symbol, "ASX", std::string(symbol) + " Limited");
     RegisterScannerWindow();
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");

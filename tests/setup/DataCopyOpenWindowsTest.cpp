@@ -23,6 +23,7 @@
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "setup/forms/EditSecurityForm.h"
 #include "setup/forms/HistoricalDataCopyWizardForm.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "tests/setup/DataWindowsFixture.h"
 #include "tests/setup/PriceDataWindowOpener.h"
@@ -44,7 +45,7 @@ protected:
     KelvarnSettings()->WriteString("DataCopy", "CDPassword", kPassword);
     WriteSecurity(Location("Default"), "BHP", {{45300, 10}, {45301, 11}, {45302, 12}});
     // The symbols tables live beside the default database.
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
     AddExchangeRows({{"ASX", "Australia"}});
     AddSymbolRow("BHP", "ASX", "BHP Group");
     // The CD holds the same security one day longer, as the format writes it.

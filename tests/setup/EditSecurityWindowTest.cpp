@@ -18,6 +18,7 @@
 
 #include "fundamentals/forms/SelectEditSecurityForm.h"
 #include "setup/forms/EditSecurityForm.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "tests/setup/PriceDataWindowOpener.h"
@@ -37,7 +38,7 @@ protected:
     // Tuesday 9 to Monday 15 January 2024, weekdays only.
     WriteSecurity(Location("Default"), "BHP", {{45300, 10}, {45301, 11}, {45302, 12}, {45303, 13}, {45306, 14}});
     WriteSecurity(Location("Default"), "RIO", {{45300, 50}, {45301, 51}});
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
     AddSymbolRow("BHP", "ASX", "BHP Group");
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
     frame->resize(900, 600);

@@ -18,6 +18,7 @@
 #include "setup/forms/ApplicationOptionsForm.h"
 #include "setup/forms/DatabaseAdditionForm.h"
 #include "setup/forms/EditSecurityForm.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -42,7 +43,7 @@ protected:
     WriteSecurity(Location("Default"), "BHP", {{45300, 10}, {45301, 11}, {45302, 12}});
     // The same security as a copy would leave it in the new folder, one day longer.
     WriteSecurity(Location("Copy"), "BHP", {{45300, 20}, {45301, 21}, {45302, 22}, {45303, 23}});
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
     AddSymbolRow("BHP", "ASX", "BHP Group");
     OpenFrame();
   }

@@ -60,7 +60,9 @@
 #include "research/forms/InterMarketForm.h"
 #include "scanner/forms/ScannerWindow.h"
 #include "settings/FormSettings.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/SampleDatabase.h"
+#include "shell/SecurityServices.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/kit/forms/ActionInProgressForm.h"
 #include "shell/kit/DataBar.h"
@@ -86,7 +88,7 @@ class FirstScreen : public FirstStartFixture {
 protected:
   // The last two closes of a sample security, as the sample database holds them.
   std::pair<double, double> LastTwoCloses(const std::string& symbol, const std::string& exchange) {
-    TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+    TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
     EXPECT_NE(db, nullptr);
     if (!db) return {0, 0};
     TVKTSecurity* s = db->FindSecurity(Rec(symbol, exchange), kPeriodDaily);
@@ -926,7 +928,7 @@ TEST_F(FirstScreen, EverySymbolBoxTakesACodeTypedAsTheWindowOpens) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.Command) + (c.Finish == Qt::Key_Tab ? " left by Tab" : ""));
-    TGlobalFunctions::AddRecentSymbol(ge);
+    TSecurityServices::AddRecentSymbol(ge);
     std::string focus = "none", selected, text = "?";
     QPointer<QLineEdit> box;
     bool closed = false;

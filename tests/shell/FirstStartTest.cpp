@@ -18,6 +18,7 @@
 #include "setup/forms/EditSecurityForm.h"
 #include "setup/forms/MaintainSymbolsWizardForm.h"
 #include "setup/forms/StartUpWizardForm.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/SampleDatabase.h"
 #include "shell/forms/PostStartRoutine.h"
 #include "shell/forms/SetupWindows.h"
@@ -164,7 +165,7 @@ TEST_F(FirstStart, OnlyPriceFoldersCountAsData) {
   EXPECT_FALSE(HoldsPriceData(location));
   fs::create_directories(location / "Daily" / "Stocks" / "ASX");
   EXPECT_FALSE(HoldsPriceData(location));  // an empty price folder holds no prices
-  TGlobalFunctions::SetDefaultDatabase("MIVO Int", location.string());
+  TPriceDatabases::SetDefaultDatabase("MIVO Int", location.string());
   ASSERT_TRUE(AddSampleSecuritiesIfEmpty(Now()));
   const fs::path index = location / "Daily" / "Stocks" / "ASX" / "mexdex.dat";
   ASSERT_TRUE(fs::exists(index));

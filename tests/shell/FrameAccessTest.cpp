@@ -38,6 +38,7 @@
 #include "options/forms/WarrantFormHelpers.h"
 #include "portfolio/PortfolioClasses.h"
 #include "portfolio/PortfolioDatabaseCBUnit.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/kit/forms/ActionInProgressForm.h"
 #include "shell/forms/ApplicationInitialisation.h"
@@ -83,7 +84,7 @@ protected:
     for (int d = 45000; d < 45300; ++d)
       if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7) closes[d] = 25 + d % 9;
     WriteSecurity(Location("Default"), "BHP", closes);
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
     SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");
     TSymbolsDatabaseCB::FreeExchanges();
     AddSymbolRow("BHP", "ASX", "BHP Group");

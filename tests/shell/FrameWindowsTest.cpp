@@ -43,6 +43,7 @@
 #include "reports/forms/TradingDiaryForm.h"
 #include "reports/forms/TradingPlansForm.h"
 #include "scanner/forms/ScannerWindow.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -242,7 +243,7 @@ TEST_F(FrameWindows, ThePortfolioBarShowsOnceAndTheAccessBarItemsEachTheirOwnPic
   for (int d = 45000; d < 45300; ++d)
     if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7) closes[d] = 25 + d % 9;
   WriteSecurity(Location("Default"), "BHP", closes);
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");
   TSymbolsDatabaseCB::FreeExchanges();
   AddSymbolRow("BHP", "ASX", "BHP Group");

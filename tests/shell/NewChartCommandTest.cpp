@@ -10,6 +10,7 @@
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "settings/FeatureUsage.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "database/SymbolsDatabaseCBUnit.h"
@@ -49,7 +50,7 @@ protected:
     frame->show();
     frame->setEnabled(true);
     // The dialog's lookup frame accepts only listed codes.
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(false), nullptr);
     SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");
     TSymbolsDatabaseCB::FreeExchanges();
     for (const char* code : {"BHP", "NONE"}) AddSymbolRow(code);

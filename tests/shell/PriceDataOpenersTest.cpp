@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "settings/FeatureUsage.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
@@ -59,7 +60,7 @@ protected:
 
 TEST_F(PriceDataOpenersTest, TheSameSecurityTwiceBringsTheFirstWindowForward) {
   WriteSecurity(Location("Default"), "BHP", {{45300, 10}});
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   AddSymbolRow("BHP", "ASX", "BHP Group");
   auto* first = dynamic_cast<TPriceDataWindow*>(TGlobalForms::OpenPriceData(Rec("BHP")));
   ASSERT_NE(first, nullptr);
@@ -77,7 +78,7 @@ TEST_F(PriceDataOpenersTest, TheSameSecurityTwiceBringsTheFirstWindowForward) {
 }
 
 TEST_F(PriceDataOpenersTest, ASecurityAskedOfTheRouterOpensTheEditorOnItsSymbol) {
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   AddSymbolRow("RIO", "ASX", "Rio Tinto");
   SetRemoteDataFactory([] { return std::make_unique<TakingRouter>(); });
   FreeRemoteData();
@@ -95,7 +96,7 @@ TEST_F(PriceDataOpenersTest, ASecurityAskedOfTheRouterOpensTheEditorOnItsSymbol)
 
 TEST_F(PriceDataOpenersTest, ChartsAreAlwaysNewAndTakeTheDefaultTemplateWhenAsked) {
   WriteSecurity(Location("Default"), "BHP", {{45300, 10}});
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   AddSymbolRow("BHP", "ASX", "BHP Group");
   KelvarnSettings()->SetAlwaysUseDefaultTemplate(true);
   KelvarnSettings()->WriteString("Charts", "DefaultChartTemplate", "Default.mct");
@@ -133,7 +134,7 @@ TEST_F(PriceDataOpenersTest, ChartsAreAlwaysNewAndTakeTheDefaultTemplateWhenAske
 }
 
 TEST_F(PriceDataOpenersTest, AFundamentalListAddsTheKnownSymbolsOnce) {
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   AddSymbolRow("BHP", "ASX", "BHP Group");
   AddSymbolRow("RIO", "ASX", "Rio Tinto");
   TSymbolRec bhp = Rec("BHP");

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "setup/forms/InitialisingDefaultDatabaseForm.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "tests/shell/PriceDataFixture.h"
 
 namespace mivo::test {
@@ -13,7 +14,7 @@ using PriceDataWindowsTest = PriceDataFixture;
 TEST_F(PriceDataWindowsTest, TheFirstScanRunsInsideTheInitialisingWindow) {
   WriteSecurity(Location("Default"), "BHP", {{45300, 10}});
   WriteSecurity(Location("Default"), "IBM", {{45300, 10}}, "NYSE");
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(true);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(true);
   ASSERT_NE(db, nullptr);
   ASSERT_EQ(db->CurrentDirectories(), nullptr);
 

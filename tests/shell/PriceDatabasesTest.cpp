@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "tests/shell/PriceDataFixture.h"
+#include "shell/DefaultDatabaseUnit.h"
 
 namespace mivo::test {
 namespace {
@@ -18,10 +19,10 @@ TEST_F(PriceDatabasesTest, TheFirstConfiguredDatabaseOpensThroughItsFormatAsTheD
   WriteSecurity(Location("Default"), "BHP", {{45300, 10}, {45301, 11}});
   Configure({Location("Default"), Location("Second")});
   EXPECT_FALSE(TGlobalFunctions::HasDefaultDatabase());
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(true);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(true);
   ASSERT_NE(db, nullptr);
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(TGlobalFunctions::DefaultDatabase(true), db);  // kept for the run
+  EXPECT_EQ(TPriceDatabases::DefaultDatabase(true), db);  // kept for the run
   EXPECT_EQ(db->Location, Location("Default"));
   ASSERT_NE(db->GetDataFormat(), nullptr);
   EXPECT_EQ(db->GetDataFormat()->GetName(), "MIVO Int");
@@ -42,12 +43,12 @@ TEST_F(PriceDatabasesTest, TheFirstConfiguredDatabaseOpensThroughItsFormatAsTheD
 TEST_F(PriceDatabasesTest, WithoutAConfiguredDatabaseThereIsNoDefault) {
   Configure({});
   GlobalProperties()->SymbolsFolder = "/stale/";
-  EXPECT_EQ(TGlobalFunctions::DefaultDatabase(false), nullptr);
+  EXPECT_EQ(TPriceDatabases::DefaultDatabase(false), nullptr);
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  EXPECT_EQ(TPriceDatabases::DefaultDatabase(true), nullptr);
   EXPECT_EQ(messages, std::vector<std::string>{kNoDefault});
   EXPECT_EQ(GlobalProperties()->SymbolsFolder, "");
-  EXPECT_FALSE(TGlobalFunctions::IsSymbolsTableInUse());
+  EXPECT_FALSE(TPriceDatabases::IsSymbolsTableInUse());
 }
 
 TEST_F(PriceDatabasesTest, ScanningFindsEveryDirectoryOfAFixtureTree) {
@@ -56,7 +57,7 @@ TEST_F(PriceDatabasesTest, ScanningFindsEveryDirectoryOfAFixtureTree) {
   WriteSecurity(root, "RIO", {{45300, 20}});
   WriteSecurity(root, "IBM", {{45300, 30}}, "NYSE");
   WriteSecurity(root, "XJO", {{45300, 40}}, "ASX", "Indices");
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(true);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(true);
   ASSERT_NE(db, nullptr);
   std::vector<std::string> folders;
   EXPECT_TRUE(db->ScanDirectories([&](const std::string& f) { folders.push_back(f); }));
@@ -74,15 +75,15 @@ TEST_F(PriceDatabasesTest, ScanningFindsEveryDirectoryOfAFixtureTree) {
   }
   EXPECT_EQ(db->ScanProgress, nullptr);  // only during the scan
   EXPECT_NE(db->FindSecurityBy("IBM", "NYSE", 1, kPeriodDaily), nullptr);
-  EXPECT_FALSE(TGlobalFunctions::AnyDirectoryNeedsUpgrade(*db));
-  EXPECT_TRUE(TGlobalFunctions::HasSpaceForUpgrade(*db));
+  EXPECT_FALSE(TPriceDatabases::AnyDirectoryNeedsUpgrade(*db));
+  EXPECT_TRUE(TPriceDatabases::HasSpaceForUpgrade(*db));
 }
 
 TEST_F(PriceDatabasesTest, ASecurityInTwoDirectoriesIsFoundInTheFirst) {
   const std::string root = Location("Default");
   WriteSecurity(root, "BHP", {{45300, 10}});
   WriteSecurity(root, "BHP", {{45300, 10}, {45301, 99}}, "ASX", "Indices");
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(true);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(true);
   ASSERT_NE(db, nullptr);
   TVKTDataDirectoryList* list = db->GetDirectories();
   ASSERT_EQ(list->Count(), 2);
@@ -104,9 +105,9 @@ TEST_F(PriceDatabasesTest, MissingAndDamagedDatabasesAreReportedAndTheOthersStil
     out << "not a directory index";
   }
   Configure({Location("Default"), Location("Missing"), Location("Damaged"), Location("Good")});
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
 
-  auto others = TGlobalFunctions::OpenOtherDatabases(true);
+  auto others = TPriceDatabases::OpenOtherDatabases(true);
   ASSERT_EQ(others.size(), 3u);
   EXPECT_EQ(others[0]->CurrentDirectories()->Count(), 0);
   EXPECT_EQ(others[0]->ScanError, "The price database folder \"" + Location("Missing") + "\" does not exist.");
@@ -120,13 +121,13 @@ TEST_F(PriceDatabasesTest, MissingAndDamagedDatabasesAreReportedAndTheOthersStil
   EXPECT_EQ(messages[0], others[0]->ScanError);
   EXPECT_EQ(messages[1], others[1]->ScanError);
   // The default database is untouched by the others.
-  EXPECT_NE(TGlobalFunctions::DefaultDatabase(false)->FindSecurity(Rec("BHP"), kPeriodDaily), nullptr);
+  EXPECT_NE(TPriceDatabases::DefaultDatabase(false)->FindSecurity(Rec("BHP"), kPeriodDaily), nullptr);
 }
 
 TEST_F(PriceDatabasesTest, SettingTheDefaultReplacesTheEntryOfItsFormat) {
   Configure({Location("Old"), Location("Other")});
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
-  TGlobalFunctions::SetDefaultDatabase(" MIVO Int ", "  " + Location("New") + " ");
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(false), nullptr);
+  TPriceDatabases::SetDefaultDatabase(" MIVO Int ", "  " + Location("New") + " ");
   const auto& configured = KelvarnSettings()->GetDatabases();
   ASSERT_EQ(configured.size(), 1u);  // both entries of that format gave way
   EXPECT_EQ(configured[0]->FormatName, "MIVO Int");
@@ -139,29 +140,29 @@ TEST_F(PriceDatabasesTest, SettingTheDefaultReplacesTheEntryOfItsFormat) {
 }
 
 TEST_F(PriceDatabasesTest, DataDirectoryLayouts) {
-  TGlobalFunctions::TStandardFieldIndexes indexes;
+  TPriceDatabases::TStandardFieldIndexes indexes;
   indexes.fill(7);
   std::int32_t count = 5;
-  EXPECT_EQ(TGlobalFunctions::GetDataDirectory(count, "Spaceship", "ASX", kPeriodDaily, indexes), -1);
+  EXPECT_EQ(TPriceDatabases::GetDataDirectory(count, "Spaceship", "ASX", kPeriodDaily, indexes), -1);
   EXPECT_EQ(count, 0);
   for (std::int32_t i : indexes) EXPECT_EQ(i, -1);
 
   // Known instrument, no default database yet: the instrument's own layout and 0.
   const TInstData* stock = StockFields();
-  EXPECT_EQ(TGlobalFunctions::GetDataDirectory(count, "Stock", "ASX", kPeriodDaily, indexes), 0);
+  EXPECT_EQ(TPriceDatabases::GetDataDirectory(count, "Stock", "ASX", kPeriodDaily, indexes), 0);
   EXPECT_EQ(count, stock->FieldCount());
   EXPECT_EQ(indexes[4], stock->StandardFieldIndex[4]);
 
   WriteSecurity(Location("Default"), "BHP", {{45300, 10}});
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
-  EXPECT_EQ(TGlobalFunctions::GetDataDirectory(count, "Stock", "ASX", kPeriodDaily, indexes), stock->FieldCount());
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
+  EXPECT_EQ(TPriceDatabases::GetDataDirectory(count, "Stock", "ASX", kPeriodDaily, indexes), stock->FieldCount());
   EXPECT_EQ(indexes[4], 3);  // Close is the fourth field
   EXPECT_EQ(indexes[0], -1);
-  EXPECT_EQ(TGlobalFunctions::GetDataDirectory(count, "Stock", "NYSE", kPeriodDaily, indexes), -1);
+  EXPECT_EQ(TPriceDatabases::GetDataDirectory(count, "Stock", "NYSE", kPeriodDaily, indexes), -1);
 
   AddSymbolRow("BHP");
   TSymbolRec rec = Rec("BHP");
-  EXPECT_EQ(TGlobalFunctions::GetSymbolDataDirectory(rec, count, kPeriodDaily, indexes), stock->FieldCount());
+  EXPECT_EQ(TPriceDatabases::GetSymbolDataDirectory(rec, count, kPeriodDaily, indexes), stock->FieldCount());
   EXPECT_EQ(rec.Instrument, "Stock");
 }
 
@@ -176,15 +177,15 @@ TEST_F(PriceDatabasesTest, AnOlderDirectoryIsUpgradedWithTheMainDatabasesFieldsA
   bytes[2618] = 1;
   WriteFileBytes(index, bytes);
 
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(true);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(true);
   ASSERT_NE(db, nullptr);
-  EXPECT_TRUE(TGlobalFunctions::AnyDirectoryNeedsUpgrade(*db));
-  EXPECT_TRUE(TGlobalFunctions::HasSpaceForUpgrade(*db));
+  EXPECT_TRUE(TPriceDatabases::AnyDirectoryNeedsUpgrade(*db));
+  EXPECT_TRUE(TPriceDatabases::HasSpaceForUpgrade(*db));
   std::vector<std::string> steps;
   db->OnUpgradeProgress = [&](const std::string& t) { steps.push_back(t); };
-  EXPECT_TRUE(TGlobalFunctions::UpgradeDirectoriesWithProgress(*db));
+  EXPECT_TRUE(TPriceDatabases::UpgradeDirectoriesWithProgress(*db));
   EXPECT_EQ(steps, std::vector<std::string>{"BHP on ASX"});
-  EXPECT_FALSE(TGlobalFunctions::AnyDirectoryNeedsUpgrade(*db));
+  EXPECT_FALSE(TPriceDatabases::AnyDirectoryNeedsUpgrade(*db));
   EXPECT_EQ(db->GetDirectories()->Count(), 2);
   TVKTSecurity* bhp = db->FindSecurity(Rec("BHP"), kPeriodDaily);
   ASSERT_NE(bhp, nullptr);
@@ -207,23 +208,23 @@ TEST_F(PriceDatabasesTest, TickAndSnapshotFoldersAreCleared) {
     for (int i = list.Count() - 1; i >= 0; --i) list.GetItem(i)->Close();
   }
   fs::create_directories(fs::path(root) / "Tick" / "x");
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(true);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(true);
   ASSERT_NE(db, nullptr);
   ASSERT_EQ(db->GetDirectories()->Count(), 2);
-  TGlobalFunctions::ClearTickData();
+  TPriceDatabases::ClearTickData();
   EXPECT_FALSE(fs::exists(fs::path(root) / "Tick"));
-  TGlobalFunctions::ClearSnapshotData();
+  TPriceDatabases::ClearSnapshotData();
   EXPECT_FALSE(fs::exists(fs::path(root) / "Snapshot"));
   ASSERT_EQ(db->GetDirectories()->Count(), 1);
   EXPECT_NE(db->FindSecurity(Rec("BHP"), kPeriodDaily), nullptr);
 }
 
 TEST_F(PriceDatabasesTest, TheSymbolsTableIsInUseWhileAnotherOpenerHoldsIt) {
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   ASSERT_TRUE(symbols->EnsureOpen());
-  EXPECT_TRUE(TGlobalFunctions::IsSymbolsTableInUse());
+  EXPECT_TRUE(TPriceDatabases::IsSymbolsTableInUse());
   symbols->DataModuleDestroy();
-  EXPECT_FALSE(TGlobalFunctions::IsSymbolsTableInUse());
+  EXPECT_FALSE(TPriceDatabases::IsSymbolsTableInUse());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "base/MainThreadDispatcher.h"
 #include "chartwindows/forms/ChartWindowForm.h"
 #include "chartwindows/forms/FrameMivoChartUnit.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/forms/AccessBar.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/MainCommands.h"
@@ -49,7 +50,7 @@ protected:
     std::map<int, double> closes;
     for (int d = 0; d < 60; ++d) closes[45300 + d] = 10 + d % 7;
     WriteSecurity(Location("Default"), "BHP", closes);
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(false), nullptr);
     AddSymbolRow("BHP", "ASX", "BHP Group");
     OpenFrame();
   }

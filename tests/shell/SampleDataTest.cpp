@@ -22,6 +22,7 @@
 #include "database/PriceDataLink.h"
 #include "database/SymbolsDatabaseUnit.h"
 #include "options/UnderlyingAssets.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/SampleDatabase.h"
 #include "shell/SampleOptionChain.h"
 #include "shell/forms/MainCommands.h"
@@ -60,7 +61,7 @@ protected:
   // The bars of a security of the default database.
   std::vector<TVKTDataRecord> Bars(const std::string& symbol, const std::string& exchange = "ASX") {
     std::vector<TVKTDataRecord> records;
-    TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+    TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
     if (!db) return records;
     db->ScanDirectories();
     if (TVKTSecurity* s = db->FindSecurity(Rec(symbol, exchange), kPeriodDaily)) {
@@ -154,7 +155,7 @@ TEST_F(SampleDataTest, AfterTheStartUpWizardANewEmptyDatabaseGetsTheSampleSecuri
 
   // The wizard's new default database, empty: it takes the sample securities.
   fs::create_directories(Location("Chosen"));
-  TGlobalFunctions::SetDefaultDatabase("MIVO Int", Location("Chosen"));
+  TPriceDatabases::SetDefaultDatabase("MIVO Int", Location("Chosen"));
   ASSERT_TRUE(AddSampleSecuritiesIfEmpty(kToday));
   EXPECT_GT(Bars("BHP").size(), 6000u);
   // A database holding price data is never written.

@@ -2,6 +2,8 @@
 // the volatility symbols, against the MIVO Int plug-in and a recording router.
 #include "core/QuoteDataUnit.h"
 #include "core/SeriesData.h"
+#include "shell/DefaultDatabaseUnit.h"
+#include "shell/SecurityServices.h"
 #include "tests/shell/PriceDataFixture.h"
 
 namespace mivo::test {
@@ -56,7 +58,7 @@ const TDateTime kFriday = EncodeDate(2024, 1, 12);
 const TDateTime kMonday = EncodeDate(2024, 1, 15);
 
 TEST_F(SecurityServicesTest, StalenessCountsTradingDaysFromTheExchangesClock) {
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   ASSERT_NE(SymbolsDatabase->GetExchanges()->FindByCode("ASX"), nullptr);
   struct Row {
     const char* name;
@@ -77,11 +79,11 @@ TEST_F(SecurityServicesTest, StalenessCountsTradingDaysFromTheExchangesClock) {
   for (const Row& row : rows) {
     AtExchangeTime("ASX", row.at);
     router->served = row.served;
-    EXPECT_EQ(TGlobalFunctions::DaysOutOfDate("ASX", row.afterClose, kFriday), row.days) << row.name;
-    EXPECT_EQ(TGlobalFunctions::IsDataOutOfDate("ASX", row.afterClose, kFriday), row.stale) << row.name;
+    EXPECT_EQ(TSecurityServices::DaysOutOfDate("ASX", row.afterClose, kFriday), row.days) << row.name;
+    EXPECT_EQ(TSecurityServices::IsDataOutOfDate("ASX", row.afterClose, kFriday), row.stale) << row.name;
   }
-  EXPECT_EQ(TGlobalFunctions::DaysOutOfDate("NOWHERE", true, kFriday), 99999);
-  EXPECT_FALSE(TGlobalFunctions::IsDataOutOfDate("NOWHERE", true, kFriday));
+  EXPECT_EQ(TSecurityServices::DaysOutOfDate("NOWHERE", true, kFriday), 99999);
+  EXPECT_FALSE(TSecurityServices::IsDataOutOfDate("NOWHERE", true, kFriday));
 }
 
 TEST_F(SecurityServicesTest, TheAverageDividesByTheRecordsThereAre) {
@@ -90,48 +92,48 @@ TEST_F(SecurityServicesTest, TheAverageDividesByTheRecordsThereAre) {
   for (int i = 1; i <= 3; ++i) three[45300 + i] = i;
   WriteSecurity(Location("Default"), "TEN", ten);
   WriteSecurity(Location("Default"), "THREE", three);
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(true);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(true);
   ASSERT_NE(db, nullptr);
-  EXPECT_DOUBLE_EQ(TGlobalFunctions::GetAveragePrice(db->FindSecurity(Rec("TEN"), kPeriodDaily), 10), 5.5);
-  EXPECT_DOUBLE_EQ(TGlobalFunctions::GetAveragePrice(db->FindSecurity(Rec("TEN"), kPeriodDaily), 4), 8.5);
-  EXPECT_DOUBLE_EQ(TGlobalFunctions::GetAveragePrice(db->FindSecurity(Rec("THREE"), kPeriodDaily), 10), 2);
-  EXPECT_EQ(TGlobalFunctions::GetAveragePrice(nullptr, 10), 0);
+  EXPECT_DOUBLE_EQ(TSecurityServices::GetAveragePrice(db->FindSecurity(Rec("TEN"), kPeriodDaily), 10), 5.5);
+  EXPECT_DOUBLE_EQ(TSecurityServices::GetAveragePrice(db->FindSecurity(Rec("TEN"), kPeriodDaily), 4), 8.5);
+  EXPECT_DOUBLE_EQ(TSecurityServices::GetAveragePrice(db->FindSecurity(Rec("THREE"), kPeriodDaily), 10), 2);
+  EXPECT_EQ(TSecurityServices::GetAveragePrice(nullptr, 10), 0);
 }
 
 TEST_F(SecurityServicesTest, SecuritiesComeFromTheDefaultDatabaseOrAreAskedOfTheRouter) {
   WriteSecurity(Location("Default"), "BHP", {{static_cast<int>(kFriday), 10}});
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   AddSymbolRow("BHP", "ASX", "BHP Group");
   AtExchangeTime("ASX", kMonday + 10.0 / 24);
   bool requested = true;
   // Not held and no provider active for the exchange: nothing, nothing asked.
-  EXPECT_EQ(TGlobalFunctions::GetSecurity(Rec("RIO"), requested, 0, kPeriodDaily), nullptr);
+  EXPECT_EQ(TSecurityServices::GetSecurity(Rec("RIO"), requested, 0, kPeriodDaily), nullptr);
   EXPECT_FALSE(requested);
   EXPECT_TRUE(router->onDemand.empty());
   // An active provider is asked on demand, unless options bit 2 says not to.
   router->active = true;
-  EXPECT_EQ(TGlobalFunctions::GetSecurity(Rec("RIO"), requested, 0, kPeriodDaily), nullptr);
+  EXPECT_EQ(TSecurityServices::GetSecurity(Rec("RIO"), requested, 0, kPeriodDaily), nullptr);
   EXPECT_TRUE(requested);
   ASSERT_EQ(router->onDemand.size(), 1u);
-  EXPECT_EQ(TGlobalFunctions::GetSecurity(Rec("RIO"), requested, 2, kPeriodDaily), nullptr);
+  EXPECT_EQ(TSecurityServices::GetSecurity(Rec("RIO"), requested, 2, kPeriodDaily), nullptr);
   EXPECT_FALSE(requested);
   EXPECT_EQ(router->onDemand.size(), 1u);
 
   // Held: returned (MIVO Int securities keep no description of their own; the symbols tables give it).
-  TVKTSecurity* bhp = TGlobalFunctions::DefaultDatabase(false)->FindSecurity(Rec("BHP"), kPeriodDaily);
+  TVKTSecurity* bhp = TPriceDatabases::DefaultDatabase(false)->FindSecurity(Rec("BHP"), kPeriodDaily);
   ASSERT_NE(bhp, nullptr);
-  EXPECT_EQ(TGlobalFunctions::FindSecurityByCode("BHP", "ASX", 1, kPeriodDaily), bhp);
+  EXPECT_EQ(TSecurityServices::FindSecurityByCode("BHP", "ASX", 1, kPeriodDaily), bhp);
   std::string text;
-  TGlobalFunctions::GetSymbolDescription(bhp, text);
+  TSecurityServices::GetSymbolDescription(bhp, text);
   EXPECT_EQ(text, "BHP Group");
-  TGlobalFunctions::GetSymbolDescription(nullptr, text);
+  TSecurityServices::GetSymbolDescription(nullptr, text);
   EXPECT_EQ(text, "");
   TSymbolRec rec;
-  TGlobalFunctions::SecurityToSymbolRec(bhp, rec);
+  TSecurityServices::SecurityToSymbolRec(bhp, rec);
   EXPECT_EQ(rec.Symbol, "BHP");
   EXPECT_EQ(rec.Occurrence, 1);
   TSymbolRec blank = Rec("BHP");
-  TGlobalFunctions::CompleteSymbolInstrument(blank);
+  TSecurityServices::CompleteSymbolInstrument(blank);
   EXPECT_EQ(blank.Instrument, "Stock");
   EXPECT_TRUE(messages.empty());
 }
@@ -139,7 +141,7 @@ TEST_F(SecurityServicesTest, SecuritiesComeFromTheDefaultDatabaseOrAreAskedOfThe
 TEST_F(SecurityServicesTest, WithoutADefaultDatabaseLookupsSaySoAndGiveNothing) {
   Configure({});
   bool requested = true;
-  EXPECT_EQ(TGlobalFunctions::GetSecurity(Rec("BHP"), requested, 0, kPeriodDaily), nullptr);
+  EXPECT_EQ(TSecurityServices::GetSecurity(Rec("BHP"), requested, 0, kPeriodDaily), nullptr);
   EXPECT_FALSE(requested);
   EXPECT_EQ(messages,
             std::vector<std::string>{"Unable to Initialise the Default Database. Please check your Database Settings."});
@@ -147,24 +149,24 @@ TEST_F(SecurityServicesTest, WithoutADefaultDatabaseLookupsSaySoAndGiveNothing) 
 
 TEST_F(SecurityServicesTest, StaleDataIsAskedForFromTheDayAfterItsLastRecord) {
   WriteSecurity(Location("Default"), "BHP", {{static_cast<int>(kFriday), 10}});
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   router->active = true;
   AtExchangeTime("ASX", kMonday + 8.0 / 24);  // not stale yet
   bool requested = false;
-  ASSERT_NE(TGlobalFunctions::GetSecurity(Rec("BHP"), requested, 0, kPeriodDaily), nullptr);
+  ASSERT_NE(TSecurityServices::GetSecurity(Rec("BHP"), requested, 0, kPeriodDaily), nullptr);
   EXPECT_TRUE(router->data.empty());
   AtExchangeTime("ASX", kMonday + 18.0 / 24);
-  ASSERT_NE(TGlobalFunctions::GetSecurity(Rec("BHP"), requested, 0, kPeriodDaily), nullptr);
+  ASSERT_NE(TSecurityServices::GetSecurity(Rec("BHP"), requested, 0, kPeriodDaily), nullptr);
   ASSERT_EQ(router->data.size(), 1u);
   EXPECT_EQ(router->data[0].from, kFriday + 1);
   EXPECT_EQ(router->data[0].flags, 6);
   EXPECT_EQ(router->data[0].periodicity, dcDaily);
   // Options bit 1 skips the check.
-  TGlobalFunctions::GetSecurity(Rec("BHP"), requested, 1, kPeriodDaily);
+  TSecurityServices::GetSecurity(Rec("BHP"), requested, 1, kPeriodDaily);
   EXPECT_EQ(router->data.size(), 1u);
   // The setting says never.
   KelvarnSettings()->SetOldDataUpdateType(duNone);
-  TGlobalFunctions::GetSecurity(Rec("BHP"), requested, 0, kPeriodDaily);
+  TSecurityServices::GetSecurity(Rec("BHP"), requested, 0, kPeriodDaily);
   EXPECT_EQ(router->data.size(), 1u);
 }
 
@@ -172,18 +174,18 @@ TEST_F(SecurityServicesTest, CheckingTheServersAsksAndRemembersATickedAnswer) {
   const std::string question =
       "Data for BHP on Exchange ASX is out of date.\r\rWould you like to check the remote data servers?";
   KelvarnSettings()->SetOldDataUpdateType(duNone);
-  EXPECT_FALSE(TGlobalFunctions::AskCheckRemoteServers("BHP", "ASX"));
+  EXPECT_FALSE(TSecurityServices::AskCheckRemoteServers("BHP", "ASX"));
   KelvarnSettings()->SetOldDataUpdateType(duAuto);
-  EXPECT_TRUE(TGlobalFunctions::AskCheckRemoteServers("BHP", "ASX"));
+  EXPECT_TRUE(TSecurityServices::AskCheckRemoteServers("BHP", "ASX"));
   EXPECT_TRUE(messages.empty());
 
   KelvarnSettings()->SetOldDataUpdateType(duAsk);
   answer = mrNo;
-  EXPECT_FALSE(TGlobalFunctions::AskCheckRemoteServers("BHP", "ASX"));
+  EXPECT_FALSE(TSecurityServices::AskCheckRemoteServers("BHP", "ASX"));
   EXPECT_EQ(KelvarnSettings()->ReadOldDataUpdateType(), duAsk);  // box not ticked
   answer = mrYes;
   answerValue = "1";
-  EXPECT_TRUE(TGlobalFunctions::AskCheckRemoteServers("BHP", "ASX"));
+  EXPECT_TRUE(TSecurityServices::AskCheckRemoteServers("BHP", "ASX"));
   EXPECT_EQ(KelvarnSettings()->ReadOldDataUpdateType(), duAuto);
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0], question);
@@ -196,7 +198,7 @@ TEST_F(SecurityServicesTest, CheckingTheServersAsksAndRemembersATickedAnswer) {
     t = ticked;
     return mrNo;
   };
-  EXPECT_FALSE(TGlobalFunctions::AskCheckRemoteServers("BHP", "ASX"));
+  EXPECT_FALSE(TSecurityServices::AskCheckRemoteServers("BHP", "ASX"));
   EXPECT_EQ(KelvarnSettings()->ReadOldDataUpdateType(), duNone);
 }
 
@@ -204,9 +206,9 @@ TEST_F(SecurityServicesTest, ChartDownloadsAskForTheSettingsSpanFromToday) {
   SecurityServiceHooks().Now = [] { return kMonday + 0.5; };
   KelvarnSettings()->SetRequestTick(2);
   KelvarnSettings()->SetRequestMinute(6);
-  TGlobalFunctions::ChartDownloadDefault(nullptr, "BHP", "ASX", 1, dcTick);
-  TGlobalFunctions::ChartDownloadDefault(nullptr, "BHP", "ASX", 1, dcHourly);
-  TGlobalFunctions::ChartDownloadDefault(nullptr, "BHP", "ASX", 1, dcWeekly);
+  TSecurityServices::ChartDownloadDefault(nullptr, "BHP", "ASX", 1, dcTick);
+  TSecurityServices::ChartDownloadDefault(nullptr, "BHP", "ASX", 1, dcHourly);
+  TSecurityServices::ChartDownloadDefault(nullptr, "BHP", "ASX", 1, dcWeekly);
   ASSERT_EQ(router->data.size(), 3u);
   EXPECT_EQ(router->data[0].from, EncodeDate(2024, 1, 11));  // two weekdays back: Friday, Thursday
   EXPECT_EQ(router->data[0].periodicity, 0);
@@ -216,12 +218,12 @@ TEST_F(SecurityServicesTest, ChartDownloadsAskForTheSettingsSpanFromToday) {
   EXPECT_EQ(router->data[2].periodicity, 2);
   for (const auto& r : router->data) EXPECT_EQ(r.flags, 12);
   try {
-    TGlobalFunctions::ChartDownloadDefault(nullptr, "BHP", "ASX", 1, dcQuarterly);
+    TSecurityServices::ChartDownloadDefault(nullptr, "BHP", "ASX", 1, dcQuarterly);
     ADD_FAILURE() << "no exception";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Error: TGlobalFunctions.DownloadCustom: Invalid Compression");
   }
-  EXPECT_THROW(TGlobalFunctions::ChartDownloadCustom(nullptr, "BHP", "ASX", 1, 8), Exception);
+  EXPECT_THROW(TSecurityServices::ChartDownloadCustom(nullptr, "BHP", "ASX", 1, 8), Exception);
 
   int modeShown = -1;
   SecurityServiceHooks().DownloadCustom = [&](int mode, int& days, int& months) {
@@ -230,14 +232,14 @@ TEST_F(SecurityServicesTest, ChartDownloadsAskForTheSettingsSpanFromToday) {
     months = 2;
     return true;
   };
-  TGlobalFunctions::ChartDownloadCustom(nullptr, "BHP", "ASX", 1, dcQuarterly);
+  TSecurityServices::ChartDownloadCustom(nullptr, "BHP", "ASX", 1, dcQuarterly);
   EXPECT_EQ(modeShown, 4);
   ASSERT_EQ(router->data.size(), 4u);
   EXPECT_EQ(router->data[3].from, IncMonth(kMonday, -2));
   std::string caption;
-  TGlobalFunctions::ChartDownloadCaption(nullptr, false, caption);
+  TSecurityServices::ChartDownloadCaption(nullptr, false, caption);
   EXPECT_EQ(caption, "2 Days");
-  TGlobalFunctions::ChartDownloadCaption(nullptr, true, caption);
+  TSecurityServices::ChartDownloadCaption(nullptr, true, caption);
   EXPECT_EQ(caption, std::to_string(KelvarnSettings()->ReadRequestNumber()) + " " +
                          KelvarnSettings()->ReadRequestType());
 }
@@ -276,7 +278,7 @@ TEST(VolatilitySymbols, KindsWriteTheirNameAndClassId) {
   rec.Instrument = "Stock";
   for (const auto& [kind, expected] : rows) {
     recorder.texts = {};
-    TGlobalFunctions::AddVolatilitySymbol(rec, kind);
+    TSecurityServices::AddVolatilitySymbol(rec, kind);
     EXPECT_EQ(Column(recorder.texts, "DESC"), expected.first) << kind;
     EXPECT_EQ(Column(recorder.texts, "SUBCLASS"), expected.first) << kind;
     EXPECT_EQ(Column(recorder.texts, "CLASS_ID"), expected.second) << kind;
@@ -342,7 +344,7 @@ TEST_F(SecurityServicesTest, TheTradeFinderOpensFromImpliedVolatility) {
   std::vector<std::string> params = {"CurrentPrice=10.5", "FuturePrice=12", "CurrentDate=" + DateToStr(kMonday),
                                      "FutureDate=" + DateToStr(kMonday + 30)};
   TSymbolRec rec = Rec("BHP");
-  TGlobalFunctions::OpenTradeFinderFromIV(rec, nullptr);  // no parameters: nothing
+  TSecurityServices::OpenTradeFinderFromIV(rec, nullptr);  // no parameters: nothing
   EXPECT_TRUE(messages.empty());
 
   TSecurityServiceHooks& hooks = SecurityServiceHooks();
@@ -352,10 +354,10 @@ TEST_F(SecurityServicesTest, TheTradeFinderOpensFromImpliedVolatility) {
     return status;
   };
   hooks.ShowIVLoader = [&] { return after; };
-  TGlobalFunctions::OpenTradeFinderFromIV(rec, &params);
+  TSecurityServices::OpenTradeFinderFromIV(rec, &params);
   EXPECT_EQ(span, 30);
   status = 0;
-  TGlobalFunctions::OpenTradeFinderFromIV(rec, &params);
+  TSecurityServices::OpenTradeFinderFromIV(rec, &params);
   EXPECT_EQ(messages, (std::vector<std::string>{"Cannot find IV for BHP!", "Cannot download IV for BHP!"}));
 
   after = 2;
@@ -367,7 +369,7 @@ TEST_F(SecurityServicesTest, TheTradeFinderOpensFromImpliedVolatility) {
   };
   std::vector<TTradeFinderRequest> opened;
   hooks.OpenTradeFinder = [&](const TTradeFinderRequest& r) { opened.push_back(r); };
-  TGlobalFunctions::OpenTradeFinderFromIV(rec, &params);  // cancelled
+  TSecurityServices::OpenTradeFinderFromIV(rec, &params);  // cancelled
   EXPECT_TRUE(opened.empty());
   EXPECT_DOUBLE_EQ(seen.CurrentPrice, 10.5);
   EXPECT_DOUBLE_EQ(seen.FuturePrice, 12);
@@ -375,7 +377,7 @@ TEST_F(SecurityServicesTest, TheTradeFinderOpensFromImpliedVolatility) {
   EXPECT_EQ(seen.LoaderStatus, 2);
 
   choice = TOptionScannerToolResult{"Bull Call", 86, true, false, 5, kOffsetNotGiven};
-  TGlobalFunctions::OpenTradeFinderFromIV(rec, &params);
+  TSecurityServices::OpenTradeFinderFromIV(rec, &params);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].Name, "Bull Call");
   EXPECT_EQ(opened[0].StrategyTexts, (std::vector<std::string>{"Bull Call", "Max Profit / Risk", "", "", ""}));
@@ -385,7 +387,7 @@ TEST_F(SecurityServicesTest, TheTradeFinderOpensFromImpliedVolatility) {
 }
 
 TEST_F(SecurityServicesTest, QuotesTakeTheirExchangesOffsetAndCompletion) {
-  ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+  ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   AddSymbolRow("BHP", "ASX", "BHP Group");
   TQuote quote(Rec("BHP"));
   EXPECT_DOUBLE_EQ(quote.TimeOffset, SymbolsDatabase->GetExchanges()->GetTimeOffset("ASX"));

@@ -1,6 +1,7 @@
 // Spread prices computed from their legs' closes and stored in the default
 // price database through the MIVO Int plug-in.
 #include "tests/shell/PriceDataFixture.h"
+#include "shell/DefaultDatabaseUnit.h"
 
 namespace mivo::test {
 namespace {
@@ -12,7 +13,7 @@ protected:
     answer = mrOk;
   }
   TMIVODatabase* Open() {
-    TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(true);
+    TMIVODatabase* db = TPriceDatabases::DefaultDatabase(true);
     EXPECT_NE(db, nullptr);
     return db;
   }

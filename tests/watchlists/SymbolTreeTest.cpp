@@ -10,6 +10,7 @@
 #include "base/Exception.h"
 #include "core/ObjectFilers.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/watchlists/QuoteListFile.h"
 #include "watchlists/SymbolTreeUnit.h"
@@ -27,7 +28,7 @@ protected:
     RegisterUserFileCatalogues();
     SymbolTreeFolderCache().clear();
     WriteSecurity(Location("Default"), "BHP", {{45300, 10}});
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
   }
   void TearDown() override {
     SymbolTreeFolderCache().clear();

@@ -11,6 +11,7 @@
 #include "base/DateTime.h"
 #include "core/Encrypt.h"
 #include "core/ObjectFilers.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/watchlists/FakeQuoteRouter.h"
 #include "watchlists/WatchListUnit.h"
@@ -34,7 +35,7 @@ protected:
     PriceDataFixture::TearDown();
   }
   // The default database made from the configured one, as the program does.
-  TMIVODatabase* Db() { return TGlobalFunctions::DefaultDatabase(false); }
+  TMIVODatabase* Db() { return TPriceDatabases::DefaultDatabase(false); }
   std::string Path(const std::string& name) const { return (dir.Path() / name).string(); }
 
   FakeQuoteRouter* router = nullptr;

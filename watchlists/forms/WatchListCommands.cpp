@@ -14,6 +14,7 @@
 #include "chartwindows/forms/SymbolLookupForm.h"
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/kit/ProgressForm.h"
 #include "watchlists/forms/ImportExportForm.h"
 #include "watchlists/forms/WatchListForm.h"
@@ -95,7 +96,7 @@ void TfrmWatchList::AddInteractively(const std::string& InitialText) {
     // Several symbols at once through the search.
     TfrmSymbolSearch search(this);
     search.SetMultiSelect(true);
-    if (!search.Execute() || !TGlobalFunctions::DefaultDatabase(true)) return;
+    if (!search.Execute() || !TPriceDatabases::DefaultDatabase(true)) return;
     setUpdatesEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     AddSymbols(search.ChosenList);

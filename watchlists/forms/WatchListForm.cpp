@@ -23,6 +23,7 @@
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
 #include "chartwindows/forms/NavigationFrame.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "watchlists/SymbolTreeUnit.h"
 #include "core/GeneralUtils.h"
 #include "core/RemoteData.h"
@@ -842,7 +843,7 @@ void TfrmWatchList::OpenDocument(const std::string& File) {
 
 void TfrmWatchList::LoadDocument(const std::string& File) {
   Ready = false;
-  if (!TGlobalFunctions::DefaultDatabase(true)) return;
+  if (!TPriceDatabases::DefaultDatabase(true)) return;
   const bool loaded = WatchList->LoadFromFile(File);
   // The quotes the rows and the flash list pointed at may be gone.
   FlashQuotes.clear();

@@ -5,4 +5,5 @@ list(APPEND MIVO_SOURCES
   BrokerListForms.cpp BrokerListForms.h
   BrokerIntegrationInstall.cpp)
 list(APPEND MIVO_DEPS mivo_broking mivo_settings mivo_shell_kit_forms Qt6::Widgets)
+list(APPEND MIVO_PUBLIC mivo_settings)
 set(MIVO_QT ON)

@@ -12,3 +12,4 @@ list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../formSorvaneDetailUnit.cpp)
 # The summary page with its volume leaders and trade setups.
 list(APPEND MIVO_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../frmSorvaneSummaryUnit.cpp)
 list(APPEND MIVO_DEPS mivo_scanner_forms)
+list(APPEND MIVO_PUBLIC mivo_shell_kit_forms)

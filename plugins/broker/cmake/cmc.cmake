@@ -10,5 +10,6 @@ mivo_library(cmcbroker STATIC
     ${CMAKE_CURRENT_LIST_DIR}/../Quillon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../Sarvik.cpp
   DEPS mivo_broking Qt6::Core Qt6::Gui ${CMAKE_DL_LIBS}
-  HEADERS mivo_settings)
+  HEADERS mivo_settings
+  PUBLIC mivo_broking)
 set_target_properties(mivo_cmcbroker PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)

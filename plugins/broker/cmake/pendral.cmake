@@ -5,4 +5,4 @@ find_package(Qt6 REQUIRED COMPONENTS Core)
 # It loads the shim (Tolvane) at run time, and reads the broker grid's
 # settings through an inline helper.
 mivo_library(pendral STATIC SOURCES Pendral.cpp PendralRequests.cpp
-  DEPS mivo_broking Qt6::Core ${CMAKE_DL_LIBS} HEADERS Tolvane mivo_settings)
+  DEPS mivo_broking Qt6::Core ${CMAKE_DL_LIBS} HEADERS Tolvane mivo_settings PUBLIC Tolvane mivo_broking)

@@ -10,6 +10,6 @@ set(_gravelle_sources
 set_property(GLOBAL PROPERTY MIVO_GRAVELLE_SOURCES ${_gravelle_sources})
 mivo_plugin(Gravelle
   SOURCES ${_gravelle_sources} ${CMAKE_CURRENT_LIST_DIR}/../Gravelle.cpp
-  DEPS mivo_core)
+  DEPS mivo_core PUBLIC mivo_core)
 # Only the four exports are seen from outside.
 set_target_properties(Gravelle PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)

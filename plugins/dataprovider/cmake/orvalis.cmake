@@ -11,6 +11,6 @@ mivo_plugin(Orvalis
   SOURCES ${_orvalis_sources}
     ${CMAKE_CURRENT_LIST_DIR}/../forms/SettingsForm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../forms/Orvalis.cpp
-  DEPS mivo_core mivo_platform Qt6::Widgets)
+  DEPS mivo_core mivo_platform Qt6::Widgets PUBLIC mivo_core)
 # Only the five exports are seen from outside.
 set_target_properties(Orvalis PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)

@@ -23,6 +23,7 @@ set(_tolvane_libs mivo_platform mivo_base CURL::libcurl pugixml::pugixml OpenSSL
 set_property(GLOBAL PROPERTY MIVO_TOLVANE_SOURCES ${_tolvane_sources})
 set_property(GLOBAL PROPERTY MIVO_TOLVANE_LIBS ${_tolvane_libs})
 # The broker service's address comes from an inline helper of the settings.
-mivo_plugin(Tolvane SOURCES ${_tolvane_sources} DEPS ${_tolvane_libs} HEADERS mivo_settings)
+mivo_plugin(Tolvane SOURCES ${_tolvane_sources} DEPS ${_tolvane_libs} HEADERS mivo_settings
+  PUBLIC mivo_settings)
 # Only the exports are seen from outside.
 set_target_properties(Tolvane PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)

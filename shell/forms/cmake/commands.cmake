@@ -11,3 +11,4 @@ list(APPEND MIVO_DEPS mivo_drawingtools mivo_chart mivo_portfolio)
 list(APPEND MIVO_DEPS mivo_chart_forms mivo_shell)
 # The settings window and the default-database windows.
 list(APPEND MIVO_DEPS mivo_setup_forms)
+list(APPEND MIVO_PUBLIC mivo_online mivo_shell mivo_shell_kit_forms)

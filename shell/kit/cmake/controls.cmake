@@ -11,3 +11,4 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../Balloon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../ImageHolder.cpp)
 list(APPEND MIVO_DEPS mivo_core mivo_platform_qt mivo_base Qt6::Widgets)
+list(APPEND MIVO_PUBLIC mivo_platform_qt mivo_settings)

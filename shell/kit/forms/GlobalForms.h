@@ -91,6 +91,14 @@ public:
   virtual void AddSymbol(const TSymbolRec& /*Record*/) {}
 };
 
+// The openers whose data sits in libraries the frame's interface does not
+// use: the subsystem that holds the data sets each at start-up.
+struct TOpenerHooks {
+  // Shows the portfolio of that name; false when there is none (the portfolio windows).
+  std::function<bool(const std::string& Name)> PortfolioByName;
+};
+TOpenerHooks& OpenerHooks();
+
 class TGlobalForms {
 public:
   // Styling.
@@ -154,7 +162,8 @@ public:
   static TSimpleSubjectForm* OpenSplitScreen(const std::string& Name, const std::string& File);
   static TSimpleSubjectForm* OpenFundamentalData(const TSymbolRec& Record);
   static TSimpleSubjectForm* OpenCompanyProfile(int Page, const TSymbolRec& Record);
-  // The first portfolio of that name (any letter case), else the portfolio manager.
+  // The first portfolio of that name (any letter case), which
+  // OpenerHooks().PortfolioByName shows; else the portfolio manager.
   static void OpenPortfolioByName(const std::string& Name);
   static TSimpleSubjectForm* OpenFundamentalDetail(const TSymbolRec& Record);
   static TSimpleSubjectForm* OpenFundamentalSummary(const TSymbolRec& Record, int Page);

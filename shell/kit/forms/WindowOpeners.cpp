@@ -18,9 +18,8 @@
 #include "platform/qt/WindowUtils.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
-#include "portfolio/PortfolioClasses.h"
-#include "portfolio/PortfolioDatabaseUnit.h"
-#include "portfolio/PortfolioInterface.h"
+#include "shell/DefaultDatabaseUnit.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/ActionInProgressForm.h"
 #include "shell/kit/forms/DataWindowForm.h"
 #include "shell/kit/forms/GlobalForms.h"
@@ -289,19 +288,14 @@ TSimpleSubjectForm* TGlobalForms::OpenCompanyProfile(int Page, const TSymbolRec&
   return form;
 }
 
+TOpenerHooks& OpenerHooks() {
+  static TOpenerHooks hooks;
+  return hooks;
+}
+
 void TGlobalForms::OpenPortfolioByName(const std::string& Name) {
-  TPortfoliosArray portfolios;
-  try {
-    if (PortfolioDatabase) PortfolioDatabase->ReadPortfolioDescs(portfolios, 1);
-  } catch (const std::exception&) {
-    portfolios.clear();
-  }
-  for (const TPortfolioDesc& d : portfolios) {
-    if (!SameText(d.Name, Name)) continue;
-    TPortfolio portfolio(d.PortfolioID);
-    TPortfolioInterface::Instance().ShowPortfolioDetail(portfolio);
-    return;
-  }
+  const auto& show = OpenerHooks().PortfolioByName;
+  if (show && show(Name)) return;
   if (IMainFrame* main = MainForm()) main->ExecuteCommand("actPortfolioDisplay");
 }
 
@@ -336,7 +330,7 @@ TSimpleSubjectForm* TGlobalForms::OpenFundamentalList(const TSymbolRec& Record,
           r.Exchange = entry.substr(semi + 1);
           r.Instrument = "Stock";
           r.Occurrence = 1;
-          if (TGlobalFunctions::SymbolExists(r) && !w.ShowsSymbol(r)) w.AddSymbol(r);
+          if (TSecurityServices::SymbolExists(r) && !w.ShowsSymbol(r)) w.AddSymbol(r);
         }
       });
   if (form) form->setWindowTitle(QString::fromStdString(caption));
@@ -452,7 +446,7 @@ TSimpleSubjectForm* TGlobalForms::OpenChart(const TSymbolRec& Record, const std:
                                             double TriggerValue, int PeriodicityKind,
                                             const TChartListItemList* ChartList, int ChartIndex) {
   bool requested = false;
-  TVKTSecurity* security = TGlobalFunctions::GetSecurity(Record, requested, 0, 2);
+  TVKTSecurity* security = TSecurityServices::GetSecurity(Record, requested, 0, 2);
   std::string templateFile = TemplateFile;
   if (templateFile.empty() && KelvarnSettings()->GetAlwaysUseDefaultTemplate())
     templateFile = KelvarnSettings()->GetDefaultChartTemplate();
@@ -469,10 +463,10 @@ TSimpleSubjectForm* TGlobalForms::OpenChart(const TSymbolRec& Record, const std:
 TSimpleSubjectForm* TGlobalForms::OpenChartForCode(const std::string& Symbol, const std::string& Exchange,
                                                    const std::string& Title, std::int32_t Occurrence,
                                                    const std::string& TemplateFile, const std::string& ChartAddition) {
-  TVKTSecurity* security = TGlobalFunctions::FindSecurityByCode(Symbol, Exchange, Occurrence, 2);
+  TVKTSecurity* security = TSecurityServices::FindSecurityByCode(Symbol, Exchange, Occurrence, 2);
   if (!security) return nullptr;
   TSymbolRec record;
-  TGlobalFunctions::SecurityToSymbolRec(security, record);
+  TSecurityServices::SecurityToSymbolRec(security, record);
   return OpenChartForSecurity(security, record, Title, TemplateFile, ChartAddition, std::string(), 0, 0, nullptr,
                               -1, 0, 0);
 }
@@ -524,7 +518,7 @@ TSimpleSubjectForm* TGlobalForms::SelectAndOpenWatchList() {
   RecordFeatureUsage(89);
   std::string file;
   if (!ChooseFile(FolderBesideProgram("Quote Lists"), "Quote Lists (*.mql)|*.mql", file)) return nullptr;
-  if (!TGlobalFunctions::DefaultDatabase(true) || !std::filesystem::exists(file)) return nullptr;
+  if (!TPriceDatabases::DefaultDatabase(true) || !std::filesystem::exists(file)) return nullptr;
   return OpenWatchList(FileNameWithoutExtension(file), file, false);
 }
 
@@ -541,7 +535,7 @@ TSimpleSubjectForm* TGlobalForms::SelectAndOpenTradeScan(const TSymbolRec& Recor
 TSimpleSubjectForm* TGlobalForms::OpenPriceData(const TSymbolRec& Record) {
   RecordFeatureUsage(87);
   bool requested = false;
-  TVKTSecurity* security = TGlobalFunctions::GetSecurity(Record, requested, 0, 2);
+  TVKTSecurity* security = TSecurityServices::GetSecurity(Record, requested, 0, 2);
   if (security) return OpenPriceDataForSecurity(security);
   if (requested) return OpenRemotePriceData(Record);
   return nullptr;
@@ -555,11 +549,11 @@ TSimpleSubjectForm* TGlobalForms::OpenPriceDataForSecurity(TVKTSecurity* Securit
 
 TSimpleSubjectForm* TGlobalForms::OpenRemotePriceData(const TSymbolRec& Record) {
   std::string description;
-  TGlobalFunctions::GetSymbolRecDescription(Record, description);
+  TSecurityServices::GetSymbolRecDescription(Record, description);
   TSimpleSubjectForm* form =
       OpenWindow(0, "Price Data", "Price Data - " + description, okOpenEx, [&](IOpenedWindow& w) {
         TSymbolRec completed = Record;
-        TGlobalFunctions::CompleteSymbolInstrument(completed);
+        TSecurityServices::CompleteSymbolInstrument(completed);
         w.SetSymbol(completed);
       });
   // The prices arrive from the router later.

@@ -20,6 +20,7 @@
 #include "base/MainThreadDispatcher.h"
 #include "scanner/ScannerFiles.h"
 #include "scanner/forms/ScannerWindow.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/backtest/TestStop.h"
@@ -58,7 +59,7 @@ protected:
       closes[static_cast<int>(d)] = 10 + DayOf(d);
     }
     WriteSecurity(Location("Default"), "AAA", closes);
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
     RegisterScannerWindow();
     RegisterSystemBuilderWindows();
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");

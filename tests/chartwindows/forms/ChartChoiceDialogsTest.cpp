@@ -18,6 +18,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "settings/MIVOKelvarnSettings.h"
+#include "shell/SecurityServices.h"
 
 namespace mivo::test {
 void WriteChartTemplate(const std::string& File, const std::string& Compression, const std::string& SeriesName);
@@ -224,7 +225,7 @@ TEST_F(ChartChoice, RendersNewChartPicture) {
 
 TEST_F(ChartChoice, NewChartTakesTheSecurityFromTheLookupFrame) {
   // The last symbol used greets a first showing.
-  TGlobalFunctions::AddRecentSymbol(SymbolsStore::Rec("BHP", "ASX", 1));
+  TSecurityServices::AddRecentSymbol(SymbolsStore::Rec("BHP", "ASX", 1));
   TfrmNewChart d;
   d.show();
   QApplication::processEvents();

@@ -36,6 +36,8 @@
 #include "hilites/MIVOCharterHiLites.h"
 #include "indicators/IndicatorRegistration.h"
 #include "indicators/MIVOIndicator.h"
+#include "shell/DefaultDatabaseUnit.h"
+#include "shell/SecurityServices.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
@@ -123,7 +125,7 @@ protected:
     WriteDaily("BHP", 10);
     WriteDaily("RIO", 30);
     // The dialog's lookup frame accepts only listed codes.
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(false), nullptr);
     SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");  // false when listed already
     TSymbolsDatabaseCB::FreeExchanges();
     // No descriptions: the chart captions then name the codes.
@@ -151,7 +153,7 @@ protected:
       if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7) closes[static_cast<int>(d)] = base + static_cast<int>(d) % 5;
     WriteSecurity(Location("Default"), symbol, closes);
   }
-  TVKTSecurity* Security(const std::string& symbol) { return TGlobalFunctions::FindSecurity(Rec(symbol), 2, 2); }
+  TVKTSecurity* Security(const std::string& symbol) { return TSecurityServices::FindSecurity(Rec(symbol), 2, 2); }
   TfrmFrames& NewWindow(int layout = -1) {
     windows.push_back(std::make_unique<TfrmFrames>(nullptr));
     TfrmFrames& w = *windows.back();

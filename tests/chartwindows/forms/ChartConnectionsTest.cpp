@@ -46,6 +46,8 @@
 #include "database/SymbolsDatabaseCBUnit.h"
 #include "hilites/MIVOCharterHiLites.h"
 #include "online/RemoteDataUnit.h"
+#include "shell/DefaultDatabaseUnit.h"
+#include "shell/SecurityServices.h"
 #include "shell/forms/AccessBar.h"
 #include "platform/Modules.h"
 #include "platform/Secrets.h"
@@ -104,7 +106,7 @@ protected:
     // Offline and without data providers: the neutral router in place of the
     // installed one (the base fixture puts that back).
     SetRemoteDataFactory([] { return std::make_unique<TRemoteData>(); });
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
     SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");
     TSymbolsDatabaseCB::FreeExchanges();
     AddSymbolRow("BHP", "ASX", "BHP Group");
@@ -495,15 +497,15 @@ TEST_F(ChartConnectionsTest, TheLastBarFollowsTheQuote) {
   };
   {
     TQuote unchanged = quoteOf(last, 2, 99, 98);
-    TGlobalFunctions::UpdateChartFromQuote(&c, &unchanged);
+    TSecurityServices::UpdateChartFromQuote(&c, &unchanged);
     TQuote undated = quoteOf(0, 0, 99, 98);
-    TGlobalFunctions::UpdateChartFromQuote(&c, &undated);
+    TSecurityServices::UpdateChartFromQuote(&c, &undated);
     EXPECT_NE(valueAt(last, "High"), 99);
     EXPECT_EQ(data->RecordCount(), records);
   }
   {
     TQuote sameDay = quoteOf(last, 0, 99, 98);
-    TGlobalFunctions::UpdateChartFromQuote(&c, &sameDay);
+    TSecurityServices::UpdateChartFromQuote(&c, &sameDay);
     EXPECT_EQ(valueAt(last, "High"), 99);
     EXPECT_EQ(valueAt(last, "Close"), 98);
     EXPECT_EQ(data->RecordCount(), records);
@@ -512,7 +514,7 @@ TEST_F(ChartConnectionsTest, TheLastBarFollowsTheQuote) {
   {
     ASSERT_TRUE(c.BeginUpdate());
     TQuote nextDay = quoteOf(last + 1, 0, 60, 59);
-    TGlobalFunctions::UpdateChartFromQuote(&c, &nextDay);
+    TSecurityServices::UpdateChartFromQuote(&c, &nextDay);
     EXPECT_TRUE(c.UpdateLocked());  // the owner's update is left open
     c.EndUpdate();
     EXPECT_EQ(data->RecordCount(), records + 1);
@@ -579,7 +581,7 @@ TEST_F(ChartConnectionsTest, SplitScreensDrawTheStoredTargetAndApplyATypedTraini
   EXPECT_EQ(scale->IncludeLow, 45);
   EXPECT_FALSE(c.Modified());
 
-  TfrmFrames* training = OpenSplitScreenWindow(1, {{0, 1, 50}}, Rec("BHP"), TGlobalFunctions::FindSecurity(Rec("BHP"), 2, 2));
+  TfrmFrames* training = OpenSplitScreenWindow(1, {{0, 1, 50}}, Rec("BHP"), TSecurityServices::FindSecurity(Rec("BHP"), 2, 2));
   ASSERT_NE(training, nullptr);
   QApplication::processEvents();
   ASSERT_NE(training->ChartIn(1), nullptr);

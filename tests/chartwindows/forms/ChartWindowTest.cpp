@@ -50,6 +50,8 @@
 #include "hilites/MIVOCharterHiLites.h"
 #include "indicators/IndicatorRegistration.h"
 #include "indicators/MIVOIndicator.h"
+#include "shell/DefaultDatabaseUnit.h"
+#include "shell/SecurityServices.h"
 #include "shell/kit/forms/DataWindowForm.h"
 #include "platform/qt/SystemColors.h"
 #include "tests/support/FileDialogRecorder.h"
@@ -101,7 +103,7 @@ protected:
     WriteSecurity(Location("Default"), "RIO", closes);
     // The dialog's lookup frame accepts only listed codes; NONE is listed
     // without prices.
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(false), nullptr);
     SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");  // false when listed already
     TSymbolsDatabaseCB::FreeExchanges();
     for (const char* code : {"BHP", "RIO", "NONE"}) AddSymbolRow(code);
@@ -940,7 +942,7 @@ TEST_F(ChartWindowTest, SaveDialogsStartInTheChartPagesFolderAndASavedSplitScree
   // the file gets its extension, and Exit asks nothing more of it.
   TfrmFrames* split = OpenSplitScreenWindow(0, {});
   ASSERT_NE(split, nullptr);
-  split->LoadSecurityIntoPanel(1, TGlobalFunctions::FindSecurityByCode("RIO", "ASX", 1, 2));
+  split->LoadSecurityIntoPanel(1, TSecurityServices::FindSecurityByCode("RIO", "ASX", 1, 2));
   files.Answer({(pages / "layout").string()});
   split->findChild<QAction*>("mitmSave")->trigger();
   ASSERT_EQ(files.shown.size(), 2u);
@@ -960,7 +962,7 @@ TEST_F(ChartWindowTest, SaveDialogsStartInTheChartPagesFolderAndASavedSplitScree
   // A second, never saved: Exit asks, and Yes writes it.
   TfrmFrames* fresh = OpenSplitScreenWindow(0, {});
   ASSERT_NE(fresh, nullptr);
-  fresh->LoadSecurityIntoPanel(1, TGlobalFunctions::FindSecurityByCode("BHP", "ASX", 1, 2));
+  fresh->LoadSecurityIntoPanel(1, TSecurityServices::FindSecurityByCode("BHP", "ASX", 1, 2));
   files.Answer({(pages / "second").string()});
   messages.clear();
   answer = mrYes;

@@ -17,6 +17,7 @@
 #include "chartwindows/forms/FrameMivoChartUnit.h"
 #include "chartwindows/forms/SplitScreenForm.h"
 #include "core/ObjectFilers.h"
+#include "shell/SecurityServices.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/PostStartRoutine.h"
@@ -68,7 +69,7 @@ protected:
     {
       TfrmFrames source(nullptr);
       source.ApplyLayout(CreateStandardSplitLayout(2));
-      source.LoadSecurityIntoPanel(2, TGlobalFunctions::FindSecurityByCode("BHP", "ASX", 1, 2));
+      source.LoadSecurityIntoPanel(2, TSecurityServices::FindSecurityByCode("BHP", "ASX", 1, 2));
       source.FileName = File("good.mcs");
       ASSERT_TRUE(source.SavePage());
     }

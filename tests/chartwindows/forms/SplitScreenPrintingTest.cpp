@@ -38,6 +38,7 @@
 #include "drawingtools/MIVODrawingTool.h"
 #include "indicators/IndicatorRegistration.h"
 #include "platform/qt/ExtPrinterDialogs.h"
+#include "shell/SecurityServices.h"
 #include "shell/forms/MainForm.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "tests/chart/PaintTestSupport.h"
@@ -103,7 +104,7 @@ protected:
     printers.reset();
     PriceDataFixture::TearDown();
   }
-  TVKTSecurity* Security(const std::string& symbol) { return TGlobalFunctions::FindSecurity(Rec(symbol), 2, 2); }
+  TVKTSecurity* Security(const std::string& symbol) { return TSecurityServices::FindSecurity(Rec(symbol), 2, 2); }
   // A 2x2 split screen of the four securities.
   TfrmFrames& FourCharts() {
     windows.push_back(std::make_unique<TfrmFrames>(nullptr));

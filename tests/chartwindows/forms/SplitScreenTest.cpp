@@ -14,6 +14,7 @@
 #include "base/DateTime.h"
 #include "core/ObjectFilers.h"
 #include "core/RemoteData.h"
+#include "shell/SecurityServices.h"
 #include "tests/shell/PriceDataFixture.h"
 
 namespace mivo::test {
@@ -63,7 +64,7 @@ protected:
     windows.back()->show();
     return *windows.back();
   }
-  TVKTSecurity* Security(const std::string& symbol) { return TGlobalFunctions::FindSecurity(Rec(symbol), 2, 2); }
+  TVKTSecurity* Security(const std::string& symbol) { return TSecurityServices::FindSecurity(Rec(symbol), 2, 2); }
   std::string File(const std::string& name) const { return (dir.Path() / name).string(); }
   static std::string SymbolIn(TfrmFrames& w, int n) {
     TChartControl* c = w.ChartIn(n);

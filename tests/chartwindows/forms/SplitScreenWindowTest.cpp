@@ -5,6 +5,7 @@
 #include "chart/ChartSeriesInitialisationUnit.h"
 #include "chart/forms/ChartCanvasQt.h"
 #include "chartwindows/forms/SplitScreenForm.h"
+#include "shell/SecurityServices.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
 
@@ -41,7 +42,7 @@ TEST_F(SplitScreenWindowTest, SplitScreenPagesAndTrainingOpenAsChildWindows) {
   {
     TfrmFrames source(nullptr);
     source.ApplyLayout(CreateStandardSplitLayout(2));
-    source.LoadSecurityIntoPanel(2, TGlobalFunctions::FindSecurityByCode("RIO", "ASX", 1, 2));
+    source.LoadSecurityIntoPanel(2, TSecurityServices::FindSecurityByCode("RIO", "ASX", 1, 2));
     source.FileName = page;
     ASSERT_TRUE(source.SavePage());
   }

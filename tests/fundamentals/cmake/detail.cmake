@@ -38,5 +38,6 @@ add_dependencies(test_fundamentals_company_profile Gravelle)
 find_package(Qt6 REQUIRED COMPONENTS Test)
 mivo_test(test_fundamentals_summary_page QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/CommandsTestMain.cpp SummaryPageTest.cpp StocksFixture.h FrameTestSupport.h WindowTestSupport.h
-  LIBS mivo_fundamentals_forms mivo_startpage_forms mivo_scanner_forms mivo_online mivo_shell_forms mivo_shell mivo_database SQLite::SQLite3 Qt6::Test)
+  LIBS mivo_fundamentals_forms mivo_startpage_forms mivo_scanner_forms mivo_online mivo_shell_forms mivo_shell mivo_database
+       mivo_portfolio_forms SQLite::SQLite3 Qt6::Test)
 add_dependencies(test_fundamentals_summary_page Gravelle)

@@ -30,6 +30,7 @@
 #include "online/forms/DistributionForm.h"
 #include "online/forms/DownloadingForm.h"
 #include "platform/Zip.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
@@ -121,7 +122,7 @@ protected:
     WriteSecurity(Location("Default"), "BHP", {{40176, 10}});  // 29/12/2009
     WriteSecurity(Location("Second"), "BHP", {{40176, 10}});
     Configure({Location("Default"), Location("Second")});
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
     AddSymbolRow("BHP", "ASX", "BHP Group");
     AddSymbolRow("RIO", "ASX", "Rio Tinto");
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");

@@ -46,6 +46,7 @@
 #include "options/UnderlyingAssets.h"
 #include "shell/SampleDatabase.h"
 #include "shell/SampleOptionChain.h"
+#include "shell/SecurityServices.h"
 #include "shell/forms/InitialisingForm.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/SplashForm.h"
@@ -95,10 +96,10 @@ TOptionServices StoreOptionServices() {
     return true;
   };
   s.IsDataOutOfDate = [](const std::string& e, bool afterClose, TDateTime d) {
-    return TGlobalFunctions::IsDataOutOfDate(e, afterClose, d);
+    return TSecurityServices::IsDataOutOfDate(e, afterClose, d);
   };
   s.DaysOutOfDate = [](const std::string& e, bool afterClose, TDateTime d) {
-    return TGlobalFunctions::DaysOutOfDate(e, afterClose, d);
+    return TSecurityServices::DaysOutOfDate(e, afterClose, d);
   };
   s.Notify = [](std::int32_t code, const std::string& text) {
     if (auto* f = TGlobalForms::MainForm()) f->NotifyWindows(code, text);

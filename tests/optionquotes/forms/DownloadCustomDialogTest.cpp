@@ -126,7 +126,7 @@ TEST_F(DownloadCustomTest, TheChartsCustomDownloadAsksTheDialog) {
     KeepWindowPicture(d, "download-custom.png");
     d->findChild<QPushButton*>("btnOK")->click();
   });
-  TGlobalFunctions::ChartDownloadCustom(nullptr, "BHP", "ASX", 1, dcWeekly);
+  TSecurityServices::ChartDownloadCustom(nullptr, "BHP", "ASX", 1, dcWeekly);
   ASSERT_EQ(scope.router->Requests.size(), 1u);
   EXPECT_EQ(scope.router->Requests[0].Symbol, "BHP");
   EXPECT_EQ(scope.router->Requests[0].Periodicity, 2);
@@ -134,7 +134,7 @@ TEST_F(DownloadCustomTest, TheChartsCustomDownloadAsksTheDialog) {
   EXPECT_EQ(scope.router->Requests[0].From, IncMonth(today, -36));
   // Cancel requests nothing.
   OnNextModal([](QDialog* d) { d->findChild<QPushButton*>("btnCancel")->click(); });
-  TGlobalFunctions::ChartDownloadCustom(nullptr, "BHP", "ASX", 1, dcDaily);
+  TSecurityServices::ChartDownloadCustom(nullptr, "BHP", "ASX", 1, dcDaily);
   EXPECT_EQ(scope.router->Requests.size(), 1u);
 }
 

@@ -25,6 +25,7 @@
 #include "optionquotes/forms/OptionScannerForm.h"
 #include "options/UnderlyingAssets.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/kit/DataBar.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -59,7 +60,7 @@ protected:
     WriteSecurity(Location("Default"), "BHP", closes);
     WriteSecurity(Location("Default"), "BHP-IVAG", ivag);
     WriteSecurity(Location("Default"), "BHP-IVC", ivc);
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
     AddExchangeRows({{"ASX", "Australia"}});
     AddSymbolRow("BHP", "ASX", "BHP Group");
     AddSymbolRow("NEW", "ASX", "Newly Listed");
@@ -365,7 +366,7 @@ TEST_F(OptionScannerChart, OfflineTheChainIsAskedForOnceTheRequestedPricesHaveCo
     if (DayOfWeek(d) != 1 && DayOfWeek(d) != 7) closes[d] = 12 + (d % 3) * 0.1;
   // The provider stores what arrived; the database reads its folders afresh.
   WriteSecurity(Location("Default"), "NEW", closes);
-  TGlobalFunctions::DefaultDatabase(true)->FreeDirectories();
+  TPriceDatabases::DefaultDatabase(true)->FreeDirectories();
   router->Takes.erase("NEW");
   w->Update(60, "NEW;ASX;1");
   ASSERT_NE(w->PriceBars(), nullptr);

@@ -1450,7 +1450,7 @@ TEST_F(OptionScannerWindow, TheStrategyWizardsPresetTicksItsFamilyAndStartsTheSc
   TTradeFinderRequest served = ServeTwoTrades(server);
   served.Symbol.Occurrence = 1;
   served.Symbol.Instrument = "Stock";
-  TGlobalFunctions::OpenTradeFinder(served.Symbol, "Straddle", false, {VolumeFilter(0)}, 0, 3, 1, "", "", "", "Odds",
+  TSecurityServices::OpenTradeFinder(served.Symbol, "Straddle", false, {VolumeFilter(0)}, 0, 3, 1, "", "", "", "Odds",
                                     "Straddle");
   TfrmOptionScanner* w = NewestScanner(*frame);
   ASSERT_NE(w, nullptr);

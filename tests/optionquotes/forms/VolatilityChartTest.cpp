@@ -41,6 +41,7 @@
 #include "options/Decile.h"
 #include "platform/qt/SystemColors.h"
 #include "settings/BrokerTrading.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/kit/DataBar.h"
 #include "shell/kit/forms/DataWindowForm.h"
 #include "shell/forms/MainCommands.h"
@@ -72,7 +73,7 @@ protected:
     WriteSecurity(Location("Default"), "BHP", closes);
     WriteSecurity(Location("Default"), "BHP-IVAG", ivag);
     WriteSecurity(Location("Default"), "BHP-IV30", iv30);
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
     RegisterVolatilityChartWindow();
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
     frame->resize(1100, 760);
@@ -407,7 +408,7 @@ TEST_F(VolatilityChartTest, PendingSymbolsAndTheDataServicesNotifications) {
   EXPECT_EQ(w->Pending().size(), 1u);
   // The provider stores what arrived; the database reads its folders afresh.
   WriteSecurity(Location("Default"), "XYZ", closes);
-  TGlobalFunctions::DefaultDatabase(true)->FreeDirectories();
+  TPriceDatabases::DefaultDatabase(true)->FreeDirectories();
   router->Takes.clear();
   frame->NotifyWindows(60, "XYZ;ASX;1");
   EXPECT_TRUE(w->Pending().empty());

@@ -26,6 +26,8 @@
 #include "setup/forms/ApplicationOptionsForm.h"
 #include "database/SymbolsDatabaseCBUnit.h"
 #include "online/RemoteDataUnit.h"
+#include "shell/DefaultDatabaseUnit.h"
+#include "shell/SecurityServices.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "shell/forms/RemoteDataHost.h"
@@ -64,7 +66,7 @@ protected:
   void SetUp() override {
     PriceDataFixture::SetUp();
     server.Trust();
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
     SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");
     TSymbolsDatabaseCB::FreeExchanges();
     TExchange* asx = SymbolsDatabase->GetExchanges()->FindByCode("ASX");
@@ -177,18 +179,18 @@ TEST_F(DemandRetryTest, ALookUpAfterTheRetryTimeRepeatsOnce) {
   RemoteData()->Attach(&ends);
   auto failures = [&] { return std::count_if(ends.calls.begin(), ends.calls.end(), [](const auto& c) { return c.kind == 66; }); };
   bool requested = false;
-  TGlobalFunctions::GetSecurity(rec, requested, 0, 2);
+  TSecurityServices::GetSecurity(rec, requested, 0, 2);
   EXPECT_TRUE(requested);
   ASSERT_TRUE(Until([&] { return failures() == 1; }, 30s));
   // Before the retry time: answered from the failure, nothing sent.
-  TGlobalFunctions::GetSecurity(rec, requested, 0, 2);
+  TSecurityServices::GetSecurity(rec, requested, 0, 2);
   EXPECT_FALSE(requested);
   ServeFor(400ms);
-  TGlobalFunctions::GetSecurity(rec, requested, 0, 2);
+  TSecurityServices::GetSecurity(rec, requested, 0, 2);
   EXPECT_TRUE(requested);
   ASSERT_TRUE(Until([&] { return failures() == 2; }, 30s));
   ServeFor(1500ms);
-  for (int i = 0; i < 50; ++i) TGlobalFunctions::GetSecurity(rec, requested, 0, 2);
+  for (int i = 0; i < 50; ++i) TSecurityServices::GetSecurity(rec, requested, 0, 2);
   EXPECT_FALSE(requested);
   ServeFor(500ms);
   EXPECT_EQ(Asked("LATER"), 2u);

@@ -12,6 +12,7 @@
 
 #include "base/MainThreadDispatcher.h"
 #include "online/RemoteDataUnit.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/forms/RemoteDataHost.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DataOnDemandTestServer.h"
@@ -25,7 +26,7 @@ class OrvalisRouterTest : public PriceDataFixture {
 protected:
   void Prepare() {
     server.Trust();
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
     AddSymbolRow("XYZ", "ASX", "No local data");
     TExchange* asx = SymbolsDatabase->GetExchanges()->FindByCode("ASX");
     ASSERT_NE(asx, nullptr);
@@ -70,7 +71,7 @@ TEST_F(OrvalisRouterTest, AnOnDemandHistoryLandsInTheDefaultDatabase) {
   EXPECT_NE(server.Queries("hist")[0].find("AccountName=tester&"), std::string::npos);
   TSymbolRec stock = Rec("XYZ");
   stock.Instrument = "Stock";
-  TVKTSecurity* s = TGlobalFunctions::DefaultDatabase(false)->FindSecurity(stock, kPeriodDaily);
+  TVKTSecurity* s = TPriceDatabases::DefaultDatabase(false)->FindSecurity(stock, kPeriodDaily);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->GetLastDate(), EncodeDate(2024, 1, 4));
   ASSERT_TRUE(s->LocateOnOrBefore(EncodeDate(2024, 1, 3)));
@@ -91,7 +92,7 @@ TEST_F(OrvalisRouterTest, DamagedAndCutOffRepliesEndWithoutData) {
     ASSERT_TRUE(Until([&] { return finished > before; }));
     TSymbolRec stock = Rec("XYZ");
     stock.Instrument = "Stock";
-    EXPECT_EQ(TGlobalFunctions::DefaultDatabase(false)->FindSecurity(stock, kPeriodDaily), nullptr);
+    EXPECT_EQ(TPriceDatabases::DefaultDatabase(false)->FindSecurity(stock, kPeriodDaily), nullptr);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "database/SymbolsDatabaseCBUnit.h"
 #include "reports/forms/AlertsForm.h"
 #include "reports/forms/GridPrinting.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/scanner/TestCriterion.h"
@@ -97,7 +98,7 @@ protected:
       for (int d = 0; d < 5; ++d) closes[static_cast<int>(kFirst) + d] = 10 + d;
       WriteSecurity(Location("Default"), s, closes);
     }
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(false), nullptr);
     SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");
     TSymbolsDatabaseCB::FreeExchanges();
     for (const char* code : {"AAA", "BBB"}) AddSymbolRow(code);

@@ -16,6 +16,7 @@
 #include "chartwindows/forms/SymbolLookupFrame.h"
 #include "database/SymbolsDatabaseCBUnit.h"
 #include "reports/forms/TradingDiaryForm.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DialogRecorder.h"
@@ -37,7 +38,7 @@ protected:
   void SetUp() override {
     PriceDataFixture::SetUp();
     RegisterTradingDiaryWindow();
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(false), nullptr);
     SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");
     TSymbolsDatabaseCB::FreeExchanges();
     for (const char* code : {"AAA", "BBB", "ZZZ"}) AddSymbolRow(code);

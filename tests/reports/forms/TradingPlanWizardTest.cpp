@@ -23,6 +23,7 @@
 #include "reports/forms/TradingPlanWizardForm.h"
 #include "scanner/ChartScannerItems.h"
 #include "scanner/ScannerInitialisationUnit.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/DialogRecorder.h"
@@ -66,12 +67,12 @@ protected:
     std::map<int, double> closes;
     for (int i = 0; i < 10; ++i) closes[static_cast<int>(Day(2026, 3, 2)) + i] = 11 + i * 0.1;
     WriteSecurity(Location("Default"), "BHP", closes);
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(false), nullptr);
     SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");
     TSymbolsDatabaseCB::FreeExchanges();
     AddSymbolRow("BHP");
     // The first lookup scans the database behind its own wait window.
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(false)->FindSecurity(Rec("BHP"), kPeriodDaily), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(false)->FindSecurity(Rec("BHP"), kPeriodDaily), nullptr);
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
     frame->show();
     frame->AttachObserver(&windows);

@@ -16,6 +16,7 @@
 #include "reports/forms/ABCPointsForms.h"
 #include "reports/forms/TradingPlanWizardForm.h"
 #include "reports/forms/TradingPlansForm.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
 #include "tests/support/WhenModal.h"
@@ -53,12 +54,12 @@ protected:
     std::map<int, double> closes;
     for (int i = -3; i < 10; ++i) closes[static_cast<int>(Day(i))] = 11 + i * 0.1;
     WriteSecurity(Location("Default"), "BHP", closes);
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(false), nullptr);
     SymbolsDatabase->AddExchange("ASX", "Australia", "Australian Securities Exchange");
     TSymbolsDatabaseCB::FreeExchanges();
     AddSymbolRow("BHP");
     AddSymbolRow("RIO");
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(false)->FindSecurity(Rec("BHP"), kPeriodDaily), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(false)->FindSecurity(Rec("BHP"), kPeriodDaily), nullptr);
     // The HiLite serves these points; a stray B comes before any A.
     longPoints = {{Day(-3), 11.5, apkB, 0, 0},  {Day(0), 10, apkA, 0, 0},  {Day(2), 12, apkB, 0, 0},
                   {Day(4), 11, apkC, 12, 0},    {Day(6), 10.5, apkA, 0, 0}, {Day(8), 11.8, apkB, 0, 0}};

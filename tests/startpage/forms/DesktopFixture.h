@@ -22,6 +22,7 @@
 #include "database/MainDatabaseUnit.h"
 #include "online/PrecomputedLists.h"
 #include "scanner/ScannerResults.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -113,7 +114,7 @@ protected:
     TGlobalForms::RegisterWindowClass("Chart", FormClassOf<TChartRecorder>(kChartFormClassName));
     // The default database (it names the symbols tables' folder).
     WriteSecurity(Location("Default"), "CSL", {{kToday, 280}});
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(false), nullptr);
     AddExchangeRows({{"ASX", "Australia"}, {"CBOT", "United States"}, {"NYSE", "United States"}});
     frame = std::make_unique<TfrmMain>(dir.Path().string() + "/");
     frame->resize(1400, 900);

@@ -9,6 +9,7 @@
 
 #include "base/Formatting.h"
 #include "core/RemoteData.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "startpage/forms/FrameKeyChart.h"
 #include "startpage/forms/InformationFrames.h"
 #include "tests/shell/PriceDataFixture.h"
@@ -39,7 +40,7 @@ protected:
     TStockSpiltsData::Instance().Clear();
     WriteSecurity(Location("Default"), "BHP", {{kToday - 8, 40}, {kToday - 1, 41.5}, {kToday, 42.25}});
     WriteSecurity(Location("Default"), "RIO", {{kToday - 9, 80}, {kToday, 78}});
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(false), nullptr);
     AddExchangeRows({{"ASX", "Australia"}});
     AddSymbolRow("BHP", "ASX", "BHP Group");
   }

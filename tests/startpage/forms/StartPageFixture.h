@@ -18,6 +18,7 @@
 #include "portfolio/PortfolioInterface.h"
 #include "settings/FormSettings.h"
 #include "settings/StringTreeHeadersUnit.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
@@ -54,7 +55,7 @@ protected:
     FrameCommandHooks().PlaceTrade = [this](const TTradeItemArray& items) { trades.push_back(items); };
     const int monday = static_cast<int>(EncodeDate(2024, 3, 4));
     for (const char* s : {"NAB", "CBA", "BHP", "RIO"}) WriteSecurity(Location("Default"), s, {{monday, 10}});
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(false), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(false), nullptr);
     AddExchangeRows({{"ASX", "Australia"}});
     AddSymbolRow("NAB", "ASX", "National Australia Bank");
     AddSymbolRow("BHP", "ASX", "BHP Group");

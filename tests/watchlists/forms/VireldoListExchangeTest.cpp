@@ -14,6 +14,7 @@
 
 #include "base/MainThreadDispatcher.h"
 #include "online/VireldoInterfaceUnit.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
@@ -41,7 +42,7 @@ protected:
   void SetUp() override {
     PriceDataFixture::SetUp();
     WriteSecurity(Location("Default"), "MSFT", {{45300, 10}}, "NYSE");
-    ASSERT_NE(TGlobalFunctions::DefaultDatabase(true), nullptr);
+    ASSERT_NE(TPriceDatabases::DefaultDatabase(true), nullptr);
     AddExchangeRows({{"NYSE", "United States"}, {"ASX", "Australia"}});
     AddSymbolRow("MSFT", "NYSE", "Microsoft");
     AddSymbolRow("IBM", "NYSE", "IBM");

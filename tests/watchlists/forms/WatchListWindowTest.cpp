@@ -16,6 +16,7 @@
 
 #include "core/ObjectFilers.h"
 #include "settings/StringTreeHeadersUnit.h"
+#include "shell/DefaultDatabaseUnit.h"
 #include "shell/forms/MainCommands.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
@@ -370,7 +371,7 @@ TEST_F(WatchListWindow, NotificationsOfTheFrameAndTheRouter) {
   // 60: the local data of that symbol is read again.
   const int monday = static_cast<int>(EncodeDate(2024, 3, 4));
   WriteSecurity(Location("Default"), "ZZZ", {{monday, 7}, {monday + 1, 8}});
-  TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
+  TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
   db->FreeDirectories();
   Row(w, 0, 2)->Quote->Security = db->FindSecurity(Rec("ZZZ"), kPeriodDaily);
   frame->NotifyWindows(60, "ZZZ;ASX;1");

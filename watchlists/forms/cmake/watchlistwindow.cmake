@@ -6,3 +6,4 @@ list(APPEND MIVO_SOURCES WatchListForm.cpp WatchListCommands.cpp WatchListAction
 list(APPEND MIVO_DEPS mivo_watchlists mivo_chartwindows_forms mivo_shell_kit_forms mivo_portfolio mivo_chart_forms mivo_platform_qt mivo_database mivo_online
   mivo_online_forms
   Qt6::Widgets)
+list(APPEND MIVO_PUBLIC mivo_shell_kit_forms mivo_watchlists)

@@ -12,6 +12,7 @@ list(APPEND MIVO_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../ActionInProgressForm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../DataWindowForm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../LegalNoticeForm.cpp)
-# The openers: the portfolio by name, the securities of the price databases.
-list(APPEND MIVO_DEPS mivo_shell_kit mivo_shell mivo_core_forms mivo_core mivo_settings mivo_portfolio mivo_portfolio_store mivo_platform_qt
+# The openers: the securities of the price databases.
+list(APPEND MIVO_DEPS mivo_shell_kit mivo_shell mivo_core_forms mivo_core mivo_settings mivo_platform_qt
   mivo_platform Qt6::Widgets)
+list(APPEND MIVO_PUBLIC mivo_core_forms mivo_settings)

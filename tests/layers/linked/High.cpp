@@ -1,0 +1,3 @@
+// Calls what it links.
+int Low();
+int High() { return Low() + 1; }

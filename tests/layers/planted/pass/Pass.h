@@ -1,0 +1,3 @@
+#pragma once
+#include "low/Low.h"
+inline int Pass() { return Low() + 4; }
