@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -42,7 +43,15 @@ constexpr int kSecurities = 2000;
 constexpr int kBars = 2500;
 constexpr int kPeriods = 20;
 constexpr int kCrossoverDays = 3;
-constexpr int kRounds = 15;
+// MIVO_SCAN_ROUNDS sets more rounds, for a profile of the scans alone.
+int Rounds() {
+  static const int rounds = [] {
+    const char* text = std::getenv("MIVO_SCAN_ROUNDS");
+    const int n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : 15;
+  }();
+  return rounds;
+}
 
 double LoadAverage() {
   std::ifstream in("/proc/loadavg");
@@ -270,7 +279,7 @@ void BM_LocalScanBesidePlainLoop(benchmark::State& state) {
   std::vector<double> scanRatios, newestRatios, scanOurs, scanPeer, newestOurs, newestPeer;
   double ours = 0, plain = 0;
   for (auto _ : state) {
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < Rounds(); ++round) {
       double o = 0, p = 0, no = 0, np = 0;
       for (int side = 0; side < 2; ++side) {
         const auto t = std::chrono::steady_clock::now();
@@ -297,10 +306,10 @@ void BM_LocalScanBesidePlainLoop(benchmark::State& state) {
       ours += o;
       plain += p;
     }
-    state.SetIterationTime(ours / kRounds);
+    state.SetIterationTime(ours / Rounds());
   }
-  state.counters["ours_ms"] = ours / kRounds * 1e3;
-  state.counters["plain_ms"] = plain / kRounds * 1e3;
+  state.counters["ours_ms"] = ours / Rounds() * 1e3;
+  state.counters["plain_ms"] = plain / Rounds() * 1e3;
   state.counters["rows"] = firstRows;
   state.counters["reads_per_scan"] = static_cast<double>(after.first - before.first);
   state.counters["read_kib_per_scan"] = static_cast<double>(after.second - before.second) / 1024;

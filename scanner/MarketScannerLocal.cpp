@@ -183,7 +183,9 @@ bool TMarketScannerLocal::ScanSecurity(std::int32_t Date, int Index, int BarCoun
     // Kept from one security to the next, as is the read buffer: a scan allocates them once.
     TMIVOPriceDataRecordArray& records = Records_;
     if (Index < 0 || Index >= Symbols.Count()) return true;
-    const TSymbolRec rec = Symbols.GetItem(Index)->GetSymbolRec();
+    // Filled in place, so its texts keep their storage from one security to the next.
+    const TSymbolRec& rec = Rec_;
+    Symbols.GetItem(Index)->GetSymbolRec(Rec_);
     const bool loaded = LoadPrices(Date, rec, records, BarCount);
     if (!loaded && !AllFundamental) return true;
 

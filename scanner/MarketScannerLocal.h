@@ -86,6 +86,7 @@ private:
   int All_ = 0, None_ = 0, Some_ = 0;
   TMIVOPriceDataRecordArray Records_;
   TVKTDataRecordArray Buffer_;
+  TSymbolRec Rec_;
   bool Processing_ = false;
 };
 

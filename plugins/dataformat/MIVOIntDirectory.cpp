@@ -1276,6 +1276,8 @@ std::string TMIVODirectory::LookupKey(const std::string& StoredSymbol, std::int3
 
 void TMIVODirectory::ForgetLoadedIndex() {
   LoadedIndex_.clear();
+  LoadedKeys_.clear();
+  LastFound_ = -1;
   LoadedIndexed_ = 0;
   LoadedStale_ = false;
 }
@@ -1285,8 +1287,13 @@ void TMIVODirectory::SyncLoadedIndex() {
   if (LoadedStale_ || count < LoadedIndexed_) ForgetLoadedIndex();
   for (; LoadedIndexed_ < count; ++LoadedIndexed_) {
     TVKTSecurity* s = Securities_.Items(LoadedIndexed_);
-    LoadedIndex_.emplace(LookupKey(s->GetSymbol(), s->GetOccurrence()), TLoadedAt{LoadedIndexed_, s});
+    NoteLoaded(LookupKey(s->GetSymbol(), s->GetOccurrence()), LoadedIndexed_, s);
   }
+}
+
+void TMIVODirectory::NoteLoaded(std::string Key, int Position, TVKTSecurity* Security) {
+  const bool first = LoadedIndex_.emplace(Key, TLoadedAt{Position, Security}).second;
+  LoadedKeys_.push_back({std::move(Key), Security, first});
 }
 
 void TMIVODirectory::ReplaceSecurity(int Index, TVKTSecurity* Security) {
@@ -1309,10 +1316,16 @@ int TMIVODirectory::IndexOfSecurity(const std::string& Symbol, const std::string
 
 int TMIVODirectory::LookUp(const std::string& key) {
   SyncLoadedIndex();
+  const int next = LastFound_ + 1;
+  if (next > 0 && next < LoadedIndexed_) {
+    const TLoadedKey& k = LoadedKeys_[static_cast<std::size_t>(next)];
+    if (k.First && k.Key == key && Securities_.Items(next) == k.Security) return LastFound_ = next;
+  }
   auto loaded = LoadedIndex_.find(key);
   if (loaded != LoadedIndex_.end()) {
     const TLoadedAt at = loaded->second;
-    if (at.Position < Securities_.Count() && Securities_.Items(at.Position) == at.Security) return at.Position;
+    if (at.Position < Securities_.Count() && Securities_.Items(at.Position) == at.Security)
+      return LastFound_ = at.Position;
     // The list changed behind the index's back.
     LoadedStale_ = true;
     SyncLoadedIndex();
@@ -1336,10 +1349,10 @@ int TMIVODirectory::LookUp(const std::string& key) {
   TVKTSecurity* added = s.get();
   const int position = Securities_.Add(s.release());
   if (LoadedIndexed_ == position) {
-    LoadedIndex_.emplace(key, TLoadedAt{position, added});
+    NoteLoaded(key, position, added);
     LoadedIndexed_ = position + 1;
   }
-  return position;
+  return LastFound_ = position;
 }
 
 bool TMIVODirectory::IsDirectoryFor(const std::string& Group, const std::string& Exchange, std::uint8_t Period) {

@@ -76,6 +76,9 @@ struct TMIVOSlotBlock {
   int First = 0;
   int Count = 0;
   std::uint64_t Stamp = 0;
+  // How many newest records the folder's last newest-first read took (0:
+  // none yet): the next security's last date brings in as many with it.
+  int NewestRun = 0;
 };
 
 // A change that is made (its journal is written) but not yet in every place
@@ -332,6 +335,17 @@ private:
   void SyncLoadedIndex();
   void ForgetLoadedIndex();
   std::unordered_map<std::string, TLoadedAt> LoadedIndex_;
+  // The same keys by position: a caller walking the securities in list order
+  // (a scan's) finds the next one without a hash. First: the index answers
+  // that position for the key.
+  struct TLoadedKey {
+    std::string Key;
+    TVKTSecurity* Security;
+    bool First;
+  };
+  std::vector<TLoadedKey> LoadedKeys_;
+  int LastFound_ = -1;
+  void NoteLoaded(std::string Key, int Position, TVKTSecurity* Security);
   int LoadedIndexed_ = 0;
   bool LoadedStale_ = false;
   std::unordered_map<std::string, int> EntryIndex_;

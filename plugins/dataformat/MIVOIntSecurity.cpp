@@ -37,6 +37,8 @@ constexpr TNamedTarget kNamedTargets[] = {
 
 // Slots read back from a security's last record along with it.
 constexpr int kNewestRun = 32;
+// The most a read of the newest records makes later last dates bring in.
+constexpr int kMostNewestRun = 256;
 
 // From 1 January 1 to 31 December 9999; anything else is no date a price can have.
 constexpr double kFirstDate = -693593.0, kEndDate = 2958466.0;
@@ -277,8 +279,9 @@ TDateTime TMIVOSecurity::LastDate() {
     // The newest records are read next, mostly (a watch list's, a scan's): a
     // run of them comes into the block with the last one.
     StartBlocks(file);
+    const int run = MDir_->SlotBlock().NewestRun;
     double date;
-    std::memcpy(&date, SlotOf(file, Entry_.LastRecord, kNewestRun, true) + 12, 8);
+    std::memcpy(&date, SlotOf(file, Entry_.LastRecord, run > 0 ? run : kNewestRun, true) + 12, 8);
     return date;
   }
 }
@@ -312,6 +315,20 @@ void TMIVOSecurity::TakeLayout() {
       if (f.Width > 0) NamedSlots_.push_back({f.Offset, std::min(f.Width, t.Room), t.Offset});
       break;
     }
+  }
+  // The same copies joined where the fields lie side by side in both places:
+  // the usual layout is one copy a record.
+  CopyRuns_.clear();
+  for (const TNamedSlot& s : NamedSlots_) {
+    if (s.Offset + s.Width > DataLength_) continue;
+    if (!CopyRuns_.empty()) {
+      TNamedSlot& run = CopyRuns_.back();
+      if (run.Offset + run.Width == s.Offset && run.Target + static_cast<std::size_t>(run.Width) == s.Target) {
+        run.Width += s.Width;
+        continue;
+      }
+    }
+    CopyRuns_.push_back(s);
   }
   Buffer_.assign(static_cast<std::size_t>(RecordLength_), 0);
   Decoder_ = MakeRowDecoder(FieldList_, DataLength_);
@@ -377,16 +394,7 @@ void TMIVOSecurity::BytesToDataRecord(const std::uint8_t* Record, TVKTDataRecord
   Out.OpenInterest = 0;
   auto* out = reinterpret_cast<std::uint8_t*>(&Out);
   const std::uint8_t* data = Record + kMIVORecordHeadLength;
-  for (const TNamedSlot& s : NamedSlots_) {
-    if (s.Offset + s.Width > DataLength_) continue;
-    // Fixed sizes for the usual widths: a copy in place, not a call.
-    if (s.Width == 8)
-      std::memcpy(out + s.Target, data + s.Offset, 8);
-    else if (s.Width == 4)
-      std::memcpy(out + s.Target, data + s.Offset, 4);
-    else
-      std::memcpy(out + s.Target, data + s.Offset, static_cast<std::size_t>(s.Width));
-  }
+  for (const TNamedSlot& s : CopyRuns_) std::memcpy(out + s.Target, data + s.Offset, static_cast<std::size_t>(s.Width));
 }
 
 void TMIVOSecurity::RecordToDataRecord(const TMIVODataRecord& Record, TVKTDataRecord& Out) const {
@@ -794,7 +802,10 @@ void TMIVOSecurity::GetRecordsUpTo(TVKTDataRecordArray& Records, int HighIndex, 
     if (Records.size() < static_cast<std::size_t>(HighIndex) + 1) Records.resize(static_cast<std::size_t>(HighIndex) + 1);
     TaaRecordStreamCache& file = DataFile();
     const bool batch = file.InBatch();
-    if (!batch) StartBlocks(file);
+    if (!batch) {
+      StartBlocks(file);
+      MDir_->SlotBlock().NewestRun = std::min(HighIndex + 1, kMostNewestRun);
+    }
     TWalk walk = StartWalk();
     TMIVODataRecord r;
     // The record n, from a run of slots back from it outside a batch; Want

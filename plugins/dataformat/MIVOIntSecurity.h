@@ -170,6 +170,8 @@ private:
   std::unique_ptr<TSeriesData> Template_;
   std::vector<double> CurrentValues_;
   std::vector<TNamedSlot> NamedSlots_;
+  // NamedSlots_ within the data length, side-by-side ones joined.
+  std::vector<TNamedSlot> CopyRuns_;
   TPackedByteArray Buffer_;
   TPackedByteArray PackBuffer_;
   std::vector<std::uint8_t> OneSlot_;

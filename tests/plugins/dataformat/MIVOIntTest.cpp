@@ -642,6 +642,20 @@ TEST(MIVOIntDirectory, LookupsFollowTheListAndTheEntries) {
   for (int i = 0; i < 3000; i += 7) ASSERT_EQ(closeOf("n" + std::to_string(i), 0), 100 + i) << i;
   EXPECT_EQ(closeOf("N3000", 0), -1);
   EXPECT_EQ(d->GetSecurityCount(), loaded + 429);  // each made once
+  // Walked in order (a scan's), once to load them all and again through the
+  // list; a security renamed in the run is found by its new key only.
+  for (int walk = 0; walk < 2; ++walk)
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(closeOf("N" + std::to_string(i), 0), 100 + i) << i << " " << walk;
+  TVKTSecurity* renamed = Find(d, "N1500", 0);
+  renamed->SetSymbol("R1500");
+  for (int walk = 0; walk < 2; ++walk)
+    for (int i = 1490; i < 1510; ++i) {
+      TVKTSecurity* s = Find(d, "N" + std::to_string(i), 0);
+      ASSERT_NE(s, nullptr) << i;
+      EXPECT_NE(s, renamed) << i;
+      EXPECT_EQ(s->GetSymbol(), "N" + std::to_string(i));
+    }
+  EXPECT_EQ(Find(d, "R1500", 0), renamed);
   // A rename and a new occurrence move the object; the entries still name the old ones.
   TVKTSecurity* aaa = Find(d, "AAA", 0);
   aaa->SetSymbol("ZZZ");
