@@ -44,6 +44,8 @@
 #include "core/MivoUtils.h"
 #include "scanner/ScannerItems.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "database/DatabaseInstallation.h"
+#include "shell/SecurityServices.h"
 
 using namespace mivo;
 using mivo::benchrounds::Interleave;
@@ -492,6 +494,9 @@ public:
         closes[static_cast<int>(m.days[static_cast<std::size_t>(d)])] = std::round(c[static_cast<std::size_t>(d)] * 1000) / 1000;
       WriteSecurity(location, m.securities.back().Symbol, closes);
     }
+    // The stores and the quotes' services as the program installs them.
+    InstallDatabases();
+    InstallSecurityServices();
     TGlobalFunctions::ResetDefaultDatabase();
     TMIVODatabase* db = TGlobalFunctions::DefaultDatabase(false);
     for (const TSymbolRec& rec : m.securities) {

@@ -34,6 +34,7 @@
 #include "indicators/MIVOIndicator.h"
 #include "shell/SecurityServices.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "database/DatabaseInstallation.h"
 
 using namespace mivo;
 namespace fs = std::filesystem;
@@ -49,6 +50,9 @@ public:
   TChartData() {
     SetUpTestSuite();
     SetUp();
+    // The stores and the quotes' services as the program installs them.
+    InstallDatabases();
+    InstallSecurityServices();
     InstallChartTextMeasure();
     RegisterChartSeries();
     RegisterIndicators();

@@ -32,6 +32,8 @@
 #include "scanner/MarketScannerLocal.h"
 #include "bench/PlainPriceFiles.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "database/DatabaseInstallation.h"
+#include "shell/SecurityServices.h"
 
 using namespace mivo;
 
@@ -74,6 +76,9 @@ public:
     SetUpTestSuite();
     SetUp();
     RegisterIndicators();
+    // The stores and the quotes' services as the program installs them.
+    InstallDatabases();
+    InstallSecurityServices();
     previous_ = SetScanDatabaseProvider([] { return TGlobalFunctions::DefaultDatabase(false); });
     std::uint32_t seed = 11;
     for (int s = 0; s < kSecurities; ++s) {
