@@ -22,6 +22,7 @@
 #include "chartwindows/forms/SplitScreenCommands.h"
 #include "chartwindows/forms/SplitScreenOpen.h"
 #include "database/ClientExchangeUnit.h"
+#include "database/DatabaseInstallation.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/PriceDataLink.h"
 #include "database/SymbolsDatabaseUnit.h"
@@ -57,11 +58,12 @@
 #include "optionquotes/forms/OptionQuotesWindow.h"
 #include "optionquotes/forms/OptionSelectionForm.h"
 #include "options/OptionTransactions.h"
-#include "options/SymbolContractMaker.h"
+#include "options/OptionsDatabaseCBUnit.h"
 #include "options/UnderlyingAssets.h"
 #include "options/Warrants.h"
 #include "options/forms/OptionValueForm.h"
 #include "options/forms/WarrantForms.h"
+#include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "portfolio/PortfolioInterface.h"
 #include "portfolio/forms/AccountListForm.h"
 #include "portfolio/forms/CurrencyForms.h"
@@ -92,6 +94,7 @@
 #include "shell/forms/PostStartRoutine.h"
 #include "shell/forms/RemoteDataHost.h"
 #include "shell/kit/RememberedDialogs.h"
+#include "shell/SecurityServices.h"
 #include "shell/forms/SetupWindows.h"
 #include "shell/forms/SplashForm.h"
 #include "startpage/SplitsCalendar.h"
@@ -170,7 +173,6 @@ public:
 // The underlyings reach the symbols store, the default database, the main
 // frame's broadcast and the don't-ask box through these.
 void InstallOptionServices() {
-  mivo::InstallSymbolContractMaker();
   mivo::TOptionServices s;
   s.CompleteSymbol = [](mivo::TSymbolRec& r) {
     if (mivo::SymbolsDatabase) mivo::SymbolsDatabase->CompleteSymbolRec(r);
@@ -520,6 +522,11 @@ void InstallProgram() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  // The stores behind the models' class references and the quotes' services, before anything reads them.
+  InstallDatabases();
+  InstallOptionsStore();
+  InstallPortfolioStore();
+  InstallSecurityServices();
   // What the option models ask of the symbols store and the frame, before any window.
   InstallOptionServices();
   // Each subsystem's own windows and services.

@@ -45,6 +45,8 @@
 #include "scanner/ScannerItems.h"
 #include "shell/DefaultDatabaseUnit.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "database/DatabaseInstallation.h"
+#include "shell/SecurityServices.h"
 
 using namespace mivo;
 using mivo::benchrounds::Interleave;
@@ -493,6 +495,9 @@ public:
         closes[static_cast<int>(m.days[static_cast<std::size_t>(d)])] = std::round(c[static_cast<std::size_t>(d)] * 1000) / 1000;
       WriteSecurity(location, m.securities.back().Symbol, closes);
     }
+    // The stores and the quotes' services as the program installs them.
+    InstallDatabases();
+    InstallSecurityServices();
     TGlobalFunctions::ResetDefaultDatabase();
     TMIVODatabase* db = TPriceDatabases::DefaultDatabase(false);
     for (const TSymbolRec& rec : m.securities) {

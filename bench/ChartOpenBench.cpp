@@ -35,6 +35,7 @@
 #include "shell/DefaultDatabaseUnit.h"
 #include "shell/SecurityServices.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "database/DatabaseInstallation.h"
 
 using namespace mivo;
 namespace fs = std::filesystem;
@@ -50,6 +51,9 @@ public:
   TChartData() {
     SetUpTestSuite();
     SetUp();
+    // The stores and the quotes' services as the program installs them.
+    InstallDatabases();
+    InstallSecurityServices();
     InstallChartTextMeasure();
     RegisterChartSeries();
     RegisterIndicators();

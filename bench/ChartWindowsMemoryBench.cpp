@@ -33,6 +33,8 @@
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/forms/MainForm.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "database/DatabaseInstallation.h"
+#include "shell/SecurityServices.h"
 
 using namespace mivo;
 
@@ -65,6 +67,9 @@ public:
   TChartWindows() {
     SetUpTestSuite();
     SetUp();
+    // The stores and the quotes' services as the program installs them.
+    InstallDatabases();
+    InstallSecurityServices();
     InstallChartTextMeasure();
     RegisterChartSeries();
     RegisterIndicators();

@@ -24,6 +24,7 @@
 #include "online/distribution/DistributionController.h"
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
+#include "database/DatabaseInstallation.h"
 
 using namespace mivo;
 
@@ -49,6 +50,8 @@ struct TWorld {
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     SetMainProgramFolder(root);
     InstallShippedStringTable();
+    // The stores as the program installs them.
+    InstallDatabases();
     fs::create_directories(root / "Symbols");
     GlobalProperties()->SymbolsFolder = (root / "Symbols").string() + "/";
     LoadDataFormats(MIVO_PLUGIN_DIR);

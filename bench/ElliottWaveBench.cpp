@@ -24,6 +24,8 @@
 #include "elliottwave/ElliottWaveInputs.h"
 #include "shell/DefaultDatabaseUnit.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "database/DatabaseInstallation.h"
+#include "shell/SecurityServices.h"
 
 using namespace mivo;
 using mivo::benchrounds::Report;
@@ -80,6 +82,9 @@ public:
     scanWritten_ = true;
     std::uint32_t seed = 7;
     for (int s = 0; s < kSecurities; ++s) WriteSecurity(Location("Default"), SymbolOf(s), Swings(kBars, seed, s));
+    // The stores and the quotes' services as the program installs them.
+    InstallDatabases();
+    InstallSecurityServices();
     TGlobalFunctions::ResetDefaultDatabase();
   }
   bool scanWritten_ = false;

@@ -34,6 +34,8 @@
 #include "bench/PlainPriceFiles.h"
 #include "shell/DefaultDatabaseUnit.h"
 #include "tests/shell/PriceDataFixture.h"
+#include "database/DatabaseInstallation.h"
+#include "shell/SecurityServices.h"
 
 using namespace mivo;
 
@@ -84,6 +86,9 @@ public:
     SetUpTestSuite();
     SetUp();
     RegisterIndicators();
+    // The stores and the quotes' services as the program installs them.
+    InstallDatabases();
+    InstallSecurityServices();
     previous_ = SetScanDatabaseProvider([] { return TPriceDatabases::DefaultDatabase(false); });
     std::uint32_t seed = 11;
     for (int s = 0; s < kSecurities; ++s) {

@@ -14,6 +14,7 @@
 #include "database/SymbolsDataModule.h"
 #include "database/SymbolsDatabaseCBUnit.h"
 #include "settings/MIVOKelvarnGlobal.h"
+#include "database/DatabaseInstallation.h"
 
 using namespace mivo;
 namespace fs = std::filesystem;
@@ -34,6 +35,8 @@ struct TBenchDatabase {
     Folder = mkdtemp(pattern.data());
     setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
     SetMainProgramFolder(Folder);
+    // The stores as the program installs them.
+    InstallDatabases();
     Main = std::make_unique<TdmMain>(Folder);
     Symbols = std::make_unique<TdmSymbolsCB>();
     GlobalProperties()->SymbolsFolder = (Folder / "Symbols").string() + "/";

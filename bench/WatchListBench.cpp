@@ -33,6 +33,8 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/StringTreeHeadersUnit.h"
 #include "watchlists/forms/WatchListForm.h"
+#include "database/DatabaseInstallation.h"
+#include "shell/SecurityServices.h"
 
 using namespace mivo;
 
@@ -137,6 +139,9 @@ struct TSetup {
     database->Include = {"Stock"};
     database->SetDataFormat(&format);
     database->SetFormatSettings(format.CreateExtendedSettings());
+    // The stores and the quotes' services as the program installs them.
+    InstallDatabases();
+    InstallSecurityServices();
     TGlobalFunctions::AdoptDefaultDatabase(std::move(database));
     db = TGlobalFunctions::CurrentDefaultDatabase();
     if (db->GetDirectories()->Count() != 2) std::abort();

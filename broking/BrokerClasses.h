@@ -56,7 +56,7 @@ public:
 class TBroker;
 
 // The account settings dialog behind every broker's base EditAccountSettings;
-// the broking windows install it when their library is loaded. Unset, an
+// InstallBrokerIntegration() (broking/forms) installs it. Unset, an
 // account's settings cannot be edited.
 using TAccountSettingsEditor = std::function<bool(TBroker*, TBrokerAccount*)>;
 TAccountSettingsEditor& AccountSettingsEditor();

@@ -282,8 +282,9 @@ std::string FullDescText(std::string_view text) {
   return std::string(text);
 }
 
-// Hands the rows to the tables' writers when the library loads.
-const bool kRegistered = [] {
+}  // namespace
+
+void RegisterMainDefaultRows() {
   std::vector<TServerTableItem> servers;
   for (auto& r : DefaultServerRows()) servers.emplace_back(r.Order, r.Address, r.Desc, r.Mail, r.Support);
   RegisterDefaultRows(std::move(servers));
@@ -310,9 +311,6 @@ const bool kRegistered = [] {
                            FullDescText(r.FullDesc), Str(r.StoredIn));
   }
   RegisterDefaultRows(std::move(fundTypes));
-  return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace mivo

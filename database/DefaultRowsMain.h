@@ -70,4 +70,8 @@ std::span<const TInstFldDefaultRow> DefaultInstFldRows();
 std::span<const TPortTypeDefaultRow> DefaultPortTypeRows();
 std::span<const TFundTypeDefaultRow> DefaultFundTypeRows();
 
+// Hands these rows to the tables' writers; the writers' registry calls it
+// on its first read (database/MivoDefaultRows.h).
+void RegisterMainDefaultRows();
+
 }  // namespace mivo

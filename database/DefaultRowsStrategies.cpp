@@ -505,8 +505,9 @@ namespace {
 
 std::string Str(std::string_view text) { return std::string(text); }
 
-// Hands the rows to the tables' writers when the library loads.
-const bool kRegistered = [] {
+}  // namespace
+
+void RegisterStrategyDefaultRows() {
   std::vector<TOptStratTableItem> strategies;
   for (const auto& r : DefaultOptStratRows()) {
     strategies.emplace_back(r.Id, r.StratType, Str(r.Desc), Str(r.Desc1), Str(r.Desc2), Str(r.Risk),
@@ -530,9 +531,6 @@ const bool kRegistered = [] {
                        Str(r.MoneyType));
   }
   RegisterDefaultRows(std::move(lines));
-  return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace mivo

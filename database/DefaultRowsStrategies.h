@@ -63,4 +63,8 @@ std::span<const TOptStratDefaultRow> DefaultOptStratRows();
 std::span<const TStratLegDefaultRow> DefaultStratLegRows();
 std::span<const TStratLineDefaultRow> DefaultStratLineRows();
 
+// Hands these rows to the tables' writers; the writers' registry calls it
+// on its first read (database/MivoDefaultRows.h).
+void RegisterStrategyDefaultRows();
+
 }  // namespace mivo

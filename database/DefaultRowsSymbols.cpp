@@ -252,8 +252,9 @@ namespace {
 
 std::string Str(std::string_view text) { return std::string(text); }
 
-// Hands the rows to the tables' writers when the library loads.
-const bool kRegistered = [] {
+}  // namespace
+
+void RegisterSymbolsDefaultRows() {
   std::vector<TCountryTableItem> countries;
   for (const auto& r : DefaultCountryRows()) countries.emplace_back(r.Id, Str(r.Code), Str(r.Desc));
   RegisterDefaultRows(std::move(countries));
@@ -285,9 +286,6 @@ const bool kRegistered = [] {
                                  Str(r.FieldData));
   }
   RegisterDefaultRows(std::move(classifications));
-  return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace mivo

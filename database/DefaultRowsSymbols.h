@@ -82,4 +82,8 @@ std::span<const TBondRatesDefaultRow> DefaultBondRatesRows();
 std::span<const TExchangeDefaultRow> DefaultExchangeRows();
 std::span<const TClassificationDefaultRow> DefaultClassificationRows();
 
+// Hands these rows to the tables' writers; the writers' registry calls it
+// on its first read (database/MivoDefaultRows.h).
+void RegisterSymbolsDefaultRows();
+
 }  // namespace mivo

@@ -873,10 +873,7 @@ std::span<const TWorldClockCountryDefaultRow> DefaultWorldClockCountryRows() { r
 
 std::span<const TWorldClockCityDefaultRow> DefaultWorldClockCityRows() { return kCities; }
 
-namespace {
-
-// Hands the rows to the tables' writers when the library loads.
-const bool kRegistered = [] {
+void RegisterWorldClockDefaultRows() {
   std::vector<TWorldClockDaylightSavingTableItem> rules;
   for (const auto& r : DefaultWorldClockDaylightSavingRows()) {
     rules.emplace_back(r.Id, r.StartWdOrd, r.StartWd, r.StartMonth, r.EndWdOrd, r.EndWd, r.EndMonth);
@@ -892,9 +889,6 @@ const bool kRegistered = [] {
     cities.emplace_back(r.Id, std::string(r.Name), r.IdCountry, r.IdDs, r.GmtOffset);
   }
   RegisterDefaultRows(std::move(cities));
-  return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace mivo

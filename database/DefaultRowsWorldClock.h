@@ -43,4 +43,8 @@ std::span<const TWorldClockDaylightSavingDefaultRow> DefaultWorldClockDaylightSa
 std::span<const TWorldClockCountryDefaultRow> DefaultWorldClockCountryRows();
 std::span<const TWorldClockCityDefaultRow> DefaultWorldClockCityRows();
 
+// Hands these rows to the tables' writers; the writers' registry calls it
+// on its first read (database/MivoDefaultRows.h).
+void RegisterWorldClockDefaultRows();
+
 }  // namespace mivo

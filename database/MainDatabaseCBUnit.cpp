@@ -667,12 +667,6 @@ TMainDatabaseCB* MainDatabaseCB() {
   return &instance;
 }
 
-namespace {
-// The unit's initialisation: from here on every caller reaches these bodies.
-const bool kInstalled = [] {
-  MainDatabase = MainDatabaseCB();
-  return true;
-}();
-}  // namespace
+void InstallMainDatabase() { MainDatabase = MainDatabaseCB(); }
 
 }  // namespace mivo

@@ -1,7 +1,7 @@
 #pragma once
 // The main database on the dBASE tables of the main data module (dmMain).
-// Loading this unit installs TMainDatabaseCB as MainDatabase; callers never
-// name it. Symbol questions go to the symbols database through
+// InstallDatabases() (database/DatabaseInstallation.h) installs TMainDatabaseCB
+// as MainDatabase; callers never name it. Symbol questions go to the symbols database through
 // SymbolsDataLink() (database/MainDataModule.h).
 //
 // Every operation needs dmMain. Operations that answer success
@@ -57,7 +57,9 @@ public:
   bool GetFundDataTypeId(const std::string& name, std::int32_t& typeId) override;
 };
 
-// The one instance MainDatabase points at once this unit is loaded.
+// The one instance MainDatabase points at once installed.
 TMainDatabaseCB* MainDatabaseCB();
+// Points MainDatabase at it (InstallDatabases does).
+void InstallMainDatabase();
 
 }  // namespace mivo

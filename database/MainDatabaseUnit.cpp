@@ -6,6 +6,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Formatting.h"
+#include "core/ComUtils.h"
 #include "core/ObjectFilers.h"
 #include "database/MainDataModule.h"
 #include "database/ServerRows.h"
@@ -92,11 +93,6 @@ TSingletons& Singletons() {
 std::map<int, TUserFileListFactory>& FileListFactories() {
   static std::map<int, TUserFileListFactory> factories;
   return factories;
-}
-
-std::function<void(std::vector<std::string>&)>& ServiceTagFiller() {
-  static std::function<void(std::vector<std::string>&)> filler;
-  return filler;
 }
 
 std::function<std::vector<TWizardLeafNode>()>& WizardLeafNodeSource() {
@@ -878,10 +874,6 @@ TServer* TServerList::PrimaryServer() const {
 
 void RegisterUserFileList(int kind, TUserFileListFactory factory) { FileListFactories()[kind] = std::move(factory); }
 
-void SetServiceTagFiller(std::function<void(std::vector<std::string>&)> filler) {
-  ServiceTagFiller() = std::move(filler);
-}
-
 void SetWizardLeafNodeSource(std::function<std::vector<TWizardLeafNode>()> source) {
   WizardLeafNodeSource() = std::move(source);
 }
@@ -1014,7 +1006,7 @@ const std::vector<std::string>& TMainDatabase::ServiceTagList() {
   auto& s = Singletons().ServiceTags;
   if (!s) {
     s = std::make_unique<std::vector<std::string>>();
-    if (ServiceTagFiller()) ServiceTagFiller()(*s);
+    TComUtils::FillTagList(*s);
   }
   return *s;
 }

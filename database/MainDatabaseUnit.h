@@ -449,9 +449,6 @@ using TUserFileListFactory = std::function<std::unique_ptr<TUserFileList>()>;
 inline constexpr int kUserFileListKinds = 7;  // kinds 0..6
 void RegisterUserFileList(int kind, TUserFileListFactory factory);
 
-// Fills the web-service tag vocabulary, once; installed by the online services.
-void SetServiceTagFiller(std::function<void(std::vector<std::string>&)> filler);
-
 // The leaf nodes chosen in the symbol maintenance wizard, as its saved form
 // settings hold them; installed by the shell.
 struct TWizardLeafNode {
@@ -534,6 +531,7 @@ public:
   TBrokerList* Brokers();
   // Kinds 0..6 with a registered list class; nullptr otherwise.
   TUserFileList* FileList(int kind);
+  // The web-service tag vocabulary (core/ComUtils.h), made once.
   const std::vector<std::string>& ServiceTagList();
   // Base name (cut at its first ".") plus the kind's extension, in the file's
   // own folder with useOwnFolder, else in the program folder.

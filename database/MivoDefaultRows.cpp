@@ -3,6 +3,11 @@
 #include <map>
 #include <utility>
 
+#include "database/DefaultRowsMain.h"
+#include "database/DefaultRowsStrategies.h"
+#include "database/DefaultRowsSymbols.h"
+#include "database/DefaultRowsWorldClock.h"
+
 namespace mivo {
 
 namespace {
@@ -134,13 +139,21 @@ TWorldClockCityTableItem::TWorldClockCityTableItem(int id, std::string name, int
 
 namespace detail {
 TTableItemList& DefaultRowStore(std::type_index itemClass) {
-  // Filled while the library's data units initialise, read afterwards.
   static std::map<std::type_index, TTableItemList> stores;
   return stores[itemClass];
 }
 }  // namespace detail
 
 const TTableItemList& RegisteredDefaultRows(std::type_index itemClass) {
+  // Filled once, before the first read, and only read afterwards.
+  static const bool shipped = [] {
+    RegisterMainDefaultRows();
+    RegisterSymbolsDefaultRows();
+    RegisterStrategyDefaultRows();
+    RegisterWorldClockDefaultRows();
+    return true;
+  }();
+  (void)shipped;
   return detail::DefaultRowStore(itemClass);
 }
 

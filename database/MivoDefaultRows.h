@@ -6,16 +6,15 @@
 // (database/MivoDatabasePopulateUtil.h). A data unit hands a table its rows with
 // one registration, for example:
 //
-//   namespace {
-//   const bool kCountryRows = mivo::RegisterDefaultRows<mivo::TCountryTableItem>({
+//   mivo::RegisterDefaultRows<mivo::TCountryTableItem>({
 //       {1, "AU", "Australia"},
 //       {2, "US", "United States"},
 //   });
-//   }
 //
-// The rows are appended in the order given. Texts are UTF-8 here; the writer
-// converts them to the tables' code page. Registering the same item class
-// twice appends the second list after the first.
+// inside its Register...DefaultRows() function, which the registry runs on its
+// first read. The rows are appended in the order given. Texts are UTF-8 here;
+// the writer converts them to the tables' code page. Registering the same item
+// class twice appends the second list after the first.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -170,16 +169,15 @@ namespace detail {
 TTableItemList& DefaultRowStore(std::type_index itemClass);
 }  // namespace detail
 
-// Adds rows of one item class to the default rows of its table; answers true
-// so that a data unit can keep the call in a namespace-scope constant.
+// Adds rows of one item class to the default rows of its table.
 template <class Item>
-bool RegisterDefaultRows(std::vector<Item> rows) {
+void RegisterDefaultRows(std::vector<Item> rows) {
   auto& store = detail::DefaultRowStore(std::type_index(typeid(Item)));
   for (auto& row : rows) store.push_back(std::make_shared<const Item>(std::move(row)));
-  return true;
 }
 
-// The registered rows of an item class (empty when none were registered).
+// The registered rows of an item class (empty when none were registered);
+// the first read registers the shipped rows of every table.
 const TTableItemList& RegisteredDefaultRows(std::type_index itemClass);
 
 template <class Item>

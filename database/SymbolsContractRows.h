@@ -67,8 +67,8 @@ public:
                           const TSymbolRec& Underlying) = 0;
 };
 
-// Installs the maker (the options store does at load) and answers the one it
-// replaces.
+// Installs the maker (the options store's installer does) and answers the one
+// it replaces.
 std::unique_ptr<ISymbolContractMaker> SetSymbolContractMaker(std::unique_ptr<ISymbolContractMaker> Maker);
 ISymbolContractMaker* SymbolContractMaker();
 

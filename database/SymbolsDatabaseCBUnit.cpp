@@ -161,13 +161,12 @@ void InstallSymbolsDataLink() {
   SetSymbolsDataLink(std::move(link));
 }
 
-const bool kInstalled = [] {
+}  // namespace
+
+void InstallSymbolsDatabase() {
   SymbolsDatabase = SymbolsDatabaseCB();
   InstallSymbolsDataLink();
-  return true;
-}();
-
-}  // namespace
+}
 
 void TSymbolsDatabaseCB::FreeExchanges() { ExchangeCell().reset(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The symbols database on the dBASE tables of the symbols data module
-// (dmSymbolsCB). Loading this unit installs TSymbolsDatabaseCB as
-// SymbolsDatabase; callers never name it.
+// (dmSymbolsCB). InstallDatabases() (database/DatabaseInstallation.h) installs
+// TSymbolsDatabaseCB as SymbolsDatabase; callers never name it.
 //
 // Texts from outside (symbols, exchange codes, search texts) reach filter
 // expressions only as quoted constants (platform::QuoteExprText), so no
@@ -190,8 +190,11 @@ public:
   static std::recursive_mutex& Lock();
 };
 
-// The one instance SymbolsDatabase points at once this unit is loaded.
+// The one instance SymbolsDatabase points at once installed.
 TSymbolsDatabaseCB* SymbolsDatabaseCB();
+// Points SymbolsDatabase at it and gives the main database its symbols side
+// (InstallDatabases does).
+void InstallSymbolsDatabase();
 
 // The scannable combinations of the data service ("Stock,Australia", ...),
 // one per line; installed by the online services, none until then.

@@ -462,13 +462,3 @@ void SendExitMessage() {
 }
 
 }  // namespace mivo
-
-namespace mivo {
-namespace {
-// The main database's tag list is the vocabulary of the replies.
-const bool kTagFillerInstalled = [] {
-  SetServiceTagFiller(&TComUtils::FillTagList);
-  return true;
-}();
-}  // namespace
-}  // namespace mivo

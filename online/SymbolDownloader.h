@@ -60,8 +60,8 @@ struct TSymbolDownloaderServices {
   std::function<std::vector<TSymbolRec>(const TSymbolRec& Root)> FuturesOfRoot;
   // Whether the exchange's data is out of date relative to the date.
   std::function<bool(const std::string& Exchange, TDateTime Date)> IsDataOutOfDate;
-  // Shows the history copy into the other databases (modal); the distribution
-  // window installs itself here when its library is loaded.
+  // Shows the history copy into the other databases (modal); the online
+  // services' installer sets the distribution window here.
   std::function<void(TDownloadSymbolList& Symbols)> DistributeHistories;
   std::function<TDateTime()> Today;
 };

@@ -9,6 +9,7 @@
 #include "database/CBFieldAccess.h"
 #include "database/OptionsDataModule.h"
 #include "database/PriceDataLink.h"
+#include "options/SymbolContractMaker.h"
 #include "portfolio/StoredRootKeys.h"
 
 namespace mivo {
@@ -381,11 +382,9 @@ TOptionsDatabaseCB* OptionsDatabaseCB() {
   return &instance;
 }
 
-namespace {
-const bool kInstalled = [] {
+void InstallOptionsStore() {
   OptionsDatabase = OptionsDatabaseCB();
-  return true;
-}();
-}  // namespace
+  InstallSymbolContractMaker();
+}
 
 }  // namespace mivo

@@ -1,7 +1,7 @@
 #pragma once
 // The options store on the tables of the options data module (dmOptions)
 // and, for prices, on the default price database (database/PriceDataLink.h).
-// Loading this unit installs TOptionsDatabaseCB as OptionsDatabase.
+// InstallOptionsStore() installs TOptionsDatabaseCB as OptionsDatabase.
 //
 // No operation catches engine errors; they reach the caller. Missing data
 // (no database, no security, no row) gives 0, false or an unchanged object.
@@ -40,5 +40,10 @@ private:
 };
 
 TOptionsDatabaseCB* OptionsDatabaseCB();
+
+// The options store as OptionsDatabase and the maker of contracts from the
+// symbols database's rows (options/SymbolContractMaker.h); the program's
+// installer calls it before any window.
+void InstallOptionsStore();
 
 }  // namespace mivo

@@ -1,5 +1,5 @@
 // The symbols database's option and warrant rows made into the options
-// model's contracts; installed when the options store library is loaded.
+// model's contracts.
 #include "options/SymbolContractMaker.h"
 
 #include <memory>
@@ -105,11 +105,6 @@ public:
     return true;
   }
 };
-
-const bool kInstalled = [] {
-  InstallSymbolContractMaker();
-  return true;
-}();
 
 }  // namespace
 

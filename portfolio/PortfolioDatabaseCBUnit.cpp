@@ -1114,7 +1114,9 @@ public:
   }
 };
 
-const bool kInstalled = [] {
+}  // namespace
+
+void InstallPortfolioStore() {
   PortfolioDatabase = PortfolioDatabaseCB();
   static TStoresSymbolSource symbols;
   SetPortfolioSymbolSource(&symbols);
@@ -1127,8 +1129,6 @@ const bool kInstalled = [] {
     recordDate = record.Date;
     return true;
   });
-  return true;
-}();
-}  // namespace
+}
 
 }  // namespace mivo

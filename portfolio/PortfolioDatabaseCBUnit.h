@@ -1,6 +1,6 @@
 #pragma once
 // The portfolio store on the user tables of the main data module (dmMain):
-// ACCOUNTS, PORTS, PORT_TYP, TRANS and TRADES. Loading this unit installs
+// ACCOUNTS, PORTS, PORT_TYP, TRANS and TRADES. InstallPortfolioStore() installs
 // TPortfolioDatabaseCB as the portfolio-store class reference and makes the
 // settings' base currency the model's default currency.
 //
@@ -80,6 +80,11 @@ public:
 };
 
 TPortfolioDatabaseCB* PortfolioDatabaseCB();
+
+// The store as PortfolioDatabase, and the model's securities, default currency
+// and prices from the symbols store, the settings and the default price
+// database; the program's installer calls it before any window.
+void InstallPortfolioStore();
 
 // The English name of the user's country that chooses the sample holdings;
 // the system locale's unless a source is set (tests pin it).

@@ -4,7 +4,7 @@
 // types, transactions and trades, in their fixed order. Every one raises the
 // abstract-call error here; the dBASE implementation
 // (portfolio/PortfolioDatabaseCBUnit.h) replaces the class reference when it
-// is loaded, and callers use only the reference.
+// is installed, and callers use only the reference.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -87,7 +87,7 @@ private:
 };
 
 // The class reference every caller uses: the abstract store until the
-// implementation is loaded.
+// implementation is installed.
 extern TPortfolioDatabase* PortfolioDatabase;
 
 }  // namespace mivo

@@ -53,18 +53,18 @@ struct TraceState {
   std::string title = "Mivo Desk";
 };
 
+// Switched on, at the first use, by a "debug.txt" file named after the running executable.
 TraceState& Trace() {
   static TraceState state;
+  static const bool switched = [] {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) state.enabled = fs::exists(self.string() + "debug.txt", ec);
+    return true;
+  }();
+  (void)switched;
   return state;
 }
-
-// Set once at start-up from the running executable.
-const bool kTraceInitialised = [] {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) Trace().enabled = fs::exists(self.string() + "debug.txt", ec);
-  return true;
-}();
 
 }  // namespace
 
@@ -84,7 +84,6 @@ void DeleteOldLogs(const std::string& programFolder, TDateTime today) {
 }
 
 void InitDebugTrace(const std::string& programFile, const std::string& productTitle) {
-  (void)kTraceInitialised;
   TraceState& t = Trace();
   {
     std::lock_guard lock(t.mutex);

@@ -86,8 +86,9 @@ void RequestChartData(IObserver* Chart, const std::string& Symbol, const std::st
 
 [[noreturn]] void InvalidCompression() { throw Exception("Error: TGlobalFunctions.DownloadCustom: Invalid Compression"); }
 
-// Quotes reach the symbols database and the data currency through these.
-const bool gQuoteServicesInstalled = [] {
+}  // namespace
+
+void InstallSecurityServices() {
   TQuoteServices& q = QuoteServices();
   q.ExchangeTimeOffset = [](const std::string& Exchange) {
     TClientExchangeList* list = SymbolsDatabase->GetExchanges();
@@ -106,10 +107,7 @@ const bool gQuoteServicesInstalled = [] {
     if (!s || !s->LocateOnOrBefore(std::floor(Day) - 1e-6)) return 0.0;
     return s->GetValueByName("Close");
   };
-  return true;
-}();
-
-}  // namespace
+}
 
 TSecurityServiceHooks& SecurityServiceHooks() {
   static TSecurityServiceHooks hooks;

@@ -99,6 +99,10 @@ struct TSecurityServiceHooks {
 };
 TSecurityServiceHooks& SecurityServiceHooks();
 
+// The quotes' services (core/QuoteDataUnit.h) over the symbols store, the
+// settings and the default price database; the program's installer calls it.
+void InstallSecurityServices();
+
 // The kind of a security's data period as a compression (tick, minute,
 // daily, weekly, monthly, yearly).
 std::uint8_t CompressionOfPeriod(std::uint8_t Period);

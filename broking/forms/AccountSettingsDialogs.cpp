@@ -258,11 +258,4 @@ bool EditAccountSettingsDialog(TBroker* broker, TBrokerAccount* account) {
   return true;
 }
 
-namespace {
-const bool kEditorInstalled = [] {
-  AccountSettingsEditor() = &EditAccountSettingsDialog;
-  return true;
-}();
-}  // namespace
-
 }  // namespace mivo::broking

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "broking/forms/AccountSettingsDialogs.h"
 #include "broking/forms/BrokerIntegrationManager.h"
 #include "broking/forms/BrokerListForms.h"
 #include "platform/Folders.h"
@@ -13,6 +14,7 @@ TBrokerIntegrationManager* BrokingManager() {
 }
 
 void InstallBrokerIntegration() {
+  AccountSettingsEditor() = &EditAccountSettingsDialog;
   NeighbourServices().BrokerFactory = [](const std::string& accountsFolder, const std::string& productTitle) {
     // The plug-ins ship with the program: only its own folder is searched.
     return std::unique_ptr<IBrokerIntegrationManager>(

@@ -196,8 +196,9 @@ private:
   std::uint32_t FStatusInterval;
 };
 
-// The manager the program installs (NeighbourServices().BrokerFactory) and
-// the window registrations: "ShowBrokersList" for the frame's command.
+// The manager the program installs (NeighbourServices().BrokerFactory), the
+// account settings dialog behind every broker's EditAccountSettings and the
+// window registrations: "ShowBrokersList" for the frame's command.
 void InstallBrokerIntegration();
 // The manager behind BrokerIntegration(), when it is this one.
 TBrokerIntegrationManager* BrokingManager();

@@ -754,17 +754,15 @@ TfrmDistributionStatus::TfrmDistributionStatus(QWidget* parent) : QDialog(parent
 
 namespace {
 QString Counted(std::int32_t n) { return QString::number(n) + "."; }
+}  // namespace
 
-// The symbol downloader's history copy, shown over the active window.
-const bool kHistoryCopyInstalled = [] {
+void InstallHistoryDistribution() {
   SymbolDownloaderServices().DistributeHistories = [](TDownloadSymbolList& Symbols) {
     TfrmDistribution window(QApplication::activeWindow());
     window.SetHistoryMode(&Symbols);
     window.exec();
   };
-  return true;
-}();
-}  // namespace
+}
 
 void TfrmDistributionStatus::SetFilesReceived(std::int32_t Count) {
   FilesReceived = Count;

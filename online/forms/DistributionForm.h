@@ -190,4 +190,8 @@ std::function<double()>& DistributionClock();
 // Free bytes of the file system holding a folder (-1 unknown); the real one unless set.
 std::function<long long(const std::string& Folder)>& DistributionFreeSpace();
 
+// The symbol downloader's history copy into the other databases, shown in
+// the distribution window over the active window.
+void InstallHistoryDistribution();
+
 }  // namespace mivo

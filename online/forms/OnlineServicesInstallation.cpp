@@ -1,6 +1,7 @@
 #include "online/forms/OnlineServicesInstallation.h"
 
 #include "online/FeatureUsageController.h"
+#include "online/forms/DistributionForm.h"
 #include "online/forms/TrelkRateStockForm.h"
 #include "settings/NeighbourServices.h"
 
@@ -9,6 +10,7 @@ namespace mivo {
 void InstallOnlineServices() {
   NeighbourServices().UsageFactory = CreateFeatureUsageController;
   InstallCommunityRatings();
+  InstallHistoryDistribution();
 }
 
 }  // namespace mivo

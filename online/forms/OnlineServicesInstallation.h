@@ -2,7 +2,8 @@
 
 namespace mivo {
 
-// Usage reporting and the community ratings of the online services.
+// Usage reporting, the community ratings and the downloader's history copy
+// window of the online services.
 void InstallOnlineServices();
 
 }  // namespace mivo

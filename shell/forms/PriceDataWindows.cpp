@@ -1,6 +1,7 @@
-// The windows the price-data services show: the "Initialising Default
-// Database" wait window around a first-use scan, and the question with the
-// "Don't ask me this again" box. Installed when the window layer is loaded.
+// The "Initialising Default Database" wait window around a first-use scan,
+// and the question with the "Don't ask me this again" box.
+#include "shell/forms/PriceDataWindows.h"
+
 #include <QApplication>
 #include <QLabel>
 
@@ -29,14 +30,13 @@ void PresentScan(TMIVODatabase& Database, const std::function<void()>& Scan) {
   form.exec();
 }
 
-const bool gInstalled = [] {
+}  // namespace
+
+void InstallPriceDataWindows() {
   SetScanPresenter(&PresentScan);
   SecurityServiceHooks().DontAskQuestion = [](const std::string& Text, bool& Ticked) {
     return MessageDlgDontAsk(Text, mtInformation, {mbYes, mbNo}, 0, Ticked);
   };
-  return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace mivo

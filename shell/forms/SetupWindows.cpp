@@ -9,6 +9,7 @@
 #include "shell/SampleDatabase.h"
 #include "shell/forms/ApplicationInitialisation.h"
 #include "shell/forms/PostStartRoutine.h"
+#include "shell/forms/PriceDataWindows.h"
 #include "setup/forms/EditExchangesForm.h"
 #include "setup/forms/MaintainSymbolsWizardForm.h"
 #include "setup/forms/StartUpWizardForm.h"
@@ -23,6 +24,7 @@ void ShowDisplayStrings(const std::string& Caption, const std::string& Text) {
 }
 
 void InstallSetupWindows() {
+  InstallPriceDataWindows();
   TSetupWindowHooks& hooks = SetupWindowHooks();
   hooks.ShowHelp = ShowHelpContext;
   hooks.NotifyWindows = [](int Code, const std::string& Text) {

@@ -1,7 +1,8 @@
 #pragma once
 // The set-up windows joined to the program: the wizards and the data
 // provider window by class name, the download run's symbol update, the
-// start-up steps that show them, and what those windows ask of the frame.
+// start-up steps that show them, the default database's wait window, and
+// what those windows ask of the frame.
 #include <string>
 
 namespace mivo {

@@ -25,7 +25,8 @@ TSymbolRec Symbol(const char* symbol, const char* exchange, const char* instrume
   return r;
 }
 
-TEST(MainDatabaseReference, IsTheDbaseImplementationOverAnAbstractBase) {
+TEST(MainDatabaseReference, TheInstallerSetsTheDbaseImplementationOverAnAbstractBase) {
+  InstallDatabases();
   EXPECT_NE(dynamic_cast<TMainDatabaseCB*>(MainDatabase), nullptr);
   TMainDatabase base;
   EXPECT_THROW(base.CloseTables(), EAbstractError);
@@ -111,6 +112,7 @@ TEST(Brokerage, ListChargesOnTheAmountOfTheScalesRateType) {
 }
 
 TEST(Brokerage, FutureUsesItsRootsScale) {
+  InstallDatabases();
   TSymbolsDataLink link;
   link.GetSymbolTreeData = [](const TSymbolRec& s, std::string& description, TSymbolRec& root) {
     if (s.Symbol != "APH5") return false;

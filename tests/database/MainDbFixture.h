@@ -1,10 +1,12 @@
 #pragma once
-// A temporary program folder with its own main data module; the main
-// database's cached lists start afresh for every test.
+// A temporary program folder with its own main data module and the stores the
+// program installs; the main database's cached lists start afresh for every
+// test.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "database/DatabaseInstallation.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "tests/support/TestSupport.h"
@@ -14,6 +16,7 @@ namespace mivo::test {
 class MainDbFixture : public ::testing::Test {
 protected:
   void SetUp() override {
+    InstallDatabases();
     SetMainProgramFolder(dir.Path());
     TMainDatabase::FreeSingletons();
     dm = std::make_unique<TdmMain>(dir.Path());

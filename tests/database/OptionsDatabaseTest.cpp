@@ -28,7 +28,8 @@ protected:
   }
 };
 
-TEST(OptionsStoreReference, IsTheDbaseImplementationOverAnAbstractBase) {
+TEST(OptionsStoreReference, TheInstallerSetsTheDbaseImplementationOverAnAbstractBase) {
+  InstallOptionsStore();
   EXPECT_EQ(OptionsDatabase, OptionsDatabaseCB());
   TOptionsDatabase abstract;
   TStrategyTemplate s;

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "base/Formatting.h"
+#include "database/DatabaseInstallation.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "portfolio/PortfolioDatabaseCBUnit.h"
@@ -89,6 +90,9 @@ TEST(PortfolioWriterChild, WriteTheTransactions) {
   if (!folder) GTEST_SKIP() << "run by PortfolioCrash.NothingStoredIsLostWhenTheWriterIsKilled";
   const int report = ::open((fs::path(folder) / "stored.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
   ASSERT_GE(report, 0);
+  // The stores as the program installs them.
+  InstallDatabases();
+  InstallPortfolioStore();
   SetMainProgramFolder(folder);
   TdmMain module{fs::path(folder)};
   for (int i = 0; i < kTransactions; ++i) {

@@ -65,7 +65,8 @@ protected:
   std::filesystem::path DbFolder() const { return dir.Path() / "DB"; }
 };
 
-TEST(PortfolioStoreReference, IsTheDbaseImplementationOverAnAbstractBase) {
+TEST(PortfolioStoreReference, TheInstallerSetsTheDbaseImplementationOverAnAbstractBase) {
+  InstallPortfolioStore();
   EXPECT_EQ(PortfolioDatabase, PortfolioDatabaseCB());
   TPortfolioDatabase abstract;
   TAccount a;

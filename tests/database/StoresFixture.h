@@ -1,12 +1,14 @@
 #pragma once
 // The symbols fixture's temporary program folder with the options data
-// module beside the main one, and the portfolio store's caches started
-// afresh for every test.
+// module beside the main one, the options and portfolio stores as the
+// program installs them, and the portfolio store's caches started afresh for
+// every test.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "database/OptionsDataModule.h"
+#include "options/OptionsDatabaseCBUnit.h"
 #include "portfolio/PortfolioDatabaseCBUnit.h"
 #include "database/PriceDataLink.h"
 #include "portfolio/PortfolioClasses.h"
@@ -16,6 +18,12 @@ namespace mivo::test {
 
 class StoresFixture : public SymbolsDbFixture {
 protected:
+  // Before any test of the suite is made, so that the hooks a test sets as it
+  // is made stay in place.
+  static void SetUpTestSuite() {
+    InstallOptionsStore();
+    InstallPortfolioStore();
+  }
   void SetUp() override {
     SymbolsDbFixture::SetUp();
     Repository().Clear();

@@ -61,7 +61,8 @@ TEST(SymbolsDatabaseReference, OperationsKeepTheirOrder) {
   for (std::size_t i = 1; i < slots.size(); ++i) EXPECT_EQ(slots[i], slots[i - 1] + 1) << "operation " << i;
 }
 
-TEST(SymbolsDatabaseReference, TheReferenceHoldsTheDbaseImplementation) {
+TEST(SymbolsDatabaseReference, TheInstallerSetsTheDbaseImplementation) {
+  InstallDatabases();
   EXPECT_EQ(SymbolsDatabase, SymbolsDatabaseCB());
   TSymbolsDatabase base;
   EXPECT_THROW(base.IsOpen(), EAbstractError);

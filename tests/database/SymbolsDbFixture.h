@@ -1,6 +1,7 @@
 #pragma once
-// A temporary program folder with the main and the symbols data modules and a
-// default database whose symbols folder is inside it. Today is pinned to
+// A temporary program folder with the main and the symbols data modules (the
+// stores as the program installs them) and a default database whose symbols
+// folder is inside it. Today is pinned to
 // 15 January 2024, the base currency to AUD; the singletons start afresh.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "base/DateTime.h"
 #include "database/ClientExchangeUnit.h"
+#include "database/DatabaseInstallation.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "database/SymbolsClassificationTypes.h"
@@ -39,6 +41,7 @@ protected:
   static TDateTime Today() { return EncodeDate(2024, 1, 15); }
 
   void SetUp() override {
+    InstallDatabases();
     SetMainProgramFolder(dir.Path());
     TMainDatabase::FreeSingletons();
     TSymbolsDatabase::FreeSingletons();

@@ -6,15 +6,12 @@
 #include "database/SymbolsOptionTypes.h"
 #include "options/OptionChain.h"
 #include "options/UnderlyingAssets.h"
-#include "options/SymbolContractMaker.h"
+#include "options/OptionsDatabaseCBUnit.h"
 #include "options/Warrants.h"
 #include "tests/database/SymbolsDbFixture.h"
 
 namespace mivo::test {
 namespace {
-
-// The option and warrant rows become the options model's contracts.
-const bool kContractMaker = (InstallSymbolContractMaker(), true);
 
 class SymbolsFuturesTest : public SymbolsDbFixture {
 protected:
@@ -202,6 +199,8 @@ class SymbolsOptionsTest : public SymbolsDbFixture {
 protected:
   void SetUp() override {
     SymbolsDbFixture::SetUp();
+    // The option and warrant rows become the options model's contracts.
+    InstallOptionsStore();
     ASSERT_TRUE(symbols->EnsureOpen());
   }
 

@@ -5,20 +5,19 @@
 #include "database/SymbolsOptionTypes.h"
 #include "options/OptionChain.h"
 #include "options/UnderlyingAssets.h"
-#include "options/SymbolContractMaker.h"
+#include "options/OptionsDatabaseCBUnit.h"
 #include "options/Warrants.h"
 #include "tests/database/SymbolsDbFixture.h"
 
 namespace mivo::test {
 namespace {
 
-// The option and warrant rows become the options model's contracts.
-const bool kContractMaker = (InstallSymbolContractMaker(), true);
-
 class SymbolsMaintenanceTest : public SymbolsDbFixture {
 protected:
   void SetUp() override {
     SymbolsDbFixture::SetUp();
+    // The option and warrant rows become the options model's contracts.
+    InstallOptionsStore();
     ASSERT_TRUE(symbols->EnsureOpen());
     GlobalProperties()->StatusMessages.clear();
     previousHandler = SetOptionUnderlyingsHandler(

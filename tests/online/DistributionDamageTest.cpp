@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "database/DatabaseInstallation.h"
 #include "online/distribution/AsciiExporter.h"
 #include "online/distribution/DataFileProcessors.h"
 #include "online/distribution/MetaFileProcessor.h"
@@ -37,6 +38,8 @@ std::string Garbage(std::mt19937& rng, std::size_t length) {
 class DamagedPriceLines : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The stores as the program installs them.
+    InstallDatabases();
     previous = SetPriceFieldMapLookup(
         [](const std::string&, const std::string&, std::int32_t& count, TPriceFieldIndexes& indexes) {
           count = 12;  // fewer fields than positions: the rest must be skipped, not written past the end

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "base/MainThreadDispatcher.h"
+#include "database/DatabaseInstallation.h"
 #include "online/RemoteDataUnit.h"
 #include "platform/FileVersion.h"
 #include "platform/Modules.h"
@@ -43,6 +44,8 @@ TSymbolRec Rec(const std::string& Symbol, const std::string& Exchange, const std
 class RouterFixture : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The stores as the program installs them.
+    InstallDatabases();
     setenv("MIVO_TEST_PROVIDER_LOG", (tmp / "calls.log").c_str(), 1);
     auto add = [&](const char* code, const char* country, const char* provider) {
       auto e = std::make_unique<TExchange>();

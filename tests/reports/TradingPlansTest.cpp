@@ -2,6 +2,7 @@
 // in a temporary folder, loaded, cloned, deleted and valued.
 #include <gtest/gtest.h>
 
+#include "database/DatabaseInstallation.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "reports/TradingPlansUnit.h"
@@ -29,6 +30,8 @@ std::unique_ptr<TLiquidationPlan> Exit(double qty, double price, double brokerag
 class TradingPlans : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The stores as the program installs them.
+    InstallDatabases();
     dm = std::make_unique<TdmMain>(dir.Path());
     SetTradingPlanPriceSource({});
   }

@@ -41,6 +41,7 @@
 #include "setup/forms/DatabaseAdditionForm.h"
 #include "setup/forms/InitialisingDefaultDatabaseForm.h"
 #include "shell/forms/MainCommands.h"
+#include "shell/forms/SetupWindows.h"
 #include "tests/shell/ShellFormsFixture.h"
 #include "tests/support/FtpTestServer.h"
 #include "online/AutoUpdate.h"
@@ -137,6 +138,8 @@ protected:
     setenv("MIVO_DATA_DIR", program.Path().c_str(), 1);
     // As the program's installation sets it.
     ApplicationOptionsHooks().ShowHelp = ShowHelpContext;
+    // The default database's wait window, as the program installs it.
+    InstallSetupWindows();
     TGlobalFunctions::ResetDefaultDatabase();
     FreeKelvarnSettings();
     // The main and symbols data modules, as the program has them.

@@ -1,5 +1,6 @@
 // The shell's window tests with the embedded browser able to start (the
-// support centre is one of the frame's windows).
+// support centre is one of the frame's windows), over the stores the program
+// installs first.
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 
 #include "settings/MIVOKelvarnGlobal.h"
+#include "tests/shell/ProgramStores.h"
 #include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("MivoDesk");
   mivo::InstallShippedStringTable();
+  mivo::test::InstallProgramStores();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

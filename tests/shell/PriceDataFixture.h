@@ -1,5 +1,6 @@
 #pragma once
-// A temporary program folder with the main and the symbols data modules, the
+// A temporary program folder with the main and the symbols data modules (the
+// stores and the security services as the program installs them), the
 // real "MIVO Int" data format loaded from the program folder as at start-up,
 // and configured price databases in temporary folders whose securities are
 // written through the plug-in itself. Message boxes are answered and recorded.
@@ -24,6 +25,7 @@
 #include "settings/MIVOKelvarnGlobal.h"
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/SecurityServices.h"
+#include "tests/shell/ProgramStores.h"
 #include "tests/support/TestSupport.h"
 
 namespace mivo::test {
@@ -43,6 +45,7 @@ protected:
 
   void SetUp() override {
     ASSERT_NE(Format(), nullptr) << "the MIVO Int plug-in is not in the program folder";
+    InstallProgramStores();
     SetMainProgramFolder(dir.Path());
     TMainDatabase::FreeSingletons();
     TSymbolsDatabase::FreeSingletons();

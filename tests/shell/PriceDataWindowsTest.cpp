@@ -4,6 +4,7 @@
 
 #include "setup/forms/InitialisingDefaultDatabaseForm.h"
 #include "shell/DefaultDatabaseUnit.h"
+#include "shell/forms/SetupWindows.h"
 #include "tests/shell/PriceDataFixture.h"
 
 namespace mivo::test {
@@ -22,8 +23,10 @@ TEST_F(PriceDataWindowsTest, TheFirstScanRunsInsideTheInitialisingWindow) {
     std::string title, label;
     bool modal = false;
   } seen;
+  // The wait window as the program installs it.
+  InstallSetupWindows();
   TScanPresenter shown = SetScanPresenter(nullptr);
-  ASSERT_TRUE(shown) << "the window layer installs the wait window";
+  ASSERT_TRUE(shown) << "the set-up windows' installer installs the wait window";
   SetScanPresenter([&](TMIVODatabase& d, const std::function<void()>& scan) {
     shown(d, [&] {
       auto* form = qobject_cast<TfrmInitialisingDefaultDatabase*>(QApplication::activeModalWidget());

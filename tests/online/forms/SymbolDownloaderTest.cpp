@@ -13,6 +13,7 @@
 #include "core/RemoteData.h"
 #include "online/SymbolDownloader.h"
 #include "online/forms/DistributionForm.h"
+#include "online/forms/OnlineServicesInstallation.h"
 #include "settings/MIVOKelvarnSettings.h"
 
 namespace mivo::test {
@@ -45,6 +46,8 @@ protected:
     RemoteData();
     TSymbolDownloaderServices& s = SymbolDownloaderServices();
     saved = s;
+    // The history copy window as the program installs it.
+    InstallOnlineServices();
     s.Today = [] { return EncodeDate(2009, 12, 31); };
     s.LatestPrice = [this](const TSymbolRec& r) {
       auto it = latest.find(r.Symbol);

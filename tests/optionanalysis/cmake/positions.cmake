@@ -13,5 +13,5 @@ add_dependencies(test_optionanalysis_positions_asan pricora volmesh)
 # The Positions grids' columns, cell texts and entries over the same chain, without a window.
 mivo_test(test_optionanalysis_positions_grid
   SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp PositionsGridTest.cpp
-  LIBS mivo_optionanalysis mivo_options mivo_portfolio_store mivo_portfolio mivo_database)
+  LIBS mivo_optionanalysis mivo_options mivo_portfolio_store mivo_options_store mivo_portfolio mivo_database)
 add_dependencies(test_optionanalysis_positions_grid pricora volmesh)

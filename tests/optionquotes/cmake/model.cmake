@@ -17,7 +17,7 @@ mivo_test(test_optionquotes_shownoptions
 # The saved analyses' trades, groups, rows and details over the stores of a temporary folder.
 mivo_test(test_optionquotes_savedanalyses_model
   SOURCES ${PROJECT_SOURCE_DIR}/tests/support/PrivateConfigTestMain.cpp SavedAnalysesTest.cpp
-  LIBS mivo_optionquotes mivo_options mivo_portfolio_store mivo_portfolio mivo_database)
+  LIBS mivo_optionquotes mivo_options mivo_portfolio_store mivo_options_store mivo_portfolio mivo_database)
 # The option scanner's result rows, the symbols scanned and the contracts kept.
 mivo_test(test_optionquotes_scanresultrows
   SOURCES OptionScanResultRowsTest.cpp

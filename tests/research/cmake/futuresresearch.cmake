@@ -11,7 +11,7 @@ mivo_test(test_research_futuresfeeds QT
           ${PROJECT_SOURCE_DIR}/tests/support/NewsTestServer.cpp FuturesResearchFeedsTest.cpp
   SANITIZE address
   SANITIZED_SOURCES ${PROJECT_SOURCE_DIR}/research/FuturesResearch.cpp
-  LIBS mivo_online mivo_database mivo_settings mivo_platform Qt6::Widgets OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
+  LIBS mivo_online mivo_database mivo_settings mivo_platform mivo_shell Qt6::Widgets OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
 # The futures research and futures chains windows from the main frame's
 # commands, offscreen, over the loopback server, fixture tables and a fake router.
 mivo_test(test_research_futureswindows QT

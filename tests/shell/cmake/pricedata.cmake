@@ -8,6 +8,3 @@ mivo_test(test_shell_pricedata_windows QT
   SOURCES ShellTestMain.cpp PriceDataWindowsTest.cpp PriceDataFixture.h
   LIBS mivo_shell_forms mivo_shell mivo_database)
 add_dependencies(test_shell_pricedata_windows Gravelle)
-# The window library installs the wait window when it is loaded; the test
-# names no symbol of it, so it must not be dropped as unneeded.
-target_link_options(test_shell_pricedata_windows PRIVATE "LINKER:--no-as-needed")

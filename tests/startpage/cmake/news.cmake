@@ -9,4 +9,4 @@ mivo_test(test_startpage_clients QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/CommandsTestMain.cpp ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp
           ${PROJECT_SOURCE_DIR}/tests/support/NewsTestServer.cpp NewsClientTest.cpp ArticlesClientTest.cpp
           EconomicCalendarTest.cpp MarketWrapClientTest.cpp LoginTransportTest.cpp NewsFixture.h
-  LIBS mivo_startpage Qt6::Widgets OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
+  LIBS mivo_startpage mivo_shell Qt6::Widgets OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)

@@ -9,5 +9,5 @@ add_dependencies(test_online_distribution_forms Gravelle)
 # The on-demand symbol downloader over a router that records its requests.
 mivo_test(test_online_symbol_downloader QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp SymbolDownloaderTest.cpp
-  LIBS mivo_online_forms mivo_online Qt6::Widgets
+  LIBS mivo_online_forms mivo_online mivo_shell Qt6::Widgets
   TIMEOUT 60)

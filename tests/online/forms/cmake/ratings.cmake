@@ -8,7 +8,7 @@ endif()
 mivo_test(test_online_ratings QT
   SOURCES ${PROJECT_SOURCE_DIR}/tests/shell/ShellTestMain.cpp
           ${PROJECT_SOURCE_DIR}/tests/support/HttpTestServer.cpp RatingsTest.cpp
-  LIBS mivo_online_forms mivo_online OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB Qt6::Widgets
+  LIBS mivo_online_forms mivo_online mivo_shell OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB Qt6::Widgets
   TIMEOUT 120)
 
 # The rating dialog opened from a watch list's rating cell.
