@@ -122,7 +122,7 @@ void* TSystemTrade::operator new(std::size_t Size) {
   return ::operator new(Size);
 }
 
-void TSystemTrade::operator delete(void* Trade, std::size_t Size) noexcept {
+void TSystemTrade::operator delete(void* Trade, [[maybe_unused]] std::size_t Size) noexcept {
   if (!Trade) return;
 #if MIVO_TRADE_SLOTS
   if (Size == sizeof(TSystemTrade)) {
@@ -130,7 +130,8 @@ void TSystemTrade::operator delete(void* Trade, std::size_t Size) noexcept {
     return;
   }
 #endif
-  ::operator delete(Trade, Size);
+  // The unsized form: clang leaves sized deallocation off by default.
+  ::operator delete(Trade);
 }
 
 double OffsetPrice(double price, const TSystemActionItem& action, double pointSize) {

@@ -24,6 +24,7 @@
 #include "tests/portfolio/forms/CurrencyTables.h"
 #include "tests/support/DialogRecorder.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowControls.h"
 #include "tests/watchlists/FakeQuoteRouter.h"
 
 namespace mivo::test {
@@ -98,16 +99,6 @@ protected:
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(frame->findChild<TfrmFXPairs*>(), nullptr);
-  }
-  // The window's own size, through its frame in the client area.
-  static void ResizeWindow(TfrmFXPairs* w, int width, int height) {
-    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    ASSERT_NE(sub, nullptr);
-    sub->showNormal();
-    QApplication::processEvents();
-    // The frame's borders: the window's offset is the title bar and the side border.
-    sub->resize(width + 2 * w->x(), height + w->y() + w->x());
-    QApplication::processEvents();
   }
   bool StoredStream() {
     return TFormSettings::GetSettings("TfrmFXPairs", program.Path().string() + "/")->ReadBoolean("btnStream", false);
@@ -283,7 +274,7 @@ TEST_F(FXPairsTest, TheBoardFitsItsRowsAndTypeToTheWindow) {
   const Case cases[] = {{1000, 600, 1, 12}, {600, 650, 2, 10}, {1000, 650, 1, 12}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-    ResizeWindow(w, c.width, c.height);
+    ResizeChildWindow(w, c.width, c.height);
     EXPECT_GE(w->height(), 635);
     EXPECT_EQ(w->height(), std::max(c.height, 635));
     const int row = std::max(w->pnlBase->height() / 7, 81);
@@ -300,7 +291,7 @@ TEST_F(FXPairsTest, TheBoardFitsItsRowsAndTypeToTheWindow) {
     }
   }
   // 635 / 7 = 90 rows: large type when the row is wide enough.
-  ResizeWindow(w, 1000, 635);
+  ResizeChildWindow(w, 1000, 635);
   EXPECT_EQ(w->RowPanels[0]->height(), 90);
   EXPECT_EQ(w->Controller().Tiles[0]->SizeMode, 1);
 }
@@ -377,10 +368,10 @@ TEST_F(FXPairsTest, PicturesInBothTypeSizes) {
     const double* p = prices[i++ % 3];
     router->Deliver(t->Symbol, QuoteValues(p[0], p[0], p[1], p[2]));
   }
-  ResizeWindow(w, 1000, 660);
+  ResizeChildWindow(w, 1000, 660);
   ASSERT_EQ(w->Controller().Tiles[0]->SizeMode, 1);
   Keep(w, "fx-pairs-large.png");
-  ResizeWindow(w, 600, 640);
+  ResizeChildWindow(w, 600, 640);
   ASSERT_EQ(w->Controller().Tiles[0]->SizeMode, 2);
   Keep(w, "fx-pairs-small.png");
   w->btnStream->trigger();

@@ -20,6 +20,7 @@
 #include "shell/kit/forms/DataWindowForm.h"
 #include <QListWidget>
 #include "tests/research/InterAnalysisFixture.h"
+#include "tests/support/WindowControls.h"
 
 namespace mivo::test {
 namespace {
@@ -114,7 +115,7 @@ TEST_F(InterMarketTest, LayoutsSizeGroupsFromTheirFractions) {
   EXPECT_EQ(w->LayoutIndex, 0);
   // A strip 1000 pixels high: 315, the rest, 315.
   const int extra = w->height() - groups->height();
-  w->resize(w->width(), 1000 + extra);
+  ResizeChildWindow(w, w->width(), 1000 + extra);
   QApplication::processEvents();
   ASSERT_EQ(groups->height(), 1000);
   const QList<int> sizes = groups->sizes();
@@ -124,7 +125,7 @@ TEST_F(InterMarketTest, LayoutsSizeGroupsFromTheirFractions) {
   auto* group1 = w->findChild<QSplitter*>("GroupPanel1");
   EXPECT_EQ(group1->orientation(), Qt::Horizontal);
   EXPECT_NEAR(group1->sizes()[0], group1->width() / 2.0, 1);
-  w->resize(1300, w->height());
+  ResizeChildWindow(w, 1300, w->height());
   w->SetLayout(1);
   QApplication::processEvents();
   EXPECT_EQ(groups->orientation(), Qt::Horizontal);

@@ -16,6 +16,7 @@
 
 #include "base/Formatting.h"
 #include "base/MainThreadDispatcher.h"
+#include "database/DatabaseInstallation.h"
 #include "database/MainDataModule.h"
 #include "database/MainDatabaseUnit.h"
 #include "platform/FileVersion.h"
@@ -244,6 +245,7 @@ TEST_F(HelpWindowsTest, LogViewerMailsTheDayToTheLoopbackServer) {
 TEST_F(HelpWindowsTest, LogMailGoesToTheServersTablesHostAndSupport) {
   WriteLog("dn240203.log", "03/02/2024 10:15:00,Started\r\n");
   const fs::path main = dir_ / "main";
+  InstallDatabases();
   SetMainProgramFolder(main);
   TMainDatabase::FreeSingletons();
   auto dm = std::make_unique<TdmMain>(main);
