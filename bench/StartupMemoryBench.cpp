@@ -1,12 +1,14 @@
 // Peak memory of a start of the program up to its main frame, beside a bare
 // Qt main window started the same way, in interleaved rounds. Each round
 // starts the staged program on fresh private folders (a first start: no
-// start-up wizard, no price database of its own), waits for its main frame
-// to come up ("TfrmMain.PostStart" in its trace), reads its peak resident
-// memory (VmHWM) at once, 1.5 s and 6.5 s later (what the start arms for
-// after the frame: the broker plug-ins, the start page's requests), and ends
-// it; then the bare window, which reports its own peak once shown. Prints
-// both in MB and ours / bare at each reading, under Qt's offscreen platform and on an X display: the one in
+// start-up wizard, no price database of its own; it waits at the download
+// login's offer), waits for its main frame to come up ("TfrmMain.PostStart"
+// in its trace), reads its peak resident memory (VmHWM) at once, 1.5 s and
+// 6.5 s later, and ends it; then the bare window, which reports its own peak
+// once shown. The same again as a later start ("later-start": the login was
+// offered before, so the start goes on to the start page, its requests and
+// the broker plug-ins). Prints both in MB and ours / bare at each reading,
+// under Qt's offscreen platform and on an X display: the one in
 // DISPLAY, or a virtual one (Xvfb, with the Openbox window manager when it is
 // installed) the bench starts for itself. Only a display shows what a desktop
 // start costs in drawing contexts and their libraries; both windows are
@@ -29,6 +31,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/ChartBenchRounds.h"
@@ -196,14 +199,18 @@ struct TVirtualDisplay {
   }
 };
 
-// Fresh private folders for one start.
-std::vector<std::string> FreshEnvironment(const fs::path& root, int round, const TScreen& screen) {
-  const fs::path run = root / (screen.Name + "-round" + std::to_string(round));
+// Fresh private folders for one start; with loginOffered, as a later start
+// finds them: the download login was offered at the first, so the start goes
+// on past it to the start page and the broker plug-ins.
+std::vector<std::string> FreshEnvironment(const fs::path& root, int round, const TScreen& screen, bool loginOffered) {
+  const fs::path run = root / (screen.Name + (loginOffered ? "-later" : "") + "-round" + std::to_string(round));
   for (const char* d : {"cfg", "run", "data", "home"}) fs::create_directories(run / d);
   fs::permissions(run / "run", fs::perms::owner_all, fs::perm_options::replace);
   {
     mivo::platform::TRegistry key(mivo::platform::TRegistryHive::Open(run / "cfg" / "MIVO" / "registry.reg"));
     if (key.OpenKey("\\Software\\MIVO\\Mivo Desk\\Initialisation", true)) key.WriteBool("ShowStartupWizard", false);
+    key.CloseKey();
+    if (loginOffered && key.OpenKey("\\Software\\MIVO\\Mivo Desk\\Download", true)) key.WriteBool("LoginOffered", true);
   }
   std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (run / "cfg").string(),
                                   "XDG_RUNTIME_DIR=" + (run / "run").string(),
@@ -244,14 +251,21 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr, "no X display (DISPLAY unset and no Xvfb): measuring offscreen only\n");
   }
-  for (const TScreen& screen : screens) {
+  // Each screen for a first start, then for a later one.
+  std::vector<std::pair<const TScreen*, bool>> runs;
+  for (const TScreen& screen : screens)
+    for (const bool loginOffered : {false, true}) runs.push_back({&screen, loginOffered});
+  for (const auto& run : runs) {
+    const TScreen& screen = *run.first;
+    const bool loginOffered = run.second;
+    const std::string name = screen.Name + (loginOffered ? " later-start" : "");
     std::vector<double> ours, peer, ratios, settled, later, settledRatios, laterRatios;
     const std::string loadBefore = mivo::bench::LoadAverages();
     for (int r = 0; r < rounds; ++r) {
       double s = 0, l = 0;  // ours 1.5 s and 6.5 s after the frame
       auto runOurs = [&] {
-        const std::vector<std::string> env = FreshEnvironment(stage.Root, r, screen);
-        const fs::path err = stage.Root / (screen.Name + "-ours" + std::to_string(r) + ".err");
+        const std::vector<std::string> env = FreshEnvironment(stage.Root, r, screen, loginOffered);
+        const fs::path err = stage.Root / (screen.Name + (loginOffered ? "-later" : "") + "-ours" + std::to_string(r) + ".err");
         const pid_t pid = Spawn(stage.Program, env, "/dev/null", err);
         double peak = 0;
         if (pid > 0 && WaitFor(err, "TfrmMain.PostStart", pid)) {
@@ -298,7 +312,7 @@ int main(int argc, char** argv) {
       std::printf(
           "%s round %d: MivoDesk %.1f MB at its main frame (%.1f MB 1.5 s later, %.1f MB 6.5 s later), maximised bare Qt "
           "main window %.1f MB\n",
-          screen.Name.c_str(), r, o, s, l, p);
+          name.c_str(), r, o, s, l, p);
     }
     const mivo::bench::TSpread o = mivo::bench::SpreadOf(ours), p = mivo::bench::SpreadOf(peer),
                                q = mivo::bench::SpreadOf(ratios), so = mivo::bench::SpreadOf(settled),
@@ -309,7 +323,7 @@ int main(int argc, char** argv) {
         "window %.1f / %.1f / %.1f MB, ours / bare %.2f / %.2f / %.2f (min / median / max over %d rounds); "
         "1.5 s after the frame MivoDesk %.1f / %.1f / %.1f MB, ours / bare %.2f / %.2f / %.2f; "
         "6.5 s after the frame MivoDesk %.1f / %.1f / %.1f MB, ours / bare %.2f / %.2f / %.2f; load %s -> %s\n",
-        screen.Name.c_str(), o.Min, o.Median, o.Max, p.Min, p.Median, p.Max, q.Min, q.Median, q.Max, rounds, so.Min,
+        name.c_str(), o.Min, o.Median, o.Max, p.Min, p.Median, p.Max, q.Min, q.Median, q.Max, rounds, so.Min,
         so.Median, so.Max, sq.Min, sq.Median, sq.Max, lo.Min, lo.Median, lo.Max, lq.Min, lq.Median, lq.Max,
         loadBefore.c_str(), mivo::bench::LoadAverages().c_str());
   }
