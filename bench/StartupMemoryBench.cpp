@@ -1,11 +1,14 @@
 // Peak memory of a start of the program up to its main frame, beside a bare
 // Qt main window started the same way, in interleaved rounds. Each round
 // starts the staged program on fresh private folders (a first start: no
-// start-up wizard, no price database of its own), waits for its main frame
-// to come up ("TfrmMain.PostStart" in its trace), reads its peak resident
-// memory (VmHWM) at once and again 1.5 s later, and ends it; then the bare
-// window, which reports its own peak once shown. Prints both in MB and
-// ours / bare, under Qt's offscreen platform and on an X display: the one in
+// start-up wizard, no price database of its own; it waits at the download
+// login's offer), waits for its main frame to come up ("TfrmMain.PostStart"
+// in its trace), reads its peak resident memory (VmHWM) at once, 1.5 s and
+// 6.5 s later, and ends it; then the bare window, which reports its own peak
+// once shown. The same again as a later start ("later-start": the login was
+// offered before, so the start goes on to the start page, its requests and
+// the broker plug-ins). Prints both in MB and ours / bare at each reading,
+// under Qt's offscreen platform and on an X display: the one in
 // DISPLAY, or a virtual one (Xvfb, with the Openbox window manager when it is
 // installed) the bench starts for itself. Only a display shows what a desktop
 // start costs in drawing contexts and their libraries; both windows are
@@ -28,6 +31,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/ChartBenchRounds.h"
@@ -93,17 +97,16 @@ struct TStage {
   fs::path Root, Program;
 };
 
-// A copy of the built program folder (the program, its libraries, a debug
-// trace switched on) under a private root.
+// A copy of the built program folder as a user's start finds it (the
+// program, its libraries, the plug-ins beside it and its shipped files), with
+// a debug trace switched on, under a private root.
 TStage StageProgram(const fs::path& built) {
   TStage s;
   char pattern[] = "/tmp/mivo-startup-XXXXXX";
   const char* made = ::mkdtemp(pattern);
   if (!made) std::abort();
   s.Root = made;
-  fs::create_directories(s.Root / "prog");
-  fs::copy_file(built / "MivoDesk", s.Root / "prog" / "MivoDesk");
-  fs::copy(built / "lib", s.Root / "prog" / "lib", fs::copy_options::recursive);
+  fs::copy(built, s.Root / "prog", fs::copy_options::recursive);
   std::ofstream(s.Root / "prog" / "MivoDeskdebug.txt");
   s.Program = s.Root / "prog" / "MivoDesk";
   return s;
@@ -196,14 +199,18 @@ struct TVirtualDisplay {
   }
 };
 
-// Fresh private folders for one start.
-std::vector<std::string> FreshEnvironment(const fs::path& root, int round, const TScreen& screen) {
-  const fs::path run = root / (screen.Name + "-round" + std::to_string(round));
+// Fresh private folders for one start; with loginOffered, as a later start
+// finds them: the download login was offered at the first, so the start goes
+// on past it to the start page and the broker plug-ins.
+std::vector<std::string> FreshEnvironment(const fs::path& root, int round, const TScreen& screen, bool loginOffered) {
+  const fs::path run = root / (screen.Name + (loginOffered ? "-later" : "") + "-round" + std::to_string(round));
   for (const char* d : {"cfg", "run", "data", "home"}) fs::create_directories(run / d);
   fs::permissions(run / "run", fs::perms::owner_all, fs::perm_options::replace);
   {
     mivo::platform::TRegistry key(mivo::platform::TRegistryHive::Open(run / "cfg" / "MIVO" / "registry.reg"));
     if (key.OpenKey("\\Software\\MIVO\\Mivo Desk\\Initialisation", true)) key.WriteBool("ShowStartupWizard", false);
+    key.CloseKey();
+    if (loginOffered && key.OpenKey("\\Software\\MIVO\\Mivo Desk\\Download", true)) key.WriteBool("LoginOffered", true);
   }
   std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (run / "cfg").string(),
                                   "XDG_RUNTIME_DIR=" + (run / "run").string(),
@@ -244,13 +251,21 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr, "no X display (DISPLAY unset and no Xvfb): measuring offscreen only\n");
   }
-  for (const TScreen& screen : screens) {
-    std::vector<double> ours, peer, ratios, settled;
+  // Each screen for a first start, then for a later one.
+  std::vector<std::pair<const TScreen*, bool>> runs;
+  for (const TScreen& screen : screens)
+    for (const bool loginOffered : {false, true}) runs.push_back({&screen, loginOffered});
+  for (const auto& run : runs) {
+    const TScreen& screen = *run.first;
+    const bool loginOffered = run.second;
+    const std::string name = screen.Name + (loginOffered ? " later-start" : "");
+    std::vector<double> ours, peer, ratios, settled, later, settledRatios, laterRatios;
     const std::string loadBefore = mivo::bench::LoadAverages();
     for (int r = 0; r < rounds; ++r) {
+      double s = 0, l = 0;  // ours 1.5 s and 6.5 s after the frame
       auto runOurs = [&] {
-        const std::vector<std::string> env = FreshEnvironment(stage.Root, r, screen);
-        const fs::path err = stage.Root / (screen.Name + "-ours" + std::to_string(r) + ".err");
+        const std::vector<std::string> env = FreshEnvironment(stage.Root, r, screen, loginOffered);
+        const fs::path err = stage.Root / (screen.Name + (loginOffered ? "-later" : "") + "-ours" + std::to_string(r) + ".err");
         const pid_t pid = Spawn(stage.Program, env, "/dev/null", err);
         double peak = 0;
         if (pid > 0 && WaitFor(err, "TfrmMain.PostStart", pid)) {
@@ -258,7 +273,9 @@ int main(int argc, char** argv) {
           // What the start arms for after the frame (update checks and the
           // like) is shown apart.
           std::this_thread::sleep_for(1500ms);
-          settled.push_back(PeakMb(pid));
+          s = PeakMb(pid);
+          std::this_thread::sleep_for(5000ms);
+          l = PeakMb(pid);
         } else {
           std::fprintf(stderr, "the program did not reach its main frame:\n%s\n", ReadAll(err).c_str());
         }
@@ -285,19 +302,30 @@ int main(int argc, char** argv) {
       }
       ours.push_back(o);
       peer.push_back(p);
-      if (p > 0) ratios.push_back(o / p);
+      if (p > 0 && o > 0) {
+        settled.push_back(s);
+        later.push_back(l);
+        ratios.push_back(o / p);
+        settledRatios.push_back(s / p);
+        laterRatios.push_back(l / p);
+      }
       std::printf(
-          "%s round %d: MivoDesk %.1f MB at its main frame (%.1f MB 1.5 s later), maximised bare Qt main window %.1f MB\n",
-          screen.Name.c_str(), r, o, settled.empty() ? 0.0 : settled.back(), p);
+          "%s round %d: MivoDesk %.1f MB at its main frame (%.1f MB 1.5 s later, %.1f MB 6.5 s later), maximised bare Qt "
+          "main window %.1f MB\n",
+          name.c_str(), r, o, s, l, p);
     }
     const mivo::bench::TSpread o = mivo::bench::SpreadOf(ours), p = mivo::bench::SpreadOf(peer),
-                               q = mivo::bench::SpreadOf(ratios), later = mivo::bench::SpreadOf(settled);
+                               q = mivo::bench::SpreadOf(ratios), so = mivo::bench::SpreadOf(settled),
+                               sq = mivo::bench::SpreadOf(settledRatios), lo = mivo::bench::SpreadOf(later),
+                               lq = mivo::bench::SpreadOf(laterRatios);
     std::printf(
         "Summary %s start-up peak resident memory to the main frame: MivoDesk %.1f / %.1f / %.1f MB, maximised bare Qt main "
         "window %.1f / %.1f / %.1f MB, ours / bare %.2f / %.2f / %.2f (min / median / max over %d rounds); "
-        "1.5 s after the frame MivoDesk %.1f / %.1f / %.1f MB; load %s -> %s\n",
-        screen.Name.c_str(), o.Min, o.Median, o.Max, p.Min, p.Median, p.Max, q.Min, q.Median, q.Max, rounds, later.Min,
-        later.Median, later.Max, loadBefore.c_str(), mivo::bench::LoadAverages().c_str());
+        "1.5 s after the frame MivoDesk %.1f / %.1f / %.1f MB, ours / bare %.2f / %.2f / %.2f; "
+        "6.5 s after the frame MivoDesk %.1f / %.1f / %.1f MB, ours / bare %.2f / %.2f / %.2f; load %s -> %s\n",
+        name.c_str(), o.Min, o.Median, o.Max, p.Min, p.Median, p.Max, q.Min, q.Median, q.Max, rounds, so.Min,
+        so.Median, so.Max, sq.Min, sq.Median, sq.Max, lo.Min, lo.Median, lo.Max, lq.Min, lq.Median, lq.Max,
+        loadBefore.c_str(), mivo::bench::LoadAverages().c_str());
   }
   std::error_code ec;
   fs::remove_all(stage.Root, ec);

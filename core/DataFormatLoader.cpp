@@ -6,6 +6,7 @@
 
 #include "base/Formatting.h"
 #include "platform/Folders.h"
+#include "platform/ModuleExports.h"
 #include "platform/Modules.h"
 
 namespace mivo {
@@ -44,6 +45,11 @@ void Skip(LoadedLibrary& lib, TDataFormatLibraryState state, const std::string& 
 
 
 void LoadOne(LoadedLibrary& lib, void* application) {
+  // Another kind of plug-in, seen in its file: not loaded, nor what it links.
+  if (platform::ExportsSymbol(lib.Info.File, "VKTDataDLL") == false) {
+    lib.Info.State = flsNotPlugin;
+    return;
+  }
   lib.Handle = platform::LoadLibrary(lib.Info.File);
   if (!lib.Handle) {
     Skip(lib, flsNotLoaded, "cannot be loaded: " + platform::LastModuleError());

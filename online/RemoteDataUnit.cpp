@@ -18,6 +18,7 @@
 #include "options/Warrants.h"
 #include "platform/FileVersion.h"
 #include "platform/Folders.h"
+#include "platform/ModuleExports.h"
 #include "platform/Modules.h"
 
 namespace mivo {
@@ -59,6 +60,9 @@ void Drop(LoadedProviderLibrary& lib, TDataProviderLibraryState state, const std
 }
 
 void LoadProviderLibrary(LoadedProviderLibrary& lib, const TVersion& hostVersion) {
+  // Another kind of plug-in (the data formats live in the same folder), seen
+  // in its file: not loaded, nor what it links.
+  if (platform::ExportsSymbol(lib.Info.File, "DataProviderDLL") == false) return Drop(lib, plsNotPlugin, {});
   lib.Handle = platform::LoadLibrary(lib.Info.File);
   if (!lib.Handle) {
     lib.Info.State = plsNotLoaded;

@@ -92,6 +92,14 @@ std::int32_t TArticleCategoryList::FindCategoryId(const std::string& GroupName,
   return -1;
 }
 
+bool DataServiceLoginSet() {
+  try {
+    if (TMIVOKelvarnSettings* s = KelvarnSettings()) return !s->GetLoginID(false).empty();
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
 // ---- Workers
 
 TArticleThread::TArticleThread(const std::string& Verb, std::string Title) : Title(std::move(Title)) {

@@ -104,7 +104,7 @@ void TNewsGetThread::Execute() {
       for (std::string& l : Lines) platform::Wipe(l);
     }
   } wipe{Fields};  // the login's lines
-  if (RefuseUnsafeFields()) return;
+  if (RefuseUnsafeFields() || RefuseWithoutLogin()) return;
   for (const std::string& line : Fields)
     if (HasLineBreak(line)) {
       ErrorCode = -1;

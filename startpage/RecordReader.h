@@ -11,6 +11,9 @@
 
 namespace mivo {
 
+// Whether a login for the data service is set, read without reminding the user.
+bool DataServiceLoginSet();
+
 class TRecordReader : public TMivoThread {
 public:
   // Why a failed request brought nothing, in a few plain words for a pane
@@ -46,11 +49,25 @@ protected:
   }
   std::optional<platform::THttpErrorKind> Transport;
   long HttpStatus = 0;
+  // Read as the worker is made, on the main thread: the service answers
+  // nothing without a login, so then nothing is sent (and no network
+  // library is loaded for it).
+  bool LoginSet = DataServiceLoginSet();
+  // True, with the reason kept, when there is no login to send.
+  bool RefuseWithoutLogin() {
+    if (LoginSet) return false;
+    Failed = true;
+    Transport = platform::hekLocal;
+    ErrorCode = -1;
+    ErrorMessage = "There is no login for the data service; the request was not sent.";
+    return true;
+  }
 
   // Posts the form lines and, for code 0, inflates the reply into Text. -41
   // is a quiet refusal (not failed); another code keeps "ErrorMessage".
-  // True only with a code-0 reply.
+  // True only with a code-0 reply. Without a login nothing is posted: code -1.
   bool PostForReply(const std::vector<std::string>& Lines, std::string& Text) {
+    if (RefuseWithoutLogin()) return false;
     try {
       platform::THttpReply reply = PostLines(Lines);
       ErrorCode = static_cast<std::int32_t>(StrToIntNaN(reply.Header("ErrorCode")));

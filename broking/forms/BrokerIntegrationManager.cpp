@@ -9,6 +9,7 @@
 #include "base/Formatting.h"
 #include "core/ObjectFilers.h"
 #include "platform/Folders.h"
+#include "platform/ModuleExports.h"
 #include "platform/Modules.h"
 #include "settings/MIVOKelvarnSettings.h"
 
@@ -271,6 +272,8 @@ void TBrokerIntegrationManager::InitialiseBrokers() {
   Trace("->TBrokerIntegrationManager.InitialiseBrokers");
   try {
     for (const std::filesystem::path& file : platform::PluginLibraryFiles(FPluginFolder)) {
+      // Another kind of plug-in, seen in its file: not loaded, nor what it links.
+      if (platform::ExportsSymbol(file, "BrokerImplementationLibrary") == false) continue;
       // By its full path: never a library of another folder.
       platform::TModuleHandle library = platform::LoadLibrary(file);
       if (!library) continue;

@@ -1,12 +1,14 @@
 #include "plugins/shim/SoapTransport.h"
 
-#include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <pugixml.hpp>
 
 #include <mutex>
 
+// libcurl, loaded on the first call that goes out rather than with the shim,
+// which the broker plug-in loads at every start to read its version.
+#include "platform/CurlLibrary.h"
 #include "platform/Registry.h"
 
 namespace mivo::shim {

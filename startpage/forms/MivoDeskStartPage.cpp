@@ -476,6 +476,9 @@ void TfrmMivoDeskStartPage::FormShow() {
 
 void TfrmMivoDeskStartPage::StartItemsWorker() {
   if (itemsLink_) itemsLink_->Page = nullptr;
+  // The items come from the data service: without its login nothing is
+  // asked (and no network library is loaded for it).
+  if (QuietLoginID().empty()) return;
   auto link = std::make_shared<TItemsLink>();
   link->Page = this;
   itemsLink_ = link;

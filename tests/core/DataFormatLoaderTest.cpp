@@ -94,7 +94,7 @@ TEST_F(DataFormatLoaderTest, LoadsInFolderOrderAndUnloadsLastFirst) {
       "D_Twin1:Load",          "D_Twin1:Initialize(app)", "D_Twin1:DataFormat", "D_Twin1:Create",
       "E_Twin2:Load",          "E_Twin2:Initialize(app)", "E_Twin2:DataFormat", "E_Twin2:Create",
       "F_Throws:Load",         "F_Throws:Initialize(app)", "F_Throws:Unload",
-      "G_NotPlugin:Load",      "G_NotPlugin:Unload",
+      // A library of another kind is told by its file and never loaded.
       // Unloading, last loaded first.
       "E_Twin2:Destroy",       "E_Twin2:Finalize",       "E_Twin2:Unload",
       "D_Twin1:Destroy",       "D_Twin1:Finalize",       "D_Twin1:Unload",

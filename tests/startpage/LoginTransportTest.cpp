@@ -3,12 +3,14 @@
 // plain http: the first two reach the TLS server with the values as form
 // lines of a post, the last is refused before anything is sent, with the
 // message that names the setting; neither an address nor a log entry ever
-// holds the password.
+// holds the password. Without a login the readers of the data service send
+// nothing and end at once, saying why.
 #include <gtest/gtest.h>
 
 #include "online/MivoCommunity.h"
 #include "startpage/ArticlesClasses.h"
 #include "startpage/EconomicCalendar.h"
+#include "startpage/MarketWrapClasses.h"
 #include "startpage/NewsClasses.h"
 #include "tests/startpage/NewsFixture.h"
 
@@ -144,6 +146,49 @@ TEST_F(LoginTransport, RequestsGoOnlyOverHttpsWithTheValuesInTheBody) {
   for (const auto& q : server.http.Requests()) EXPECT_EQ(q.Target.find(kPassword), std::string::npos) << q.Target;
   for (const auto& a : actions)
     EXPECT_EQ((a.Caption1 + a.Caption2 + a.ErrorMessage).find(kPassword), std::string::npos) << a.ErrorMessage;
+}
+
+// The service answers nothing without a login: what the start page and the
+// information windows ask of it is not sent, and each request ends as
+// failed with the reason, in the log and to its asker.
+TEST_F(LoginTransport, WithoutALoginTheServiceReadersSendNothing) {
+  KelvarnSettings()->SetLoginID("");
+  TMarketWrapItemList wrap;
+  std::string listFailure, bodyFailure;
+  news->OnListFailed = [&](const std::string& reason) { listFailure = reason; };
+  news->OnBodyFailed = [&](std::int32_t, bool, const std::string& reason) { bodyFailure = reason; };
+  int finished = 0;
+  auto finishedOne = [&] { return Finished() > finished; };
+  const struct {
+    const char* what;
+    std::function<void()> start;
+    std::function<bool()> ended;
+    bool logged;
+  } requests[] = {
+      {"news filters", [this] { news->LoadFilters(); }, [this] { return news->Running() == 0; }, false},
+      {"news list", [this] { news->LoadMarketNews("United States", 25); }, finishedOne, true},
+      {"news body", [this] { news->LoadBody(-1, "Australia", false); }, finishedOne, true},
+      {"featured story", [this] { news->LoadFeatured("Australia"); }, finishedOne, true},
+      {"articles static data", [] { TArticleStaticItems::Instance().Load(); }, finishedOne, true},
+      {"articles list", [this] { articles->LoadLatest(); }, finishedOne, true},
+      {"article content", [this] { articles->LoadContent(7); }, finishedOne, true},
+      {"market wrap", [&] { wrap.Refresh(); }, finishedOne, true},
+  };
+  for (const auto& r : requests) {
+    SCOPED_TRACE(r.what);
+    finished = Finished();
+    r.start();
+    ASSERT_TRUE(Until([&] { return r.ended(); }));
+    if (r.logged) {
+      const TRemoteActionEntry* f = LastFinish();
+      ASSERT_NE(f, nullptr);
+      EXPECT_NE(f->ErrorMessage.find("no login"), std::string::npos) << f->ErrorMessage;
+    }
+  }
+  EXPECT_NE(listFailure.find("no login"), std::string::npos) << listFailure;
+  EXPECT_NE(bodyFailure.find("no login"), std::string::npos) << bodyFailure;
+  EXPECT_EQ(news->Filters.Count(), 0);
+  EXPECT_EQ(server.http.RequestCount(), 0u);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ set(_tolvane_sources
   ${CMAKE_CURRENT_LIST_DIR}/../ShimMessages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../SoapTransport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../OXShimImplementation.cpp)
-set(_tolvane_libs mivo_platform mivo_base CURL::libcurl pugixml::pugixml OpenSSL::SSL OpenSSL::Crypto)
+# libcurl through mivo_platform, loaded on the first call (platform/CurlLibrary.h).
+set(_tolvane_libs mivo_platform mivo_base pugixml::pugixml OpenSSL::SSL OpenSSL::Crypto)
 set_property(GLOBAL PROPERTY MIVO_TOLVANE_SOURCES ${_tolvane_sources})
 set_property(GLOBAL PROPERTY MIVO_TOLVANE_LIBS ${_tolvane_libs})
 # The broker service's address comes from an inline helper of the settings.

@@ -1,13 +1,18 @@
 // libTolvane.so loaded as the broker plug-in loads it, each export driven
 // against the loopback broker: what goes on the wire, the record documents
-// that come back, and every way a call can fail.
+// that come back, and every way a call can fail; loading it loads no network
+// library.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <limits>
 #include <thread>
@@ -37,6 +42,24 @@ Names ChildNames(const pugi::xml_node& node) {
   for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
     if (c.type() == pugi::node_element) names.push_back(c.name());
   return names;
+}
+
+// Loads the shim and ends the process: 0 when it is loaded and libcurl is not.
+[[noreturn]] void LoadTheShimAndExit() {
+  void* library = dlopen(MIVO_TOLVANE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  std::ifstream in("/proc/self/maps");
+  const std::string maps{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const bool curl = maps.find("libcurl") != std::string::npos;
+  if (curl) std::fprintf(stderr, "libcurl is loaded\n");
+  std::exit(library && maps.find("libTolvane.so") != std::string::npos && !curl ? 0 : 1);
+}
+
+// The broker plug-in loads the shim at every start for its version: libcurl
+// (with its TLS, Kerberos, LDAP and SSH libraries) waits for the first call.
+// In a process of its own, where nothing else has loaded it.
+TEST(TolvaneLibrary, LoadingItLoadsNoNetworkLibrary) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(LoadTheShimAndExit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TolvaneTest, EveryExportSendsItsOperationWithItsFieldsInOrder) {

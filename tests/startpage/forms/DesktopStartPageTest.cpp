@@ -2,8 +2,9 @@
 // the frame's command, its pre-computed lists over a catalogue on disk, the
 // stock chart and the index charts with the market wrap, the media frame
 // over a fake player, the chart clicks (also on a page whose window the
-// press activates), its layout kept across a close, and
-// a close while the start-page items are still on their way.
+// press activates), its layout kept across a close, a close while the
+// start-page items are still on their way, and no items asked for without a
+// login.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -500,6 +501,19 @@ TEST_F(DesktopStartPage, TheMediaFrameWaitsBehindThePictureUntilClicked) {
   EXPECT_TRUE(m->pnlImage->isVisible());
   EXPECT_TRUE(m->JustLoaded());
   StartPageData() = TStartPageData();
+}
+
+// The start-page items come from the data service: without its login the
+// page asks for nothing, and the media frame keeps its picture.
+TEST_F(DesktopStartPage, WithoutALoginNoItemsAreAsked) {
+  KelvarnSettings()->SetLoginID("");
+  TfrmMivoDeskStartPage* page = Open();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->ItemsWorker(), nullptr);
+  Serve(50);
+  EXPECT_TRUE(server.Requests("StartPageItems").empty());
+  EXPECT_EQ(page->FrameMediaPlayer->URL(), "");
+  EXPECT_TRUE(page->FrameMediaPlayer->pnlImage->isVisible());
 }
 
 TEST_F(DesktopStartPage, AStockChartClickOpensTheChartWithTheScanContextOfItsRow) {
