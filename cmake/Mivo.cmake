@@ -120,6 +120,11 @@ function(mivo_test name)
   if(ARG_SANITIZE AND NOT MIVO_COMPILE_CHECK)
     target_compile_options(${name} PRIVATE -fsanitize=${ARG_SANITIZE} -fno-omit-frame-pointer -O1 -g)
     target_link_options(${name} PRIVATE -fsanitize=${ARG_SANITIZE})
+  elseif(NOT MIVO_COMPILE_CHECK)
+    # A test's own code is glue around the libraries, which keep the build
+    # type's flags: lighter optimisation and line tables only (enough for a
+    # failure's backtrace) build it in about two thirds of the time.
+    target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
   endif()
   set(own)
   foreach(source IN LISTS ARG_SOURCES)
