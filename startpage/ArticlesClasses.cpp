@@ -92,12 +92,12 @@ std::int32_t TArticleCategoryList::FindCategoryId(const std::string& GroupName,
   return -1;
 }
 
-bool DataServiceLoginSet() {
+std::string QuietLoginID() {
   try {
-    if (TMIVOKelvarnSettings* s = KelvarnSettings()) return !s->GetLoginID(false).empty();
+    if (TMIVOKelvarnSettings* s = KelvarnSettings()) return s->GetLoginID(false);
   } catch (const std::exception&) {
   }
-  return false;
+  return {};
 }
 
 // ---- Workers

@@ -11,8 +11,8 @@
 
 namespace mivo {
 
-// Whether a login for the data service is set, read without reminding the user.
-bool DataServiceLoginSet();
+// The data service's login, read without reminding the user in a box ("" when none).
+std::string QuietLoginID();
 
 class TRecordReader : public TMivoThread {
 public:
@@ -52,7 +52,7 @@ protected:
   // Read as the worker is made, on the main thread: the service answers
   // nothing without a login, so then nothing is sent (and no network
   // library is loaded for it).
-  bool LoginSet = DataServiceLoginSet();
+  bool LoginSet = !QuietLoginID().empty();
   // True, with the reason kept, when there is no login to send.
   bool RefuseWithoutLogin() {
     if (LoginSet) return false;

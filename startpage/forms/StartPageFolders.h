@@ -1,7 +1,7 @@
 #pragma once
 // What the start-page frames ask of their surroundings: the program folder
 // (the main window's, else the process's) and the download login, read
-// without reminding the user in a box.
+// without reminding the user in a box (QuietLoginID, startpage/RecordReader.h).
 #include <exception>
 #include <string>
 
@@ -9,20 +9,13 @@
 #include "settings/MIVOKelvarnSettings.h"
 #include "shell/kit/forms/GlobalForms.h"
 #include "shell/kit/forms/MainFrameInterface.h"
+#include "startpage/RecordReader.h"
 
 namespace mivo {
 
 inline std::string StartPageProgramFolder() {
   if (IMainFrame* main = TGlobalForms::MainForm()) return main->ProgramFolder();
   return MainProgramFolder().string() + "/";
-}
-
-inline std::string QuietLoginID() {
-  try {
-    if (TMIVOKelvarnSettings* s = KelvarnSettings()) return s->GetLoginID(false);
-  } catch (const std::exception&) {
-  }
-  return {};
 }
 
 // What a pane says for the one cause of its emptiness without a login, in
